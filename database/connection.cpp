@@ -1,0 +1,90 @@
+#include "connection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "database_error.h"
+#include "sql_functions.h"
+
+namespace vorl::db {
+
+Connection::Connection(const std::string& path, OpenMode mode) {
+  int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  switch (mode) {
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw DatabaseError(message, rc);
+  }
+  db_ = db;
+  path_ = path;
+  readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+  try {
+    sqlite3_extended_result_codes(db_, 1);
+    // A second program holding the file briefly should not fail us at once.
+    sqlite3_busy_timeout(db_, 2000);
+    RegisterSqlFunctions(db_);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+Connection::~Connection() { Close(); }
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      readOnly_(std::exchange(other.readOnly_, false)),
+      path_(std::move(other.path_)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    Close();
+    db_ = std::exchange(other.db_, nullptr);
+    readOnly_ = std::exchange(other.readOnly_, false);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void Connection::Close() noexcept {
+  if (db_ == nullptr) return;
+  // close_v2 defers the close until the last statement is finalized instead
+  // of failing, so a forgotten statement can never leave a dangling handle.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  readOnly_ = false;
+  path_.clear();
+}
+
+Statement Connection::Prepare(std::string_view sql) { return Statement(db_, sql); }
+
+void Connection::Exec(const std::string& sql) {
+  if (db_ == nullptr) throw DatabaseError("No hay una base de datos abierta.");
+  char* error = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  sqlite3_free(error);
+  if (rc != SQLITE_OK) ThrowSqliteError(db_, rc);
+}
+
+std::int64_t Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Connection::Changes() const { return sqlite3_changes(db_); }
+
+bool Connection::TableExists(std::string_view name) {
+  Statement st = Prepare(
+      "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+      "UNION ALL "
+      "SELECT 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  st.Bind(1, name);
+  return st.Step();
+}
+
+}  // namespace vorl::db

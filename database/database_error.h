@@ -1,0 +1,39 @@
+#pragma once
+// Errors of the database layer. Each kind of failure has its own type so the
+// windows can tell a refused duplicate from any other failure; every one
+// carries the text the user sees.
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace vorl::db {
+
+class DatabaseError : public std::runtime_error {
+public:
+  explicit DatabaseError(const std::string& message, int code = 0)
+      : std::runtime_error(message), code_(code) {}
+  // SQLite's extended result code, 0 when the error did not come from SQLite.
+  int Code() const { return code_; }
+
+private:
+  int code_;
+};
+
+// A value the schema refuses: a CHECK (negative amount, over-long name) or a
+// NOT NULL constraint.
+class ConstraintError : public DatabaseError {
+public:
+  using DatabaseError::DatabaseError;
+};
+
+// A row whose key (primary key or unique index) already exists.
+class DuplicateKeyError : public ConstraintError {
+public:
+  using ConstraintError::ConstraintError;
+};
+
+// Throws the error type that matches an SQLite result code. `db` may be null.
+[[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, const std::string& context = {});
+
+}  // namespace vorl::db

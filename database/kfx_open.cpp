@@ -1,0 +1,7 @@
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+bool TdmKFX::CheckKFXVersion() { return true; }
+
+}  // namespace vorl

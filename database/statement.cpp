@@ -1,0 +1,143 @@
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <utility>
+
+#include "database_error.h"
+
+namespace vorl::db {
+
+Statement::Statement(sqlite3* db, std::string_view sql) {
+  if (db == nullptr) throw DatabaseError("No hay una base de datos abierta.");
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) throw DatabaseError("SQL text too long");
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    ThrowSqliteError(db, rc);
+  }
+  if (stmt_ == nullptr) throw DatabaseError("Empty SQL statement");
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+  }
+  return *this;
+}
+
+int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+void Statement::Check(int rc, int position) const {
+  if (rc == SQLITE_OK) return;
+  if (rc == SQLITE_RANGE)
+    throw DatabaseError("Parameter " + std::to_string(position) + " out of range", rc);
+  ThrowSqliteError(sqlite3_db_handle(stmt_), rc);
+}
+
+Statement& Statement::Bind(int position, std::int64_t value) {
+  Check(sqlite3_bind_int64(stmt_, position, value), position);
+  return *this;
+}
+
+Statement& Statement::Bind(int position, double value) {
+  Check(sqlite3_bind_double(stmt_, position, value), position);
+  return *this;
+}
+
+Statement& Statement::Bind(int position, std::string_view value) {
+  Check(sqlite3_bind_text64(stmt_, position, value.data(), value.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8),
+        position);
+  return *this;
+}
+
+Statement& Statement::Bind(int position, std::nullptr_t) {
+  Check(sqlite3_bind_null(stmt_, position), position);
+  return *this;
+}
+
+bool Statement::Step() {
+  if (stmt_ == nullptr) throw DatabaseError("Statement not prepared");
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // Reset so the statement can be used again, then report the step's error.
+  sqlite3* db = sqlite3_db_handle(stmt_);
+  sqlite3_reset(stmt_);
+  ThrowSqliteError(db, rc);
+}
+
+void Statement::Execute() {
+  while (Step()) {
+  }
+  Reset();
+}
+
+void Statement::Reset() noexcept { sqlite3_reset(stmt_); }
+
+void Statement::ClearBindings() noexcept { sqlite3_clear_bindings(stmt_); }
+
+int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string Statement::ColumnName(int column) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return name ? name : "";
+}
+
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::ColumnInt64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+
+int Statement::ColumnInt(int column) const { return sqlite3_column_int(stmt_, column); }
+
+double Statement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string Statement::ColumnText(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+Currency Statement::ColumnCurrency(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+      return Currency();
+    case SQLITE_INTEGER:
+      return Currency::FromRaw(sqlite3_column_int64(stmt_, column));
+    default:
+      // Amounts are stored as whole fixed-point integers; anything else would
+      // be silently truncated here.
+      throw DatabaseError("Column " + ColumnName(column) + " does not hold an amount");
+  }
+}
+
+std::optional<std::int64_t> Statement::ColumnOptInt64(int column) const {
+  if (IsNull(column)) return std::nullopt;
+  return ColumnInt64(column);
+}
+
+std::optional<std::string> Statement::ColumnOptText(int column) const {
+  if (IsNull(column)) return std::nullopt;
+  return ColumnText(column);
+}
+
+std::optional<Currency> Statement::ColumnOptCurrency(int column) const {
+  if (IsNull(column)) return std::nullopt;
+  return ColumnCurrency(column);
+}
+
+}  // namespace vorl::db
