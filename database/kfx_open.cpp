@@ -1,7 +1,187 @@
+// Opening a .KFX file: header, format check and upgrade, working tables;
+// and closing it again.
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+
+#include "kfx_schema.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
+namespace {
 
-bool TdmKFX::CheckKFXVersion() { return true; }
+namespace fs = std::filesystem;
+
+// Formats at or below which each upgrade step runs.
+constexpr std::int32_t kWidenNamesUpTo = 200718;
+constexpr std::int32_t kDropOldKeyUpTo = 200728;
+constexpr std::int32_t kDropRelsUpTo = 200904;
+constexpr std::int32_t kNutrientTypesUpTo = 241006;
+
+bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// SQLite needs to write its journal beside the file, so the folder counts too.
+bool CanWrite(const std::string& file) {
+  fs::path path(file);
+  fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return Writable(path) && Writable(folder);
+}
+
+std::optional<std::string> DefValue(db::Connection& db, std::string_view nombre) {
+  db::Statement st = db.Prepare("SELECT Valor FROM DEF WHERE Nombre = ? ORDER BY rowid LIMIT 1");
+  st.Bind(1, nombre);
+  if (!st.Step()) return std::nullopt;
+  return st.ColumnOptText(0);
+}
+
+std::int32_t VersionNumber(const std::string& text) {
+  std::int32_t value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end || begin == end)
+    throw db::DatabaseError("Versión de base de datos no válida: " + text);
+  return value;
+}
+
+// Runs one upgrade statement whose failure means the change was made before.
+template <class Action>
+void Tolerated(db::Connection& db, Action action) {
+  db::Transaction step(db);
+  try {
+    action();
+    step.Commit();
+  } catch (const db::DatabaseError&) {
+    // Undone by the step's own rollback; the upgrade goes on.
+  }
+}
+
+}  // namespace
+
+void TdmKFX::OpenFile(const std::string& S) {
+  bool readOnly = forceReadOnly_ || !CanWrite(S);
+  dbz_ = db::Connection(S, readOnly ? db::OpenMode::ReadOnly : db::OpenMode::ReadWrite);
+
+  // Refuse what is not one of our files before reading or changing anything:
+  // a damaged file fails the check, another program's file lacks our tables.
+  db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
+  if (!check.Step() || check.ColumnText(0) != "ok")
+    throw db::DatabaseError("El archivo está dañado.");
+  for (std::string_view table : kfx::RequiredTables())
+    if (!dbz_.TableExists(table))
+      throw db::DatabaseError("El archivo no es una base de datos del programa.");
+}
+
+void TdmKFX::LeerDatosBase(const std::string& S) {
+  db::Connection& db = Db();
+  std::optional<std::string> version = DefValue(db, "AFver");
+  if (!version) version = DefValue(db, "Version");
+  DatabaseHeader.Version = version ? VersionNumber(*version) : 0;
+  DatabaseHeader.Serie = DefValue(db, "Serie").value_or("");
+  DatabaseHeader.Titulo = fs::path(S).filename().string();
+  DatabaseHeader.Autor = DefValue(db, "Autor").value_or("");
+  DatabaseHeader.Comentario = DefValue(db, "Comentario").value_or("");
+}
+
+void TdmKFX::StoreCurrentVersion() {
+  // Always the key AFver: a version read from the old key Version must not
+  // leave the file to be upgraded again at the next open.
+  db::Connection& db = Db();
+  const std::string current = std::to_string(kKFXVersion);
+  if (db.Execute("UPDATE DEF SET Valor = ? WHERE Nombre = 'AFver'", current) == 0)
+    db.Execute("INSERT INTO DEF (Nombre, Valor) VALUES (?, ?)", "AFver", current);
+  DatabaseHeader.Version = kKFXVersion;
+}
+
+bool TdmKFX::CheckKFXVersion() {
+  if (DatabaseHeader.Version >= kKFXVersion) return true;
+
+  db::Connection& db = Db();
+  const std::int32_t readVersion = DatabaseHeader.Version;
+  {
+    // The whole upgrade or nothing: a failure leaves the file as it was.
+    db::Transaction upgrade(db);
+    try {
+      if (DatabaseHeader.Version <= kWidenNamesUpTo) {
+        Tolerated(db, [&] { kfx::RebuildTable(db, kfx::FindTable("Ins")); });
+        Tolerated(db, [&] { kfx::RebuildTable(db, kfx::FindTable("Nut")); });
+        kfx::RebuildTable(db, kfx::FindTable("Vals"));
+      }
+      if (DatabaseHeader.Version <= kDropOldKeyUpTo)
+        db.Exec("DELETE FROM DEF WHERE Nombre = 'Version'");
+      if (DatabaseHeader.Version <= kDropRelsUpTo) {
+        Tolerated(db, [&] {
+          db.Exec("ALTER TABLE Nut ADD COLUMN Expre TEXT CHECK (length(Expre) <= 200)");
+        });
+        Tolerated(db, [&] { db.Exec("DROP TABLE Rels"); });
+        StoreCurrentVersion();
+      }
+      if (DatabaseHeader.Version <= kNutrientTypesUpTo) {
+        Tolerated(db, [&] { db.Exec("UPDATE Nut SET IdT = 0 WHERE IdT > 2"); });
+        StoreCurrentVersion();
+      }
+      if (DatabaseHeader.Version >= kKFXVersion) upgrade.Commit();
+    } catch (...) {
+      DatabaseHeader.Version = readVersion;
+      throw;
+    }
+  }
+  if (DatabaseHeader.Version < kKFXVersion) {
+    if (host_ != nullptr)
+      host_->ShowError("La base de datos que intenta cargar es incompatible con el software",
+                       "Error al cargar Base de datos");
+    FreeCachedQueries();
+    dbz_.Close();
+    return false;
+  }
+  return true;
+}
+
+void TdmKFX::GeneraTablasTemporales() {
+  db::Connection& db = Db();
+  db.Exec(workingTablesInMemory_ ? "PRAGMA temp_store = MEMORY" : "PRAGMA temp_store = FILE");
+  db::Transaction transaction(db);
+  for (const kfx::TableDef& table : kfx::WorkingTables()) kfx::CreateTable(db, table, "temp");
+  transaction.Commit();
+}
+
+bool TdmKFX::AbrirKFX(const std::string& S) {
+  // The callers close the current file first; never drop it from under them.
+  if (dbz_.IsOpen()) return false;
+  try {
+    OpenFile(S);
+    LeerDatosBase(S);
+    if (!CheckKFXVersion()) return false;
+    GeneraTablasTemporales();
+  } catch (const std::exception&) {
+    FreeCachedQueries();
+    dbz_.Close();
+    return false;
+  }
+  // Tell the main window only once the file is fully usable.
+  if (host_ != nullptr) {
+    host_->PostMainCmd(kMainCmdShowGroups, 0);
+    host_->PostMainCmd(kMainCmdShowDatabase, 0);
+    if (dbz_.IsReadOnly()) host_->PostMainCmd(kMainCmdReadOnly, 0);
+  }
+  return true;
+}
+
+void TdmKFX::CerrarKFX() {
+  if (host_ != nullptr) host_->CloseChildWindows();
+  FreeCachedQueries();
+  if (!dbz_.IsOpen()) return;
+  for (const kfx::TableDef& table : kfx::WorkingTables()) {
+    try {
+      dbz_.Exec("DROP TABLE IF EXISTS temp." + std::string(table.name));
+    } catch (const db::DatabaseError&) {
+      // The file is closed below whatever happens here; TEMP tables go with it.
+    }
+  }
+  dbz_.Close();
+}
 
 }  // namespace vorl

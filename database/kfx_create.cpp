@@ -1,0 +1,95 @@
+// Creating a new, empty .KFX file.
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "kfx_schema.h"
+#include "tdm_wuq.h"
+
+namespace vorl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Today's date in the user's short date format.
+std::string ShortDate() {
+  time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  char text[64] = {};
+  std::size_t n = 0;
+  if (locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0))) {
+    n = ::strftime_l(text, sizeof text, "%x", &local, loc);
+    ::freelocale(loc);
+  }
+  if (n == 0) n = ::strftime(text, sizeof text, "%d/%m/%Y", &local);
+  return std::string(text, n);
+}
+
+// At most `max` characters of UTF-8 text, cut between characters.
+std::string Utf8Prefix(const std::string& text, std::size_t max) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (chars == max) return text.substr(0, i);
+      ++chars;
+    }
+  }
+  return text;
+}
+
+void RemoveQuietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+}  // namespace
+
+bool TdmWuq::CrearNuevo(const std::string& S) {
+  // Built under a scratch name beside the target and renamed at the end, so a
+  // failure never leaves a half-made file under the user's name.
+  fs::path target(S);
+  if (S.empty()) return false;
+  std::string scratch = S + ".XXXXXX";
+  int fd = ::mkstemp(scratch.data());
+  if (fd < 0) return false;
+  // mkstemp makes the file private; give it the permissions of a new file.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+
+  try {
+    {
+      db::Connection db(scratch, db::OpenMode::ReadWrite);
+      db::Transaction transaction(db);
+      for (const kfx::TableDef& table : kfx::TablesBeforeSeed()) kfx::CreateTable(db, table);
+      db.Execute("INSERT INTO Nut (Id, Nombre, Unidad, IdT) VALUES (NULL, ?, '', 1), "
+                 "(NULL, ?, '%', 2)",
+                 texts::Precio, texts::MateriaSeca);
+      for (const kfx::TableDef& table : kfx::TablesAfterSeed()) kfx::CreateTable(db, table);
+      db.Execute("INSERT INTO DEF (Nombre, Valor) VALUES ('AFver', ?), ('EnBaseS', '1'), "
+                 "('UseMS', '1'), ('Autor', ?), ('Comentario', ?), ('Serie', NULL), "
+                 "('Titulo', NULL)",
+                 std::to_string(kKFXVersion), Utf8Prefix(userName_, 80),
+                 "Creado el " + ShortDate());
+      transaction.Commit();
+    }
+    // A journal left by the file being replaced must not be replayed into
+    // the new one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) RemoveQuietly(S + suffix);
+    fs::rename(scratch, target);
+  } catch (const std::exception&) {
+    RemoveQuietly(scratch);
+    RemoveQuietly(scratch + "-journal");
+    return false;
+  }
+  if (Host() != nullptr) Host()->ShowInformation("Base de datos creada!!");
+  return true;
+}
+
+}  // namespace vorl

@@ -1,0 +1,131 @@
+#include "settings_file.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef VORL_INSTALL_PREFIX
+#define VORL_INSTALL_PREFIX "/usr/local"
+#endif
+
+namespace vorl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const char* blanks = " \t\r\n\f\v";
+  std::size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Whether `path` lies inside folder `prefix` (whole path components only).
+bool LiesUnder(const std::string& path, const std::string& prefix) {
+  if (prefix.empty()) return false;
+  fs::path p = fs::path(path).lexically_normal();
+  fs::path root = fs::path(prefix).lexically_normal();
+  auto pi = p.begin();
+  for (auto ri = root.begin(); ri != root.end(); ++ri) {
+    if (ri->empty()) continue;  // the trailing "" of "/usr/local/"
+    if (pi == p.end() || *pi != *ri) return false;
+    ++pi;
+  }
+  return true;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || fs::is_directory(path)) return;
+  exists_ = true;
+  std::ostringstream text;
+  text << in.rdbuf();
+  Parse(text.str());
+}
+
+void TIniFile::Parse(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  std::string section;
+  bool first = true;
+  while (std::getline(lines, line)) {
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // UTF-8 mark
+    first = false;
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t[0] == '[') {
+      std::size_t close = t.find(']');
+      section = Lower(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+      continue;
+    }
+    std::size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = Lower(Trim(t.substr(0, eq)));
+    if (key.empty()) continue;
+    sections_[section].emplace(key, Trim(t.substr(eq + 1)));
+  }
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+  auto s = sections_.find(Lower(section));
+  if (s == sections_.end()) return defaultValue;
+  auto k = s->second.find(Lower(key));
+  return k == s->second.end() ? defaultValue : k->second;
+}
+
+std::string SettingsBaseFolder(const TSettingsContext& context) {
+  if (!LiesUnder(context.programFolder, context.installPrefix)) return context.programFolder;
+  // A relative $XDG_DATA_HOME is invalid and ignored, as an empty one.
+  std::string data = context.xdgDataHome;
+  if (data.empty() || data[0] != '/') {
+    // Without a home there is no user data folder: stay beside the program.
+    if (context.home.empty()) return context.programFolder;
+    data = WithSlash(context.home) + ".local/share";
+  }
+  return WithSlash(data) + "Vorl AF/";
+}
+
+TSettings ReadSettings(const TSettingsContext& context) {
+  TIniFile ini(context.programFolder + "VORLAF.INI");
+  const std::string base = SettingsBaseFolder(context);
+  TSettings settings;
+  settings.FileExists = ini.Exists();
+  settings.DataFolder = ini.ReadString("Archivos", "Folder", base + "KFX/");
+  settings.StartDatabase = ini.ReadString("Archivos", "Inicio", settings.DataFolder + "AVES.KFX");
+  settings.ReportsFolder = ini.ReadString("Archivos", "Reportes", base + "Reportes/");
+  return settings;
+}
+
+TSettingsContext CurrentSettingsContext() {
+  TSettingsContext context;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  context.programFolder = WithSlash(ec ? fs::current_path(ec).string() : exe.parent_path().string());
+  context.installPrefix = VORL_INSTALL_PREFIX;
+  context.xdgDataHome = Env("XDG_DATA_HOME");
+  context.home = Env("HOME");
+  return context;
+}
+
+}  // namespace vorl

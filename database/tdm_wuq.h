@@ -1,0 +1,32 @@
+#pragma once
+// The edition's database module: the concrete class the program creates once.
+#include <cstdint>
+#include <string>
+
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+class TdmWuq : public TdmKFX {
+public:
+  // Becomes the program's dmKFX and dmWuq.
+  TdmWuq();
+  ~TdmWuq() override;
+
+  bool CrearNuevo(const std::string& S) override;
+  bool LoadIniFile() override;
+
+  // The name written as Autor into new files; by default the login's full
+  // name (or login name).
+  void SetUserName(std::string name) { userName_ = std::move(name); }
+  const std::string& UserName() const { return userName_; }
+
+  // --- Edition operations on formulas and mixes ---
+
+private:
+  std::string userName_;
+};
+
+extern TdmWuq* dmWuq;
+
+}  // namespace vorl

@@ -1,0 +1,54 @@
+#pragma once
+// A recording stand-in for the application and a fixture with a module and
+// a temporary folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kfx_host.h"
+#include "tdm_wuq.h"
+#include "test_files.h"
+
+namespace vorl::dbtest {
+
+class RecordingHost : public TKFXHost {
+public:
+  void CloseChildWindows() override { events.push_back("close windows"); }
+  void PostMainCmd(int wParam, long lParam) override {
+    events.push_back("post " + std::to_string(wParam) + "," + std::to_string(lParam));
+  }
+  void ShowInformation(const std::string& text) override { events.push_back("info " + text); }
+  void ShowError(const std::string& text, const std::string& caption) override {
+    events.push_back("error " + caption + ": " + text);
+  }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+  std::vector<std::string> events;
+};
+
+class KfxTest : public ::testing::Test {
+protected:
+  KfxTest() {
+    dm.SetHost(&host);
+    dm.SetUserName("O'Neill");
+  }
+
+  // A new file at `name` in the temporary folder; the host's record cleared.
+  std::string NewFile(const std::string& name = "AVES.KFX") {
+    std::string path = folder.File(name);
+    EXPECT_TRUE(dm.CrearNuevo(path));
+    host.Take();
+    return path;
+  }
+
+  TempFolder folder;
+  RecordingHost host;
+  TdmWuq dm;
+};
+
+// Whole contents of a file, to show that a refused open changed nothing.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace vorl::dbtest
