@@ -1,0 +1,341 @@
+#include "mix_object.h"
+
+#include <algorithm>
+
+#include "helpers.h"
+
+namespace vorl {
+namespace {
+
+const Currency kHundred = Currency::FromInt(100);
+
+// Content / 100 rounded to 0.0001, halves to even: the coefficient of an
+// ingredient in a nutrient row.
+double NutrientCoefficient(Currency content) {
+  std::int64_t raw = content.Raw();
+  std::int64_t q = raw / 100, r = raw % 100;
+  if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
+  else if (r < -50 || (r == -50 && (q % 2 != 0))) --q;
+  return Currency::FromRaw(q).ToDouble();
+}
+
+void CheckLimits(const TNutriente& item) {
+  if (item.Restric.Min < Currency() || item.Restric.Max < Currency())
+    throw ERangeError("Error: Restricción negativa en " + item.Nombre + ".");
+}
+
+}  // namespace
+
+TMixObject::TMixObject(const TMezclaData& Data)
+    : D(Data), NutCol(std::make_unique<TNutCol>()) {}
+
+TMixObject::~TMixObject() = default;
+
+double TMixObject::GetValueBase(double F) { return F; }
+
+void TMixObject::MezclarMinimoCosto() {
+  InicializaData();
+  CargarInsumos();
+  NutCol = CargarNutrientes();
+  if (!NutCol) NutCol = std::make_unique<TNutCol>();
+
+  ContarInsumos();
+  ContarNutrientes();
+  ContarRestriccion100();
+  CrearMatrices();
+  PositionsOfCodes();
+
+  std::int32_t Vx, Xx, Ax, Fx;
+  InitVarMatrices(Vx, Xx, Ax, Fx);
+  Restriccion100AMatrices(Vx, Xx, Ax, Fx);
+  DataInsAMatrices(Vx, Xx, Ax, Fx);
+  DataNutAMatrices(Vx, Xx, Ax, Fx);
+
+  ProcMainLeastCost();
+
+  GetSolucion();
+  SetFFecha();
+  GuardarResultados();
+  GetMatrizErrores();
+}
+
+void TMixObject::ContarInsumos() {
+  Kv = Kx = Ka = Fils = 0;
+  Maximizar = kHundred;
+  Currency sumOfMaxima;
+  for (const auto& p : InsCol) {
+    const TInsumo& item = *p;
+    CheckLimits(item);
+    sumOfMaxima += item.Restric.Max;
+    ++Kv;
+    if (item.EsEq) {
+      ++Ka;
+      ++Fils;
+    } else {
+      if (!item.Restric.Min.IsZero()) {
+        ++Ka;
+        ++Kx;
+        ++Fils;
+      }
+      // A maximum of 0 is a real limit: the ingredient must stay out.
+      if (item.Restric.Max < kHundred) {
+        ++Kx;
+        ++Fils;
+      }
+    }
+  }
+  nrIns = Fils;
+  if (Kv == 0) throw ERangeError("Error: Se intentó mezclar una fórmula sin insumos");
+  if (sumOfMaxima < kHundred)
+    throw ERangeError("Error: La suma de máximos es menor al 100% en la lista de insumos.");
+}
+
+void TMixObject::ContarNutrientes() {
+  for (const auto& p : *NutCol) {
+    TNutriente& item = *p;
+    CheckLimits(item);
+    // The same rule the row builder applies, so counts and rows agree.
+    item.EsEq = item.Restric.Min == item.Restric.Max && !item.Restric.Min.IsZero();
+    if (item.EsEq) {
+      ++Ka;
+      ++Fils;
+    } else {
+      if (!item.Restric.Min.IsZero()) {
+        ++Ka;
+        ++Kx;
+        ++Fils;
+      }
+      if (item.Restric.Max > Currency()) {
+        ++Kx;
+        ++Fils;
+      }
+    }
+  }
+}
+
+void TMixObject::ContarRestriccion100() {
+  ++Ka;
+  ++Fils;
+}
+
+void TMixObject::CrearMatrices() {
+  Cols = Ka + Kv + Kx;
+  Colsb = Cols + 1;
+  const auto cols = static_cast<std::size_t>(Colsb) + 1;
+  const auto rows = static_cast<std::size_t>(Fils) + 1;
+  M.Resize(Colsb, Fils);
+  C.assign(cols, 0.0);
+  Z.assign(cols, 0.0);
+  Zt.assign(cols, 0.0);
+  for (int k = 1; k <= 5; ++k) C1[k].assign(cols, 0);
+  V.assign(rows, 0);
+  B.assign(rows, 0);
+  P.assign(static_cast<std::size_t>(Kv) + 1, 0.0);
+  I.assign(static_cast<std::size_t>(Kv) + 1, 0);
+  work_.assign(cols, 0.0);
+}
+
+void TMixObject::PositionsOfCodes() {
+  insPos_.assign(static_cast<std::size_t>(InsCol.Count()), 0);
+  nutPos_.assign(static_cast<std::size_t>(NutCol->Count()), 0);
+  if (CN == nullptr) return;
+  for (std::int32_t k = 0; k < InsCol.Count(); ++k)
+    insPos_[static_cast<std::size_t>(k)] = CN->GetInsItem(InsCol.Items(k).Codigo);
+  for (std::int32_t n = 0; n < NutCol->Count(); ++n)
+    nutPos_[static_cast<std::size_t>(n)] = CN->GetNutItem(NutCol->Items(n).Codigo);
+}
+
+void TMixObject::ResetRowItems() {
+  for (auto& p : InsCol) {
+    p->Filas = DosInt{};
+    p->Usado = DosBool{};
+  }
+  for (auto& p : *NutCol) {
+    p->Filas = DosInt{};
+    p->Usado = DosBool{};
+  }
+}
+
+void TMixObject::InitVarMatrices(std::int32_t& Vx, std::int32_t& Xx, std::int32_t& Ax,
+                                 std::int32_t& Fx) {
+  OrdCol.Clear();
+  Vx = 0;
+  Xx = Kv + 1;
+  Ax = Kv + Kx + 1;
+  Fx = 1;
+  M.Clear();
+  for (std::int32_t j = 1; j <= Colsb; ++j) {
+    Z[static_cast<std::size_t>(j)] = 0;
+    C[static_cast<std::size_t>(j)] = 0;
+  }
+  std::fill(V.begin(), V.end(), 0);
+  std::fill(B.begin(), B.end(), 0);
+  ResetRowItems();
+}
+
+namespace {
+// Records where a slack, surplus or artificial column comes from.
+void Origin(std::vector<std::int32_t> (&c1)[6], std::int32_t col, std::int32_t kind,
+            std::int32_t code, std::int32_t row, std::int32_t limit, std::int32_t position) {
+  const auto c = static_cast<std::size_t>(col);
+  c1[1][c] = kind;
+  c1[2][c] = code;
+  c1[3][c] = row;
+  c1[4][c] = limit;
+  c1[5][c] = position;
+}
+}  // namespace
+
+void TMixObject::Restriccion100AMatrices(std::int32_t&, std::int32_t&, std::int32_t& Ax,
+                                         std::int32_t& Fx) {
+  for (std::int32_t j = 1; j <= Kv; ++j) M(j, Fx) = 1.0;
+  M(Ax, Fx) = 1.0;
+  C[static_cast<std::size_t>(Ax)] = 1.0;
+  V[static_cast<std::size_t>(Fx)] = Ax;
+  Origin(C1, Ax, 1, 0, Fx, 0, 0);
+  M(Colsb, Fx) = Maximizar.ToDouble();
+  ++Ax;
+  ++Fx;
+}
+
+void TMixObject::DataInsAMatrices(std::int32_t& Vx, std::int32_t& Xx, std::int32_t& Ax,
+                                  std::int32_t& Fx) {
+  for (std::int32_t pos = 0; pos < InsCol.Count(); ++pos) {
+    TInsumo& item = InsCol.Items(pos);
+    ++Vx;
+    I[static_cast<std::size_t>(Vx)] = item.Codigo;
+    P[static_cast<std::size_t>(Vx)] = item.Precio.ToDouble();
+    if (item.EsEq) {
+      M(Vx, Fx) = 1.0;
+      M(Ax, Fx) = 1.0;
+      C[static_cast<std::size_t>(Ax)] = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Ax;
+      Origin(C1, Ax, 2, item.Codigo, Fx, 8, pos);
+      M(Colsb, Fx) = item.Restric.Min.ToDouble();
+      item.Filas.Min = Fx;
+      item.Usado.Min = true;
+      ++Ax;
+      ++Fx;
+      continue;
+    }
+    if (!item.Restric.Min.IsZero()) {
+      M(Vx, Fx) = 1.0;
+      M(Xx, Fx) = -1.0;
+      B[static_cast<std::size_t>(Fx)] = Xx;
+      Origin(C1, Xx, 2, item.Codigo, Fx, 6, pos);
+      M(Ax, Fx) = 1.0;
+      C[static_cast<std::size_t>(Ax)] = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Ax;
+      Origin(C1, Ax, 2, item.Codigo, Fx, 6, pos);
+      M(Colsb, Fx) = item.Restric.Min.ToDouble();
+      item.Filas.Min = Fx;
+      item.Usado.Min = true;
+      ++Xx;
+      ++Ax;
+      ++Fx;
+    }
+    if (item.Restric.Max < kHundred) {
+      M(Vx, Fx) = 1.0;
+      M(Xx, Fx) = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Xx;
+      B[static_cast<std::size_t>(Fx)] = Xx;
+      Origin(C1, Xx, 2, item.Codigo, Fx, 7, pos);
+      M(Colsb, Fx) = item.Restric.Max.ToDouble();
+      item.Filas.Max = Fx;
+      item.Usado.Max = true;
+      ++Xx;
+      ++Fx;
+    }
+  }
+}
+
+void TMixObject::CalculaNutrientes(TNutCol& ListaNut, const TInsCol& ListaIns) {
+  for (std::int32_t n = 0; n < ListaNut.Count(); ++n) {
+    TNutriente& nut = ListaNut.Items(n);
+    float sum = 0;
+    if (CN != nullptr)
+      for (const auto& ins : ListaIns)
+        sum += static_cast<float>(CN->GetIN(ins->Codigo, nut.Codigo).ToDouble() *
+                                  ins->Solucion.ToDouble());
+    nut.Solucion = Currency::FromDoubleOrZero(static_cast<double>(sum) / 100.0);
+  }
+}
+
+void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t& Ax,
+                                  std::int32_t& Fx) {
+  CalculaNutrientes(*NutCol, InsCol);
+  std::vector<double> coef(static_cast<std::size_t>(Kv) + 1, 0.0);
+  for (std::int32_t pos = 0; pos < NutCol->Count(); ++pos) {
+    TNutriente& item = NutCol->Items(pos);
+    item.EsEq = item.Restric.Min == item.Restric.Max && !item.Restric.Min.IsZero();
+    item.SolIni = item.Solucion.ToDouble();
+    const Currency solIni = item.Solucion;
+    const bool eqRow = item.EsEq && item.Restric.Min > solIni;
+    const bool minRow = !item.EsEq && !item.Restric.Min.IsZero() && item.Restric.Min > solIni;
+    const bool maxRow = !item.EsEq && item.Restric.Max > Currency() && item.Restric.Max > solIni;
+    if (!eqRow && !minRow && !maxRow) continue;
+
+    const std::int32_t nutPos = nutPos_.empty() ? 0 : nutPos_[static_cast<std::size_t>(pos)];
+    for (std::int32_t t = 1; t <= Kv; ++t) {
+      const std::int32_t insPos = insPos_[static_cast<std::size_t>(t - 1)];
+      coef[static_cast<std::size_t>(t)] =
+          CN == nullptr ? 0.0 : NutrientCoefficient(CN->GetINAt(nutPos, insPos));
+    }
+    auto fillCoefficients = [&](std::int32_t row) {
+      for (std::int32_t t = 1; t <= Kv; ++t) M(t, row) = coef[static_cast<std::size_t>(t)];
+    };
+
+    if (eqRow) {
+      fillCoefficients(Fx);
+      M(Ax, Fx) = 1.0;
+      C[static_cast<std::size_t>(Ax)] = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Ax;
+      Origin(C1, Ax, 3, item.Codigo, Fx, 8, pos);
+      M(Colsb, Fx) = (item.Restric.Min - solIni).ToDouble();
+      item.Filas.Min = item.Filas.Max = Fx;
+      item.Usado.Min = item.Usado.Max = true;
+      item.Solucion = Currency();
+      ++Ax;
+      ++Fx;
+      continue;
+    }
+    if (minRow) {
+      fillCoefficients(Fx);
+      M(Xx, Fx) = -1.0;
+      B[static_cast<std::size_t>(Fx)] = Xx;
+      Origin(C1, Xx, 3, item.Codigo, Fx, 6, pos);
+      M(Ax, Fx) = 1.0;
+      C[static_cast<std::size_t>(Ax)] = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Ax;
+      Origin(C1, Ax, 3, item.Codigo, Fx, 6, pos);
+      M(Colsb, Fx) = (item.Restric.Min - solIni).ToDouble();
+      item.Filas.Min = Fx;
+      item.Usado.Min = true;
+      item.Solucion = Currency();
+      ++Xx;
+      ++Ax;
+      ++Fx;
+    }
+    if (maxRow) {
+      fillCoefficients(Fx);
+      M(Xx, Fx) = 1.0;
+      V[static_cast<std::size_t>(Fx)] = Xx;
+      B[static_cast<std::size_t>(Fx)] = Xx;
+      Origin(C1, Xx, 3, item.Codigo, Fx, 7, pos);
+      M(Colsb, Fx) = (item.Restric.Max - solIni).ToDouble();
+      item.Filas.Max = Fx;
+      item.Usado.Max = true;
+      item.Solucion = Currency();
+      ++Xx;
+      ++Fx;
+    }
+  }
+}
+
+void TMixObject::AcortarMatriz() {
+  for (std::int32_t row = 1; row <= Fils; ++row) M(Colsb - Ka, row) = M(Colsb, row);
+  Cols = Kv + Kx;
+  Colsb = Cols + 1;
+}
+
+}  // namespace vorl

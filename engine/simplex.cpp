@@ -1,0 +1,202 @@
+// Pricing, ratio test, pivots and the two phases.
+#include <algorithm>
+#include <limits>
+
+#include "helpers.h"
+#include "mix_object.h"
+
+namespace vorl {
+
+std::int32_t TMixObject::SimplexC() {
+  const std::int32_t n = Colsb;
+  double* acc = work_.data();
+  std::fill(acc, acc + n, 0.0);
+  // Price every column against the current basis; rows whose basic column
+  // costs nothing add nothing.
+  for (std::int32_t i = 1; i <= Fils; ++i) {
+    const double cost = C[static_cast<std::size_t>(V[static_cast<std::size_t>(i)])];
+    if (cost == 0.0) continue;
+    kernels::AccumulateRow(acc, M.Row(i), cost, n);
+  }
+  std::int32_t entering = 0;
+  double best = -kEpsilon;
+  for (std::int32_t j = 1; j <= Cols; ++j) {
+    const double zt = C[static_cast<std::size_t>(j)] - acc[j - 1];
+    Zt[static_cast<std::size_t>(j)] = zt;
+    if (j == blockedCol_) continue;
+    if (bland_) {
+      // After a degenerate pivot: the lowest column with a negative reduced
+      // cost, so that the method cannot cycle.
+      if (entering == 0 && zt < -kEpsilon) entering = j;
+    } else if (zt < best) {
+      best = zt;
+      entering = j;
+    }
+  }
+  Zt[static_cast<std::size_t>(Colsb)] = acc[Colsb - 1];
+  return entering;
+}
+
+std::int32_t TMixObject::SimplexF(std::int32_t Col) {
+  double best = std::numeric_limits<double>::infinity();
+  std::int32_t leaving = 0;
+  for (std::int32_t i = 1; i <= Fils; ++i) {
+    const double a = M(Col, i);
+    if (!(a > kEpsilon)) continue;
+    // A basic variable below 0 (round-off) counts as 0: degenerate pivots
+    // are taken so that no basic variable is pushed below 0.
+    const double rhs = std::max(M(Colsb, i), 0.0);
+    const double ratio = SafeDivide(rhs, a);
+    if (ratio < best) {
+      best = ratio;
+      leaving = i;
+    }
+  }
+  lastRatio_ = best;
+  return leaving;
+}
+
+void TMixObject::ProcMatriz(std::int32_t Col, std::int32_t Fil) {
+  const std::int32_t n = Colsb;
+  double* pivotRow = M.Row(Fil);
+  const double pivot = pivotRow[Col - 1];
+  kernels::DivideRow(pivotRow, pivot, n);
+  pivotRow[Col - 1] = 1.0;
+  for (std::int32_t i = 1; i <= Fils; ++i) {
+    if (i == Fil) continue;
+    double* row = M.Row(i);
+    const double factor = row[Col - 1];
+    if (factor == 0.0) continue;
+    kernels::EliminateRow(row, pivotRow, factor, n);
+    row[Col - 1] = 0.0;
+  }
+  V[static_cast<std::size_t>(Fil)] = Col;
+  ++pivots_;
+}
+
+void TMixObject::ProcLeastCost() {
+  bland_ = false;
+  // Far beyond any pass count seen; only a numerical accident could reach it.
+  const std::int64_t cap = 50LL * (static_cast<std::int64_t>(Fils) + Cols) + 1000;
+  std::int64_t passes = 0;
+  for (;;) {
+    const std::int32_t Col = SimplexC();
+    if (Col == 0) break;
+    const std::int32_t Fil = SimplexF(Col);
+    if (Fil == 0) break;
+    ProcMatriz(Col, Fil);
+    bland_ = lastRatio_ == 0.0;
+    if (++passes > cap) {
+      SimplexC();
+      break;
+    }
+  }
+  bland_ = false;
+  // Z keeps the prices of the final basis.
+  std::copy(Zt.begin(), Zt.end(), Z.begin());
+}
+
+void TMixObject::RemoveRow(std::int32_t row) {
+  const auto r = static_cast<std::size_t>(row);
+  if (IsArtificial(V[r])) C[static_cast<std::size_t>(V[r])] = 0.0;
+  M.RemoveRow(row, Fils);
+  V.erase(V.begin() + static_cast<std::ptrdiff_t>(r));
+  V.push_back(0);
+  B.erase(B.begin() + static_cast<std::ptrdiff_t>(r));
+  B.push_back(0);
+  --Fils;
+  // Items and columns keep pointing at their own rows: later rows move up
+  // one, the removed row becomes 0 (no row, no shadow price).
+  auto renumber = [row](std::int32_t& f) {
+    if (f == row) f = 0;
+    else if (f > row) --f;
+  };
+  for (auto& p : InsCol) {
+    renumber(p->Filas.Min);
+    renumber(p->Filas.Max);
+  }
+  for (auto& p : *NutCol) {
+    renumber(p->Filas.Min);
+    renumber(p->Filas.Max);
+  }
+  for (auto& f : C1[3]) renumber(f);
+}
+
+void TMixObject::DriveOutZeroArtificials() {
+  const std::int32_t lastReal = Kv + Kx;
+  for (std::int32_t row = 1; row <= Fils;) {
+    const std::int32_t basic = V[static_cast<std::size_t>(row)];
+    if (!IsArtificial(basic) || Rhs(row) > kEpsilon) {
+      ++row;
+      continue;
+    }
+    // An artificial at level 0: swap it for the real column with the
+    // largest entry in its row, which enters at level 0.
+    const double* r = M.Row(row);
+    std::int32_t best = 0;
+    double bestMag = kEpsilon;
+    for (std::int32_t j = 1; j <= lastReal; ++j) {
+      const double mag = r[j - 1] < 0 ? -r[j - 1] : r[j - 1];
+      if (mag > bestMag) {
+        bestMag = mag;
+        best = j;
+      }
+    }
+    if (best != 0) {
+      ProcMatriz(best, row);
+      ++row;
+    } else if (row != 1) {
+      // No real column in the row: it repeats the others.
+      RemoveRow(row);
+    } else {
+      ++row;
+    }
+  }
+}
+
+void TMixObject::ProcMainLeastCost() {
+  pivots_ = 0;
+  blockedCol_ = 0;
+  // Phase 1: minimise the sum of the artificials.
+  ProcLeastCost();
+  SolOpt = true;
+  for (std::int32_t row = 1; row <= Fils; ++row)
+    if (IsArtificial(V[static_cast<std::size_t>(row)]) && Rhs(row) > kEpsilon) SolOpt = false;
+
+  if (!SolOpt) {
+    SolAlt2 = Recomendaciones();
+    std::int32_t Vx, Xx, Ax, Fx;
+    InitVarMatrices(Vx, Xx, Ax, Fx);
+    Restriccion100AMatrices(Vx, Xx, Ax, Fx);
+    DataInsAMatrices(Vx, Xx, Ax, Fx);
+    DataNutAMatrices(Vx, Xx, Ax, Fx);
+    if (SolAlt2) {
+      SolucionAlterna2();
+      ProcLeastCost();
+    } else {
+      SolucionAlterna();
+      RepairAfterFill();
+      // The fill made up the total; phase 1 may not trade it away again.
+      blockedCol_ = Kv + Kx + 1;
+      ProcLeastCost();
+      blockedCol_ = 0;
+      Recomendaciones();
+    }
+    DriveOutZeroArtificials();
+    EliminarArtificiales();
+  } else {
+    DriveOutZeroArtificials();
+  }
+
+  // Phase 2: minimise the cost of the mix.
+  for (std::int32_t j = 1; j <= Kv; ++j) C[static_cast<std::size_t>(j)] = P[static_cast<std::size_t>(j)];
+  for (std::int32_t j = Kv + 1; j <= Cols; ++j) C[static_cast<std::size_t>(j)] = 0.0;
+  AcortarMatriz();
+  ProcLeastCost();
+  Sol = Currency::FromDoubleOrZero(SafeDivide(Z[static_cast<std::size_t>(Colsb)], 100.0));
+
+  SensibilidadPrecios();
+  SensibilidadNI();
+}
+
+}  // namespace vorl

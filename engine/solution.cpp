@@ -1,0 +1,211 @@
+// Read-out of the solution: amounts rounded to a whole 100 %, nutrient
+// contents, price ranges, shadow prices and the status of every limit.
+#include <cmath>
+#include <limits>
+
+#include "helpers.h"
+#include "mix_object.h"
+
+namespace vorl {
+namespace {
+
+const Currency kStep = Currency::FromRaw(1);
+// The tableau holds contents rounded to 0.01 (coefficients of 0.0001 per
+// percent), so a content read back from the full values may differ by up
+// to 0.005 of the unit, plus one step of rounding.
+const Currency kContentTolerance = Currency::FromRaw(51);
+
+Currency ToAmount(float v) { return Currency::FromDoubleOrZero(static_cast<double>(v)); }
+
+}  // namespace
+
+Currency TMixObject::GetRowShadow(std::int32_t row, bool perHundred) const {
+  if (row <= 0 || static_cast<std::size_t>(row) >= SNI.size()) return Currency();
+  double v = SNI[static_cast<std::size_t>(row)];
+  if (perHundred) v = SafeDivide(v, 100.0);
+  return Currency::FromDoubleOrZero(v);
+}
+
+void TMixObject::RoundToHundred(TInsCol& Items) {
+  constexpr std::int64_t kWhole = 1000000;  // 100 % in steps of 0.0001
+  const auto n = static_cast<std::size_t>(Items.Count());
+  std::vector<std::int64_t> units(n, 0);
+  std::vector<double> frac(n, 0.0);
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double scaled = Items[i].SolReal * 10000.0;
+    if (std::isnan(scaled)) continue;
+    const double whole = std::trunc(scaled);
+    if (!(std::fabs(whole) < 9.2e18)) {
+      units[i] = kWhole;
+      continue;
+    }
+    units[i] = static_cast<std::int64_t>(whole);
+    frac[i] = scaled - whole;
+    sum += units[i];
+  }
+  if (sum == 0) return;
+
+  // Largest fractions first; among equal fractions the later item first.
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto at = order.begin();
+    while (at != order.end() && frac[*at] > frac[i]) ++at;
+    order.insert(at, i);
+  }
+  // The missing steps go to the items in the mix, never to one at zero.
+  std::int64_t eligible = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (Items[i].SolReal > kEpsilon) ++eligible;
+  std::int64_t d = std::min<std::int64_t>(eligible, kWhole - sum);
+  for (std::size_t k = 0; k < n && d > 0; ++k) {
+    const std::size_t i = order[k];
+    if (!(Items[i].SolReal > kEpsilon)) continue;
+    ++units[i];
+    --d;
+  }
+  for (std::size_t i = 0; i < n; ++i) Items[i].Solucion = Currency::FromRaw(units[i]);
+}
+
+TOrdCol TMixObject::SortBySolution(const TInsCol& Items, bool all) const {
+  TOrdCol result;
+  std::vector<Currency> listed;
+  for (std::int32_t p = 0; p < Items.Count(); ++p) {
+    const Currency s = Items.Items(p).Solucion;
+    if (!all && s <= Currency()) continue;
+    std::size_t at = 0;
+    while (at < listed.size() && listed[at] > s) ++at;
+    listed.insert(listed.begin() + static_cast<std::ptrdiff_t>(at), s);
+    result.Insert(at).Codigo = p;
+  }
+  return result;
+}
+
+void TMixObject::GetSolucion() {
+  const Currency zero;
+  // 1. Basic ingredients.
+  for (std::int32_t row = 1; row <= Fils; ++row) {
+    const std::int32_t col = V[static_cast<std::size_t>(row)];
+    if (col < 1 || col > Kv || !(Rhs(row) > 0)) continue;
+    TInsumo& item = InsCol.Items(col - 1);
+    item.Est = 3;
+    item.SolReal = Rhs(row) + item.SolIni;
+    item.Solucion = Currency::FromDoubleOrZero(item.SolReal);
+    item.SensPrecio.Min = std::max(ToAmount(SP[1][static_cast<std::size_t>(col)]), zero);
+    item.SensPrecio.Max = std::max(ToAmount(SP[2][static_cast<std::size_t>(col)]), zero);
+    item.PrecSomb = GetRowShadow(item.Filas.Min, false);
+    const Currency d = GetRowShadow(item.Filas.Max, false);
+    if (d > item.PrecSomb) {
+      item.PrecSomb = d;
+      item.Est = 8;
+    } else if (item.PrecSomb > zero) {
+      item.Est = 7;
+    }
+    if (item.EsEq) item.Est = 9;
+  }
+
+  // 2. Ingredients at zero.
+  for (std::int32_t b = 1; b <= Kv; ++b) {
+    TInsumo& item = InsCol.Items(b - 1);
+    if (!item.Solucion.IsZero()) continue;
+    if (auto v = Currency::TryFromDouble(static_cast<double>(SP[1][static_cast<std::size_t>(b)])))
+      item.SensPrecio.Min = *v;
+    item.Est = item.Restric.Min - item.Solucion >= kStep ? 4 : 2;
+  }
+
+  // 3. Whole steps adding up to 100 %.
+  RoundToHundred(InsCol);
+
+  // 4. Rounded amounts against the limits as loaded.
+  for (auto& p : InsCol) {
+    TInsumo& item = *p;
+    if (item.Solucion.IsZero()) continue;
+    if (item.Restric.Min - item.Solucion >= kStep) {
+      item.Error = true;
+      SolOpt = false;
+      item.Est = 4;
+    }
+    if (item.Solucion - item.Restric.Max >= kStep) {
+      item.Error = true;
+      SolOpt = false;
+      item.Est = 5;
+    }
+  }
+
+  // 5. Ingredients of the solution, largest first.
+  OrdCol = SortBySolution(InsCol, false);
+  NInsSol = OrdCol.Count();
+
+  // Content of every nutrient in the unrounded mix.
+  std::vector<double> content(static_cast<std::size_t>(NutCol->Count()), 0.0);
+  for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
+    double sum = 0;
+    if (CN != nullptr) {
+      const std::int32_t nutPos = nutPos_[static_cast<std::size_t>(n)];
+      for (const auto& o : OrdCol) {
+        const auto p = static_cast<std::size_t>(o->Codigo);
+        sum += CN->GetINAt(nutPos, insPos_[p]).ToDouble() * InsCol[p].SolReal;
+      }
+    }
+    content[static_cast<std::size_t>(n)] = sum / 100.0;
+  }
+
+  // Safety net: an optimal mix whose content lies beyond a limit by more
+  // than the rounding of the coefficients explains is not optimal.
+  if (SolOpt) {
+    for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
+      const TNutriente& item = NutCol->Items(n);
+      const Currency value = Currency::FromDoubleOrZero(content[static_cast<std::size_t>(n)]);
+      const bool low = item.Restric.Min - value > kContentTolerance;
+      const bool high = (item.Usado.Max || item.EsEq) && value - item.Restric.Max > kContentTolerance;
+      if (low || high) SolOpt = false;
+    }
+  }
+
+  // 6. Nutrients.
+  for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
+    TNutriente& item = NutCol->Items(n);
+    if (SolOpt && item.EsEq) {
+      item.SolReal = item.Restric.Min.ToDouble();
+      item.Solucion = item.Restric.Min;
+      item.Est = 9;
+      continue;
+    }
+    item.SolReal = content[static_cast<std::size_t>(n)];
+    item.Solucion = Currency::FromDoubleOrZero(item.SolReal);
+    item.Est = item.Solucion.IsZero() ? 2 : 3;
+    if (item.Restric.Min > item.Solucion) {
+      if (SolOpt) {
+        item.Solucion = item.Restric.Min;
+        item.Est = 7;
+      } else {
+        item.Error = true;
+        item.Est = item.EsEq ? 6 : 4;
+      }
+    }
+    if (item.Usado.Max && item.Solucion > item.Restric.Max) {
+      if (SolOpt) {
+        item.Solucion = item.Restric.Max;
+        item.Est = 8;
+      } else {
+        item.Error = true;
+        item.Est = item.EsEq ? 6 : 5;
+      }
+    }
+    const Currency smin = GetRowShadow(item.Filas.Min, true);
+    const Currency smax = GetRowShadow(item.Filas.Max, true);
+    item.PrecSomb = smax > smin ? smax : smin;
+    if (!item.Error && item.PrecSomb > zero) {
+      if (smax > smin) {
+        item.Est = 8;
+        item.Solucion = item.Restric.Max;
+      } else {
+        item.Est = 7;
+        item.Solucion = item.Restric.Min;
+      }
+    }
+  }
+}
+
+}  // namespace vorl
