@@ -67,6 +67,22 @@ void TdmKFX::OpenFile(const std::string& S) {
 
   // Refuse what is not one of our files before reading or changing anything:
   // a damaged file fails the check, another program's file lacks our tables.
+  std::int64_t pages = 0, pageSize = 0;
+  {
+    db::Statement count = dbz_.Prepare("SELECT page_count, page_size FROM pragma_page_count, "
+                                       "pragma_page_size");
+    if (count.Step()) {
+      pages = count.ColumnInt64(0);
+      pageSize = count.ColumnInt64(1);
+    }
+  }
+  // A cut file still opens: its page count no longer matches its size. (With
+  // a write-ahead log beside it, the newest pages live in the log.)
+  std::error_code ec;
+  const auto size = static_cast<std::int64_t>(fs::file_size(S, ec));
+  const bool hasLog = fs::exists(S + "-wal");
+  if (ec || pageSize <= 0 || size % pageSize != 0 || (!hasLog && size != pages * pageSize))
+    throw db::DatabaseError("El archivo está incompleto.");
   db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
   if (!check.Step() || check.ColumnText(0) != "ok")
     throw db::DatabaseError("El archivo está dañado.");

@@ -1,0 +1,270 @@
+// Opening and closing a file: header, messages to the main window, working
+// tables, read-only files, and refusal of files that are not ours.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "kfx_test_support.h"
+
+using namespace vorl;
+using namespace vorl::dbtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using OpenTest = KfxTest;
+
+const std::vector<std::string> kOpened = {"post 7,0", "post 1,0"};
+const std::vector<std::string> kOpenedReadOnly = {"post 7,0", "post 1,0", "post 14,0"};
+
+TEST_F(OpenTest, NewFileOpensWithoutUpgrade) {
+  std::string path = NewFile();
+  std::string before = ReadBytes(path);
+  DatabaseHeader = TKFXrec{};
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(host.Take(), kOpened);
+  EXPECT_TRUE(dm.Connected());
+  EXPECT_FALSE(dm.ReadOnly());
+  EXPECT_EQ(dm.DatabaseFileName(), path);
+  EXPECT_EQ(DatabaseHeader.Version, kKFXVersion);
+  EXPECT_EQ(DatabaseHeader.Titulo, "AVES.KFX");
+  EXPECT_EQ(DatabaseHeader.Autor, "O'Neill");
+  EXPECT_EQ(DatabaseHeader.Serie, "");
+  EXPECT_EQ(DatabaseHeader.Comentario.rfind("Creado el ", 0), 0u);
+  for (const char* table : {"TF", "TRI", "TRN"}) EXPECT_TRUE(dm.Db().TableExists(table)) << table;
+  dm.CerrarKFX();
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(OpenTest, TitleIsTheFileNameWhateverDefSays) {
+  std::string path = NewFile("Pollos 2024.KFX");
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("UPDATE DEF SET Valor = 'Otro título' WHERE Nombre = 'Titulo'");
+    db.Exec("UPDATE DEF SET Valor = 'S-1' WHERE Nombre = 'Serie'");
+  }
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(DatabaseHeader.Titulo, "Pollos 2024.KFX");
+  EXPECT_EQ(DatabaseHeader.Serie, "S-1");
+}
+
+TEST_F(OpenTest, CloseAndReopen) {
+  std::string path = NewFile();
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  host.Take();
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", "Maíz");
+  dm.Db().Execute("INSERT INTO TF (Nombre, RIdF) VALUES ('copia', 1)");
+  dm.Db().Execute("INSERT INTO TRI (IdF, IdI, \"Min\", \"Max\") VALUES (1, 1, 0, 100)");
+  dm.findIns = std::make_unique<db::Statement>(dm.NewQuery("SELECT Id FROM Ins WHERE Nombre = ?"));
+  dm.newRI = std::make_unique<db::Statement>(dm.NewQuery("SELECT * FROM TRI"));
+  dm.newRI->Step();  // a cached statement left mid-way must not block the close
+
+  dm.CerrarKFX();
+  EXPECT_EQ(host.Take(), std::vector<std::string>{"close windows"});
+  EXPECT_FALSE(dm.Connected());
+  EXPECT_EQ(dm.findIns, nullptr);
+  EXPECT_EQ(dm.newRI, nullptr);
+  EXPECT_THROW(dm.Db(), db::DatabaseError);
+  // Closing a closed module only asks the windows to close.
+  dm.CerrarKFX();
+  EXPECT_EQ(host.Take(), std::vector<std::string>{"close windows"});
+
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(host.Take(), kOpened);
+  db::Statement ins = dm.NewQuery("SELECT Nombre FROM Ins");
+  ASSERT_TRUE(ins.Step());
+  EXPECT_EQ(ins.ColumnText(0), "Maíz");
+  // Working tables start empty at every open, and are not part of the file.
+  db::Statement tf = dm.NewQuery("SELECT COUNT(*) FROM TF");
+  tf.Step();
+  EXPECT_EQ(tf.ColumnInt(0), 0);
+  db::Statement inFile = dm.NewQuery("SELECT COUNT(*) FROM main.sqlite_schema WHERE name = 'TF'");
+  inFile.Step();
+  EXPECT_EQ(inFile.ColumnInt(0), 0);
+}
+
+TEST_F(OpenTest, SecondOpenWithoutCloseIsRefused) {
+  std::string first = NewFile("A.KFX");
+  std::string second = NewFile("B.KFX");
+  ASSERT_TRUE(dm.AbrirKFX(first));
+  host.Take();
+  EXPECT_FALSE(dm.AbrirKFX(second));
+  EXPECT_TRUE(host.Take().empty());
+  EXPECT_EQ(dm.DatabaseFileName(), first);
+}
+
+TEST_F(OpenTest, WorkingTablesOnDiskSwitch) {
+  std::string path = NewFile();
+  dm.SetWorkingTablesInMemory(false);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  db::Statement st = dm.NewQuery("PRAGMA temp_store");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.ColumnInt(0), 1);  // FILE
+  dm.Db().Execute("INSERT INTO TRN (IdF, IdN, \"Min\") VALUES (1, 2, 5)");
+  EXPECT_THROW(dm.Db().Execute("INSERT INTO TRN (IdF, IdN, \"Min\") VALUES (1, 2, 6)"),
+               db::DuplicateKeyError);
+  EXPECT_THROW(dm.Db().Execute("INSERT INTO TRN (IdF, IdN, \"Min\") VALUES (1, 3, -1)"),
+               db::ConstraintError);
+}
+
+TEST_F(OpenTest, ReadOnlyFileOpensAndWarns) {
+  std::string path = NewFile();
+  std::string before = ReadBytes(path);
+  dm.SetForceReadOnly(true);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(host.Take(), kOpenedReadOnly);
+  EXPECT_TRUE(dm.ReadOnly());
+  EXPECT_THROW(dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES ('x')"), db::DatabaseError);
+  // The working copy of a formula stays editable.
+  dm.Db().Execute("INSERT INTO TF (Nombre) VALUES ('copia')");
+  {
+    db::Transaction t(dm.Db());
+    dm.Db().Execute("INSERT INTO TRI (IdF, IdI) VALUES (1, 1)");
+    t.Commit();
+  }
+  dm.CerrarKFX();
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(OpenTest, FileWithoutWritePermissionOpensReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+  std::string path = NewFile();
+  fs::permissions(path, fs::perms::owner_read);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(host.Take(), kOpenedReadOnly);
+  dm.CerrarKFX();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_EQ(host.Take(), kOpenedReadOnly);
+}
+
+TEST_F(OpenTest, ReadOnlyFileThatNeedsUpgradeIsRefusedUnchanged) {
+  std::string path = NewFile();
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("UPDATE DEF SET Valor = '241006' WHERE Nombre = 'AFver'");
+  }
+  std::string before = ReadBytes(path);
+  dm.SetForceReadOnly(true);
+  EXPECT_FALSE(dm.AbrirKFX(path));
+  EXPECT_FALSE(dm.Connected());
+  EXPECT_TRUE(host.Take().empty());
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Damaged files and files of other programs: refused, unchanged, nothing
+// posted, no crash.
+class DamagedFileTest : public KfxTest {
+protected:
+  void ExpectRefused(const std::string& path) {
+    std::string before = ReadBytes(path);
+    EXPECT_FALSE(dm.AbrirKFX(path));
+    EXPECT_FALSE(dm.Connected());
+    EXPECT_TRUE(host.Take().empty());
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+  // Either outcome is acceptable, but an accepted file must be usable and a
+  // refused one unchanged.
+  void ExpectNoHarm(const std::string& path) {
+    std::string before = ReadBytes(path);
+    if (dm.AbrirKFX(path)) {
+      db::Statement st = dm.NewQuery("SELECT COUNT(*) FROM Nut");
+      EXPECT_NO_THROW(st.Step());
+      dm.CerrarKFX();
+    } else {
+      EXPECT_FALSE(dm.Connected());
+      EXPECT_EQ(ReadBytes(path), before);
+    }
+    host.Take();
+  }
+};
+
+TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
+  ExpectRefused(folder.File("missing.KFX"));
+  EXPECT_FALSE(fs::exists(folder.File("missing.KFX")));
+
+  std::string empty = folder.File("empty.KFX");
+  WriteBytes(empty, "");
+  ExpectRefused(empty);
+
+  std::string text = folder.File("text.KFX");
+  WriteBytes(text, "[Archivos]\nFolder=/tmp\n");
+  ExpectRefused(text);
+
+  std::string random = folder.File("random.KFX");
+  std::mt19937 gen(7);
+  std::string bytes(8192, '\0');
+  for (char& c : bytes) c = static_cast<char>(gen());
+  WriteBytes(random, bytes);
+  ExpectRefused(random);
+
+  // SQLite files that are not ours.
+  std::string other = folder.File("other.KFX");
+  db::Connection(other, db::OpenMode::ReadWriteCreate).Exec("CREATE TABLE Clientes (Id INTEGER)");
+  ExpectRefused(other);
+
+  std::string noDef = NewFile("nodef.KFX");
+  db::Connection(noDef, db::OpenMode::ReadWrite).Exec("DROP TABLE DEF");
+  ExpectRefused(noDef);
+
+  std::string badDef = NewFile("baddef.KFX");
+  db::Connection(badDef, db::OpenMode::ReadWrite)
+      .Exec("DROP TABLE DEF; CREATE TABLE DEF (Clave TEXT, Dato TEXT)");
+  ExpectRefused(badDef);
+
+  std::string badVersion = NewFile("badver.KFX");
+  db::Connection(badVersion, db::OpenMode::ReadWrite)
+      .Exec("UPDATE DEF SET Valor = '25O309' WHERE Nombre = 'AFver'");
+  ExpectRefused(badVersion);
+}
+
+TEST_F(DamagedFileTest, TruncatedFiles) {
+  std::string good = NewFile("good.KFX");
+  {
+    // Some rows so the file spans many pages.
+    db::Connection db(good, db::OpenMode::ReadWrite);
+    db::Transaction t(db);
+    for (int i = 0; i < 400; ++i)
+      db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", "Insumo " + std::to_string(i));
+    t.Commit();
+  }
+  const std::string bytes = ReadBytes(good);
+  ASSERT_GT(bytes.size(), 8192u);
+  for (std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{100}, std::size_t{512},
+                           std::size_t{4096}, bytes.size() / 2, bytes.size() - 4096,
+                           bytes.size() - 1}) {
+    SCOPED_TRACE(size);
+    std::string path = folder.File("cut.KFX");
+    WriteBytes(path, bytes.substr(0, size));
+    ExpectRefused(path);
+  }
+}
+
+TEST_F(DamagedFileTest, RandomlyDamagedFiles) {
+  std::string good = NewFile("good.KFX");
+  {
+    db::Connection db(good, db::OpenMode::ReadWrite);
+    for (int i = 0; i < 50; ++i)
+      db.Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)", i, 1, i * 10000);
+  }
+  const std::string bytes = ReadBytes(good);
+  std::mt19937 gen(2024);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::string damaged = bytes;
+    int flips = 1 + static_cast<int>(gen() % 8);
+    for (int f = 0; f < flips; ++f) {
+      // Favour the header and the first pages, where the structure lies.
+      std::size_t limit = (round % 2 == 0) ? std::min<std::size_t>(bytes.size(), 200) : bytes.size();
+      damaged[gen() % limit] = static_cast<char>(gen());
+    }
+    std::string path = folder.File("flip.KFX");
+    WriteBytes(path, damaged);
+    ExpectNoHarm(path);
+  }
+}
+
+}  // namespace
