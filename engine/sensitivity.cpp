@@ -34,8 +34,10 @@ void TMixObject::SensibilidadPrecios() {
       if (i <= Kv && basic[static_cast<std::size_t>(i)]) continue;
       const double z = Z[static_cast<std::size_t>(i)];
       const double m = M(i, e);
-      if (!(z >= 0) || m == 0.0) continue;
-      const double ratio = SafeDivide(z, std::fabs(m));
+      // Round-off below the pivot tolerance is no entry, and a reduced cost
+      // within it is 0.
+      if (!(z >= -kEpsilon) || !(std::fabs(m) > kEpsilon)) continue;
+      const double ratio = SafeDivide(z < 0 ? 0.0 : z, std::fabs(m));
       if (m > 0 && ratio < up) up = ratio;
       if (m < 0 && ratio < down) down = ratio;
     }

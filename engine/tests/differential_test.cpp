@@ -1,0 +1,172 @@
+// The solver against an independent LP solver (GLPK) on generated feed
+// formulas: feasibility, least cost, whole 100 % mixes within their limits,
+// shadow prices and price ranges.
+//
+// Where this solver's figures are defined differently from GLPK's, the test
+// checks this solver's definitions:
+//  - A row's shadow price is the reduced cost of its surplus or slack column:
+//    |GLPK row dual|. Equality rows and the 100 % row have no such column and
+//    read 0, whatever GLPK's dual.
+//  - Price range of an ingredient in the mix: the upper limit is capped at
+//    price + 99 999.9999 (GLPK: +infinity); when no column limits a decrease
+//    the lower limit is the price itself (GLPK: -infinity).
+//  - Ingredient left out with reduced cost d > 0: lower limit max(0, price - d),
+//    upper limit 0 (GLPK: price - d and +infinity).
+//  - Ranges and duals are compared only where they are unique (GLPK's optimum
+//    is non-degenerate and its amounts unique, so both solvers end on the
+//    same basis).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "formula_generator.h"
+#include "glpk_oracle.h"
+#include "in_memory_mix.h"
+
+using namespace vorl;
+using namespace vorl::memtest;
+using namespace vorl::testkit;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kFormulas = 400;
+#else
+constexpr std::size_t kFormulas = 3000;
+#endif
+constexpr std::uint64_t kSeed = 20260312;
+
+MemFormula ToMemory(const GeneratedFormula& g) {
+  MemFormula f;
+  for (const auto& in : g.ingredients)
+    f.ingredients.push_back(MemIngredient{in.codigo, in.nombre, in.precio, in.min, in.max});
+  for (const auto& n : g.nutrients)
+    f.nutrients.push_back(MemNutrient{n.codigo, n.nombre, n.unidad, n.min, n.max});
+  for (const auto& row : g.contents) {
+    std::vector<double> values;
+    for (Currency c : row) values.push_back(c.ToDouble());
+    f.contents.push_back(std::move(values));
+  }
+  return f;
+}
+
+bool Near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+// Single-precision figures keep about seven digits.
+double FloatTol(double v) { return 2e-6 * std::max(1.0, std::fabs(v)); }
+
+struct Tally {
+  int optimal = 0, infeasible = 0, compared = 0;
+};
+
+}  // namespace
+
+TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
+  std::map<std::string, Tally> tally;
+  int failures = 0;
+  for (std::size_t k = 0; k < kFormulas && failures < 5; ++k) {
+    const GeneratedFormula g = GenerateFormula(kSeed, k);
+    SCOPED_TRACE("formula " + std::to_string(k) + " (" + FormulaKindName(g.kind) + ")");
+    const OracleResult want = SolveWithGlpk(g);
+    ASSERT_NE(want.status, OracleStatus::Failed) << Describe(g);
+    TMixMemory mix(ToMemory(g));
+    mix.MezclarMinimoCosto();
+    auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
+    Tally& t = tally[FormulaKindName(g.kind)];
+
+    // Feasibility.
+    const bool feasible = want.status == OracleStatus::Optimal;
+    EXPECT_EQ(mix.SolOpt, feasible) << Describe(g);
+    (feasible ? t.optimal : t.infeasible)++;
+
+    // Every mix, the alternative one too, is a whole mix of non-negative amounts.
+    std::int64_t total = 0;
+    std::vector<double> amounts;
+    for (const auto& p : mix.InsCol) {
+      EXPECT_GE(p->Solucion.Raw(), 0) << p->Nombre;
+      if (p->SolReal <= 0) {
+        EXPECT_EQ(p->Solucion.Raw(), 0) << p->Nombre << " got a step at zero";
+      }
+      total += p->Solucion.Raw();
+      amounts.push_back(p->Solucion.ToDouble());
+    }
+    EXPECT_EQ(total, 100 * Currency::Scale);
+    EXPECT_EQ(mix.stores, 1);
+
+    if (!feasible) {
+      EXPECT_EQ(mix.ErrorStr.rfind("Solución Alterna:", 0), 0u);
+      ASSERT_TRUE(mix.NutSolError.has_value());
+    } else if (mix.SolOpt) {
+      // Least cost, on the same rounded coefficients.
+      EXPECT_NEAR(mix.Sol.ToDouble(), want.sol, 0.00005 + 1e-9) << Describe(g);
+      EXPECT_EQ(mix.ErrorStr, "");
+      // The rounded amounts meet every limit within one step per amount.
+      for (std::size_t i = 0; i < g.ingredients.size(); ++i) {
+        const auto& in = g.ingredients[i];
+        EXPECT_GE(amounts[i], in.min.ToDouble() - 0.0001 - 1e-12) << in.nombre;
+        if (MakesMaximumRow(in)) {
+          EXPECT_LE(amounts[i], in.max.ToDouble() + 0.0001 + 1e-12) << in.nombre;
+        }
+      }
+      for (std::size_t n = 0; n < g.nutrients.size(); ++n) {
+        const auto& nut = g.nutrients[n];
+        double slack = 1e-9;
+        for (std::size_t i = 0; i < g.ingredients.size(); ++i)
+          slack += 0.0001 * std::fabs(TableauCoefficient(g.Content(n, i)).ToDouble());
+        const double content = TableauContent(g, n, amounts);
+        if (MakesMinimumRow(nut) || IsEquality(nut.min, nut.max)) {
+          EXPECT_GE(content, nut.min.ToDouble() - slack) << nut.nombre;
+        }
+        if (MakesMaximumRow(nut) || IsEquality(nut.min, nut.max)) {
+          EXPECT_LE(content, nut.max.ToDouble() + slack) << nut.nombre;
+        }
+        EXPECT_FALSE(mix.NutCol->Items(static_cast<int>(n)).Error) << nut.nombre;
+      }
+
+      // Shadow prices and price ranges where both solvers end on one basis.
+      if (want.nondegenerate && want.unique_amounts && mix.Fils == want.rows) {
+        ++t.compared;
+        auto checkRow = [&](int row, double dual, const std::string& what) {
+          if (row <= 0) return;
+          const double engine = mix.SNI[static_cast<std::size_t>(row)];
+          const double expected = mix.B[static_cast<std::size_t>(row)] > 0 ? std::fabs(dual) : 0.0;
+          EXPECT_TRUE(Near(engine, expected, FloatTol(expected) + 1e-7))
+              << what << " row " << row << ": " << engine << " vs " << expected;
+        };
+        for (std::size_t i = 0; i < g.ingredients.size(); ++i) {
+          const auto& r = want.ingredients[i].rows;
+          checkRow(r.min_row, r.min_dual, g.ingredients[i].nombre + " min");
+          if (r.max_row != r.min_row) checkRow(r.max_row, r.max_dual, g.ingredients[i].nombre + " max");
+        }
+        for (std::size_t n = 0; n < g.nutrients.size(); ++n) {
+          const auto& r = want.nutrients[n].rows;
+          checkRow(r.min_row, r.min_dual, g.nutrients[n].nombre + " min");
+          if (r.max_row != r.min_row) checkRow(r.max_row, r.max_dual, g.nutrients[n].nombre + " max");
+        }
+        for (std::size_t i = 0; i < g.ingredients.size(); ++i) {
+          const auto& o = want.ingredients[i];
+          const double price = g.ingredients[i].precio.ToDouble();
+          const double low = mix.SP[1][i + 1], high = mix.SP[2][i + 1];
+          double wantLow, wantHigh;
+          if (o.basic) {
+            wantLow = std::isinf(o.price_low) ? price : o.price_low;
+            wantHigh = std::min(o.price_high, price + 99999.9999);
+          } else {
+            wantLow = o.reduced_cost > 0 ? std::max(0.0, price - o.reduced_cost) : 0.0;
+            wantHigh = 0.0;
+          }
+          EXPECT_TRUE(Near(low, wantLow, FloatTol(wantLow) + 1e-6))
+              << g.ingredients[i].nombre << " lower " << low << " vs " << wantLow;
+          EXPECT_TRUE(Near(high, wantHigh, FloatTol(wantHigh) + 1e-6))
+              << g.ingredients[i].nombre << " upper " << high << " vs " << wantHigh;
+        }
+      }
+    }
+    if (result->total_part_count() != before) ++failures;
+  }
+  for (const auto& [kind, t] : tally)
+    std::printf("  %-12s optimal %4d  infeasible %4d  duals compared %4d\n", kind.c_str(), t.optimal,
+                t.infeasible, t.compared);
+}
