@@ -1,7 +1,8 @@
 #pragma once
 // Runs a group of statements as one: Commit() keeps them, leaving the scope
-// without Commit() (an exception, an early return) undoes them. Built on
-// SAVEPOINTs, so a Transaction inside another one is safe: the inner one
+// without Commit() (an exception, an early return) undoes them. The outermost
+// one is a plain transaction (a rollback leaves the file byte for byte as it
+// was); one inside another is a SAVEPOINT, so nesting is safe: the inner one
 // commits into the outer, and only the outermost commit reaches the file.
 #include <string>
 
@@ -22,7 +23,7 @@ public:
 
 private:
   Connection* connection_;
-  std::string name_;
+  std::string name_;  // the savepoint; empty for the outermost transaction
   bool done_ = false;
 };
 

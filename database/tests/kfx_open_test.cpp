@@ -35,7 +35,7 @@ TEST_F(OpenTest, NewFileOpensWithoutUpgrade) {
   EXPECT_EQ(DatabaseHeader.Comentario.rfind("Creado el ", 0), 0u);
   for (const char* table : {"TF", "TRI", "TRN"}) EXPECT_TRUE(dm.Db().TableExists(table)) << table;
   dm.CerrarKFX();
-  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
 }
 
 TEST_F(OpenTest, TitleIsTheFileNameWhateverDefSays) {
@@ -125,7 +125,7 @@ TEST_F(OpenTest, ReadOnlyFileOpensAndWarns) {
     t.Commit();
   }
   dm.CerrarKFX();
-  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
 }
 
 TEST_F(OpenTest, FileWithoutWritePermissionOpensReadOnly) {
@@ -152,7 +152,7 @@ TEST_F(OpenTest, ReadOnlyFileThatNeedsUpgradeIsRefusedUnchanged) {
   EXPECT_FALSE(dm.AbrirKFX(path));
   EXPECT_FALSE(dm.Connected());
   EXPECT_TRUE(host.Take().empty());
-  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
 }
 
 // Damaged files and files of other programs: refused, unchanged, nothing
@@ -164,7 +164,7 @@ protected:
     EXPECT_FALSE(dm.AbrirKFX(path));
     EXPECT_FALSE(dm.Connected());
     EXPECT_TRUE(host.Take().empty());
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
   }
   // Either outcome is acceptable, but an accepted file must be usable and a
   // refused one unchanged.
@@ -176,7 +176,7 @@ protected:
       dm.CerrarKFX();
     } else {
       EXPECT_FALSE(dm.Connected());
-      EXPECT_EQ(ReadBytes(path), before);
+      EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
     }
     host.Take();
   }
