@@ -43,7 +43,6 @@ void TMixObject::MezclarMinimoCosto() {
   ContarNutrientes();
   ContarRestriccion100();
   CrearMatrices();
-  PositionsOfCodes();
 
   std::int32_t Vx, Xx, Ax, Fx;
   InitVarMatrices(Vx, Xx, Ax, Fx);
@@ -263,6 +262,7 @@ void TMixObject::CalculaNutrientes(TNutCol& ListaNut, const TInsCol& ListaIns) {
 
 void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t& Ax,
                                   std::int32_t& Fx) {
+  PositionsOfCodes();
   CalculaNutrientes(*NutCol, InsCol);
   std::vector<double> coef(static_cast<std::size_t>(Kv) + 1, 0.0);
   for (std::int32_t pos = 0; pos < NutCol->Count(); ++pos) {
