@@ -14,9 +14,11 @@
 // - database errors are not caught: they reach the window action that called.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "connection.h"
 #include "database_error.h"
@@ -103,6 +105,87 @@ public:
   std::unique_ptr<db::Statement> newRN;
 
   // --- Nutrients, ingredients, groups, formulas, mixes ---
+  // I is an ingredient id, N a nutrient id, G/Grupo a group, F a formula
+  // (stored or working, as each says), M a mix. Operations of several
+  // statements run in one transaction: a failure leaves the file as it was.
+
+  // Content matrix: the value of nutrient N in ingredient I.
+  void AddValor(std::int32_t I, std::int32_t N, Currency Valor);  // duplicate: DuplicateKeyError
+  void CambiarValor(std::int32_t I, std::int32_t N, Currency Valor);
+  void AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor);
+  void DelValor(std::int32_t I, std::int32_t N);
+  Currency GetValor(std::int32_t I, std::int32_t N);  // 0 when there is no value
+  // Id by name, 0 when none.
+  std::int32_t GetIdInsumo(const std::string& S);
+  std::int32_t GetIdNutriente(const std::string& S);
+
+  // Nutrients and ingredients; new and copied ones join every group, ticked
+  // (a new nutrient only when Tipo is 0).
+  void NuevoNutriente(const std::string& Nombre, const std::string& Unidad, std::int32_t Tipo);
+  std::int32_t NuevoInsumo(const std::string& Nombre);
+  std::int32_t CopiarInsumo(std::int32_t Ins);
+  std::int32_t CopiarNutriente(std::int32_t Nut);
+  // Dependent rows of an ingredient or nutrient about to be deleted.
+  void EliminaValoresInsumo(std::int32_t Ins);
+  void EliminaValoresNutriente(std::int32_t Nut);
+
+  // Groups and their ingredient (EI) and nutrient (EN) catalogues.
+  void AddEI(std::int32_t Ins);
+  void AddEN(std::int32_t Nut);
+  void AddEIENToGroup(std::int32_t Gr);
+  void CambiarEI(std::int32_t Grupo, std::int32_t Ins);
+  void CambiarEN(std::int32_t Grupo, std::int32_t Ins);
+  void SelectAllGroupIns(std::int32_t G, bool Valor);
+  void SelectAllGroupNut(std::int32_t G, bool Valor);
+  // Moves formula (Tabla 1) or mix (Tabla 2) Codigo into group Grupo.
+  void CambiarGrupo(std::int32_t Codigo, std::int32_t Grupo, std::int32_t Tabla);
+  std::int32_t CopiarGrupo(std::int32_t Grupo);
+  void EliminaValoresGrupo(std::int32_t Gr);
+
+  // Stored formulas.
+  std::int32_t NuevaFormula(const std::string& Nombre, std::int32_t Grupo);
+  std::int32_t CopiarFormula(std::int32_t F);
+  void EliminaFormula(std::int32_t F);
+
+  // Working copies (TF, TRI, TRN) of the open formula windows.
+  std::int32_t GeneraFormulaTemporal(std::int32_t F);
+  void LimpiarState(std::int32_t F);
+  virtual void GuardarFormulaTemporal(std::int32_t T, std::int32_t D);
+  std::int32_t GuardarNFormulaTemporal(std::int32_t T);
+  void CopiarFormulaDesde(std::int32_t fd, std::int32_t FH, bool Ins);
+  void Factorizar(std::int32_t Formula, double Factor);
+  void NuevaRI(std::int32_t F, std::int32_t I, Currency Min, Currency Max);
+  void NuevaRN(std::int32_t F, std::int32_t I, Currency Min, Currency Max);
+  void EditarRI(std::int32_t F, std::int32_t I, Currency Min, Currency Max);
+  void EditarRN(std::int32_t F, std::int32_t I, Currency Min, Currency Max);
+  void EliminarRI(std::int32_t F, std::int32_t I);
+  void EliminarRN(std::int32_t F, std::int32_t N);
+  void SeleccionarRI(std::int32_t F, std::int32_t I);
+  void SeleccionarRN(std::int32_t F, std::int32_t N);
+  void EditarRISol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol);
+  void EditarRNSol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol);
+  void CargarPrecioNyU(std::int32_t P, std::string& N, std::string& U);
+  // Ids restricted in working formula F with no catalogue row in group G;
+  // V is left empty when there are none. Always false.
+  bool CheckInsEnGrupo(std::int32_t F, std::int32_t G, std::optional<std::vector<std::int32_t>>& V);
+  bool CheckNutEnGrupo(std::int32_t F, std::int32_t G, std::optional<std::vector<std::int32_t>>& V);
+
+  // Mixes (MIns rows) and their content table DET.
+  std::int32_t NuevaMezcla(const std::string& Nombre, std::int32_t Grupo);
+  virtual std::int32_t CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t Px,
+                                   const std::string& N) = 0;
+  void NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor);
+  void EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px);
+  void EliminarMI(std::int32_t M, std::int32_t I);
+  void SeleccionarMI(std::int32_t F, std::int32_t I);
+  void CalculaCostoMezcla(std::int32_t M, std::int32_t N);
+  Currency CalculaCNMezcla(std::int32_t M, std::int32_t N);
+  void AddNutsATabla(std::int32_t M, std::int32_t G);
+  void LlevarATotal(std::int32_t M, Currency Total);
+  std::int32_t CopiarMezcla(std::int32_t M);
+  void EliminaMezcla(std::int32_t M);
+  // Creates the TEMP table DET (IdM, IdN, Nombre, Unidad, Valor) when missing.
+  void EnsureMixContentTable();
 
 protected:
   // Reads the header rows of DEF into DatabaseHeader.

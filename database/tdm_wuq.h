@@ -22,6 +22,10 @@ public:
   const std::string& UserName() const { return userName_; }
 
   // --- Edition operations on formulas and mixes ---
+  // New mix N in group G with every ingredient of working formula F whose
+  // result is above 0 (amount and share = the result). Px is not used.
+  std::int32_t CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t Px,
+                           const std::string& N) override;
 
 private:
   std::string userName_;

@@ -1,0 +1,42 @@
+// Stored formulas: Formulas rows with their restrictions RIns and RNut.
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+std::int32_t TdmKFX::NuevaFormula(const std::string& Nombre, std::int32_t Grupo) {
+  db::Connection& db = Db();
+  db.Execute("INSERT INTO Formulas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
+  return ops::InsertedId(db, "No se pudo crear la fórmula.");
+}
+
+std::int32_t TdmKFX::CopiarFormula(std::int32_t F) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute(
+      "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
+      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM Formulas WHERE Id = ?",
+      F);
+  const std::int32_t copy = ops::InsertedId(db, "La fórmula ya no existe en la base de datos.");
+  db.Execute(
+      "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?",
+      copy, F);
+  db.Execute(
+      "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?",
+      copy, F);
+  transaction.Commit();
+  return copy;
+}
+
+void TdmKFX::EliminaFormula(std::int32_t F) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  for (const char* sql : {"DELETE FROM RIns WHERE IdF = ?", "DELETE FROM RNut WHERE IdF = ?",
+                          "DELETE FROM Formulas WHERE Id = ?"})
+    db.Execute(sql, F);
+  transaction.Commit();
+}
+
+}  // namespace vorl

@@ -1,0 +1,136 @@
+// Groups and their ingredient (EI) and nutrient (EN) catalogues.
+#include <string>
+#include <vector>
+
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+void TdmKFX::AddEI(std::int32_t Ins) {
+  Db().Execute("INSERT INTO EI (IdG, IdI, Used) SELECT Id, ?, 1 FROM Grupos", Ins);
+}
+
+void TdmKFX::AddEN(std::int32_t Nut) {
+  Db().Execute("INSERT INTO EN (IdG, IdN, Used) SELECT Id, ?, 1 FROM Grupos", Nut);
+}
+
+void TdmKFX::AddEIENToGroup(std::int32_t Gr) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO EI (IdG, IdI, Used) SELECT ?, Id, 1 FROM Ins", Gr);
+  db.Execute("INSERT INTO EN (IdG, IdN, Used) SELECT ?, Id, 1 FROM Nut", Gr);
+  transaction.Commit();
+}
+
+// A NULL tick counts as unticked and becomes ticked on the first toggle.
+void TdmKFX::CambiarEI(std::int32_t Grupo, std::int32_t Ins) {
+  Db().Execute(
+      "UPDATE EI SET Used = CASE WHEN Used IS NULL THEN 1 WHEN Used THEN 0 ELSE 1 END "
+      "WHERE IdG = ? AND IdI = ?",
+      Grupo, Ins);
+}
+
+void TdmKFX::CambiarEN(std::int32_t Grupo, std::int32_t Ins) {
+  Db().Execute(
+      "UPDATE EN SET Used = CASE WHEN Used IS NULL THEN 1 WHEN Used THEN 0 ELSE 1 END "
+      "WHERE IdG = ? AND IdN = ?",
+      Grupo, Ins);
+}
+
+void TdmKFX::SelectAllGroupIns(std::int32_t G, bool Valor) {
+  Db().Execute("UPDATE EI SET Used = ? WHERE IdG = ?", Valor, G);
+}
+
+void TdmKFX::SelectAllGroupNut(std::int32_t G, bool Valor) {
+  Db().Execute("UPDATE EN SET Used = ? WHERE IdG = ?", Valor, G);
+}
+
+void TdmKFX::CambiarGrupo(std::int32_t Codigo, std::int32_t Grupo, std::int32_t Tabla) {
+  // The table name comes only from this fixed pair, never from the caller.
+  static constexpr const char* kMoves[] = {"UPDATE Formulas SET IdG = ? WHERE Id = ?",
+                                           "UPDATE Mezclas SET IdG = ? WHERE Id = ?"};
+  if (Tabla != 1 && Tabla != 2)
+    throw db::DatabaseError("Código de tabla no válido: " + std::to_string(Tabla) + ".");
+  Db().Execute(kMoves[Tabla - 1], Grupo, Codigo);
+}
+
+namespace {
+
+std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key) {
+  db::Statement st = db.Prepare(sql);
+  st.Bind(1, key);
+  std::vector<std::int32_t> ids;
+  while (st.Step()) ids.push_back(ops::ColumnId(st, 0));
+  return ids;
+}
+
+}  // namespace
+
+std::int32_t TdmKFX::CopiarGrupo(std::int32_t Grupo) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Grupos (Nombre, Precio) SELECT Nombre, Precio FROM Grupos WHERE Id = ?",
+             Grupo);
+  const std::int32_t copy = ops::InsertedId(db, "El grupo ya no existe en la base de datos.");
+
+  // The catalogues with their ticks.
+  db.Execute("INSERT INTO EI (IdG, IdI, Used) SELECT ?, IdI, Used FROM EI WHERE IdG = ?", copy,
+             Grupo);
+  db.Execute("INSERT INTO EN (IdG, IdN, Used) SELECT ?, IdN, Used FROM EN WHERE IdG = ?", copy,
+             Grupo);
+
+  // Each formula under the copy, its restrictions under the formula's copy:
+  // every child takes the id its own parent insert just produced.
+  {
+    db::Statement formula = db.Prepare(
+        "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
+        "SELECT Nombre, ?, Consumo, Fecha, Valor, ValorPrev, UseCons FROM Formulas WHERE Id = ?");
+    db::Statement ins = db.Prepare(
+        "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
+        "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?");
+    db::Statement nut = db.Prepare(
+        "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
+        "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?");
+    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Formulas WHERE IdG = ? ORDER BY Id", Grupo)) {
+      formula.BindAll(copy, old).Execute();
+      const std::int32_t newFormula = ops::InsertedId(db, "No se pudo copiar la fórmula.");
+      ins.BindAll(newFormula, old).Execute();
+      nut.BindAll(newFormula, old).Execute();
+    }
+  }
+
+  // Each mix with its ingredient rows (Red is not carried over).
+  {
+    db::Statement mix = db.Prepare(
+        "INSERT INTO Mezclas (Nombre, IdG, Fecha, Valor) "
+        "SELECT Nombre, ?, Fecha, Valor FROM Mezclas WHERE Id = ?");
+    db::Statement items = db.Prepare(
+        "INSERT INTO MIns (IdM, IdI, Valor, Perc, Usar, Costo) "
+        "SELECT ?, IdI, Valor, Perc, Usar, Costo FROM MIns WHERE IdM = ?");
+    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Mezclas WHERE IdG = ? ORDER BY Id", Grupo)) {
+      mix.BindAll(copy, old).Execute();
+      const std::int32_t newMix = ops::InsertedId(db, "No se pudo copiar la mezcla.");
+      items.BindAll(newMix, old).Execute();
+    }
+  }
+  transaction.Commit();
+  return copy;
+}
+
+void TdmKFX::EliminaValoresGrupo(std::int32_t Gr) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  // The Grupos row itself stays: the groups window deletes it.
+  for (const char* sql :
+       {"DELETE FROM RIns WHERE IdF IN (SELECT Id FROM Formulas WHERE IdG = ?)",
+        "DELETE FROM RNut WHERE IdF IN (SELECT Id FROM Formulas WHERE IdG = ?)",
+        "DELETE FROM Formulas WHERE IdG = ?",
+        "DELETE FROM MIns WHERE IdM IN (SELECT Id FROM Mezclas WHERE IdG = ?)",
+        "DELETE FROM Mezclas WHERE IdG = ?", "DELETE FROM EI WHERE IdG = ?",
+        "DELETE FROM EN WHERE IdG = ?"})
+    db.Execute(sql, Gr);
+  transaction.Commit();
+}
+
+}  // namespace vorl

@@ -1,0 +1,179 @@
+// Mixes: Mezclas rows with their ingredient rows MIns, and the mix content
+// table DET. Costs and amounts computed from stored amounts are exact
+// fixed-point products, rounded to four decimals with halves to even.
+#include <vector>
+
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+#include "tdm_wuq.h"
+
+namespace vorl {
+
+std::int32_t TdmKFX::NuevaMezcla(const std::string& Nombre, std::int32_t Grupo) {
+  db::Connection& db = Db();
+  db.Execute("INSERT INTO Mezclas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
+  return ops::InsertedId(db, "No se pudo crear la mezcla.");
+}
+
+std::int32_t TdmWuq::CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t /*Px*/,
+                                 const std::string& N) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  const std::int32_t mix = NuevaMezcla(N, G);
+  db.Execute(
+      "INSERT INTO MIns (IdM, IdI, Valor, Perc) "
+      "SELECT ?, IdI, Resul, Resul FROM temp.TRI WHERE IdF = ? AND Resul > 0",
+      mix, F);
+  transaction.Commit();
+  return mix;
+}
+
+namespace {
+
+// Quantity times price; no price (or no quantity) gives no cost.
+std::optional<Currency> Cost(const std::optional<Currency>& valor,
+                             const std::optional<Currency>& price) {
+  if (!valor || !price) return std::nullopt;
+  return *valor * *price;
+}
+
+}  // namespace
+
+void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  std::optional<Currency> price;
+  {
+    db::Statement get = db.Prepare("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
+    get.BindAll(I, Px);
+    if (get.Step()) price = get.ColumnOptCurrency(0);
+  }
+  db.Execute("INSERT INTO MIns (IdM, IdI, Valor, Costo, Usar) VALUES (?, ?, ?, ?, 1)", M, I, Valor,
+             Cost(Valor, price));
+  transaction.Commit();
+}
+
+void TdmKFX::EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px) {
+  Db().Execute("UPDATE MIns SET Valor = ?, Costo = ? WHERE IdM = ? AND IdI = ?", Valor, Valor * Px,
+               M, I);
+}
+
+void TdmKFX::EliminarMI(std::int32_t M, std::int32_t I) {
+  Db().Execute("DELETE FROM MIns WHERE IdM = ? AND IdI = ?", M, I);
+}
+
+void TdmKFX::SeleccionarMI(std::int32_t F, std::int32_t I) {
+  Db().Execute("UPDATE MIns SET Usar = CASE WHEN Usar THEN 0 ELSE 1 END WHERE IdM = ? AND IdI = ?",
+               F, I);
+}
+
+void TdmKFX::CalculaCostoMezcla(std::int32_t M, std::int32_t N) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  struct Item {
+    std::int32_t ins;
+    std::optional<Currency> valor, price;
+  };
+  std::vector<Item> items;
+  {
+    // Every row, used or not; a missing price row gives no cost.
+    db::Statement read = db.Prepare(
+        "SELECT MIns.IdI, MIns.Valor, "
+        "(SELECT COALESCE(V.Valor, 0) FROM Vals V WHERE V.IdI = MIns.IdI AND V.IdN = ?) "
+        "FROM MIns WHERE MIns.IdM = ?");
+    read.BindAll(N, M);
+    while (read.Step())
+      items.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2)});
+  }
+  db::Statement write = db.Prepare("UPDATE MIns SET Costo = ? WHERE IdM = ? AND IdI = ?");
+  for (const Item& item : items) write.BindAll(Cost(item.valor, item.price), M, item.ins).Execute();
+  transaction.Commit();
+}
+
+Currency TdmKFX::CalculaCNMezcla(std::int32_t M, std::int32_t N) {
+  db::Statement read = NewQuery(
+      "SELECT V.Valor, MI.Perc FROM Vals V JOIN MIns MI ON V.IdI = MI.IdI "
+      "WHERE V.IdN = ? AND MI.IdM = ? AND MI.Usar = 1");
+  read.BindAll(N, M);
+  // Sum of value x share over the used rows, divided by 100, rounded once.
+  ops::ProductSum sum;
+  while (read.Step()) {
+    if (read.IsNull(0) || read.IsNull(1)) continue;
+    sum.Add(read.ColumnCurrency(0), read.ColumnCurrency(1));
+  }
+  return sum.DividedBy(100);
+}
+
+void TdmKFX::EnsureMixContentTable() {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Exec(
+      "CREATE TEMP TABLE IF NOT EXISTS DET (IdM INTEGER, IdN INTEGER, "
+      "Nombre TEXT CHECK (length(Nombre) <= 35), Unidad TEXT CHECK (length(Unidad) <= 15), "
+      "Valor INTEGER)");
+  db.Exec("CREATE INDEX IF NOT EXISTS temp.DET_detIndex1 ON DET (IdM, IdN)");
+  transaction.Commit();
+}
+
+void TdmKFX::AddNutsATabla(std::int32_t M, std::int32_t G) {
+  EnsureMixContentTable();
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO temp.DET (IdM, IdN) SELECT ?, IdN FROM EN WHERE IdG = ? AND Used = 1", M,
+             G);
+  db.Execute(
+      "UPDATE temp.DET SET (Nombre, Unidad) = "
+      "(SELECT N.Nombre, N.Unidad FROM Nut N WHERE N.Id = DET.IdN) WHERE IdM = ?",
+      M);
+  transaction.Commit();
+}
+
+void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  // Each used row's share of the new total: Perc x (Total / 100).
+  const Currency perPercent = Total / Currency::FromInt(100);
+  struct Item {
+    std::int32_t ins;
+    std::optional<Currency> perc;
+  };
+  std::vector<Item> items;
+  {
+    db::Statement read = db.Prepare("SELECT IdI, Perc FROM MIns WHERE IdM = ? AND Usar = 1");
+    read.Bind(1, M);
+    while (read.Step()) items.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1)});
+  }
+  db::Statement write = db.Prepare("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?");
+  for (const Item& item : items) {
+    std::optional<Currency> valor;
+    if (item.perc) valor = *item.perc * perPercent;
+    write.BindAll(valor, M, item.ins).Execute();
+  }
+  transaction.Commit();
+}
+
+std::int32_t TdmKFX::CopiarMezcla(std::int32_t M) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute(
+      "INSERT INTO Mezclas (Nombre, IdG, Fecha, Valor) "
+      "SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?",
+      M);
+  const std::int32_t copy = ops::InsertedId(db, "La mezcla ya no existe en la base de datos.");
+  db.Execute(
+      "INSERT INTO MIns (IdM, IdI, Valor, Perc, Usar, Costo) "
+      "SELECT ?, IdI, Valor, Perc, Usar, Costo FROM MIns WHERE IdM = ?",
+      copy, M);
+  transaction.Commit();
+  return copy;
+}
+
+void TdmKFX::EliminaMezcla(std::int32_t M) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("DELETE FROM MIns WHERE IdM = ?", M);
+  db.Execute("DELETE FROM Mezclas WHERE Id = ?", M);
+  transaction.Commit();
+}
+
+}  // namespace vorl

@@ -1,0 +1,129 @@
+// Nutrients, ingredients and the content matrix Vals.
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+void TdmKFX::AddValor(std::int32_t I, std::int32_t N, Currency Valor) {
+  Db().Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)", I, N, Valor);
+}
+
+void TdmKFX::CambiarValor(std::int32_t I, std::int32_t N, Currency Valor) {
+  Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Valor, I, N);
+}
+
+void TdmKFX::AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor) {
+  db::Transaction transaction(Db());
+  bool exists;
+  {
+    db::Statement get = NewQuery("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
+    get.BindAll(I, N);
+    exists = get.Step();
+  }
+  if (exists)
+    CambiarValor(I, N, Valor);
+  else
+    AddValor(I, N, Valor);
+  transaction.Commit();
+}
+
+void TdmKFX::DelValor(std::int32_t I, std::int32_t N) {
+  Db().Execute("DELETE FROM Vals WHERE IdI = ? AND IdN = ?", I, N);
+}
+
+Currency TdmKFX::GetValor(std::int32_t I, std::int32_t N) {
+  db::Statement get = NewQuery("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
+  get.BindAll(I, N);
+  if (!get.Step()) return Currency();
+  return get.ColumnOptCurrency(0).value_or(Currency());
+}
+
+namespace {
+
+// A name look-up on a statement kept between calls.
+std::int32_t FindIdByName(TdmKFX& dm, std::unique_ptr<db::Statement>& kept, const char* sql,
+                          const std::string& name) {
+  if (!kept) kept = std::make_unique<db::Statement>(dm.NewQuery(sql));
+  ops::ResetOnExit reset(*kept);
+  kept->Bind(1, name);
+  return kept->Step() ? ops::ColumnId(*kept, 0) : 0;
+}
+
+}  // namespace
+
+std::int32_t TdmKFX::GetIdInsumo(const std::string& S) {
+  return FindIdByName(*this, findIns, "SELECT Id FROM Ins WHERE Nombre = ? ORDER BY Id LIMIT 1", S);
+}
+
+std::int32_t TdmKFX::GetIdNutriente(const std::string& S) {
+  return FindIdByName(*this, findNut, "SELECT Id FROM Nut WHERE Nombre = ? ORDER BY Id LIMIT 1", S);
+}
+
+void TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string& Unidad,
+                            std::int32_t Tipo) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
+  std::int32_t id = ops::InsertedId(db, "No se pudo crear el nutriente.");
+  // Prices and dry matter are listed in no group.
+  if (Tipo == 0) AddEN(id);
+  transaction.Commit();
+}
+
+std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", Nombre);
+  std::int32_t id = ops::InsertedId(db, "No se pudo crear el insumo.");
+  AddEI(id);
+  transaction.Commit();
+  return id;
+}
+
+std::int32_t TdmKFX::CopiarInsumo(std::int32_t Ins) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Ins (Nombre, Red, IdT) SELECT Nombre, Red, IdT FROM Ins WHERE Id = ?", Ins);
+  std::int32_t copy = ops::InsertedId(db, "El insumo ya no existe en la base de datos.");
+  db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT ?, IdN, Valor FROM Vals WHERE IdI = ?",
+             copy, Ins);
+  AddEI(copy);
+  transaction.Commit();
+  return copy;
+}
+
+std::int32_t TdmKFX::CopiarNutriente(std::int32_t Nut) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) SELECT Nombre, Unidad, IdT FROM Nut WHERE Id = ?",
+             Nut);
+  std::int32_t copy = ops::InsertedId(db, "El nutriente ya no existe en la base de datos.");
+  db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT IdI, ?, Valor FROM Vals WHERE IdN = ?",
+             copy, Nut);
+  // A copy joins every group whatever its type.
+  AddEN(copy);
+  transaction.Commit();
+  return copy;
+}
+
+void TdmKFX::EliminaValoresInsumo(std::int32_t Ins) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  // Working rows of open formula windows stay; saving them skips the
+  // ingredient once it is gone.
+  for (const char* sql : {"DELETE FROM Vals WHERE IdI = ?", "DELETE FROM EI WHERE IdI = ?",
+                          "DELETE FROM RIns WHERE IdI = ?", "DELETE FROM MIns WHERE IdI = ?"})
+    db.Execute(sql, Ins);
+  transaction.Commit();
+}
+
+void TdmKFX::EliminaValoresNutriente(std::int32_t Nut) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  for (const char* sql : {"DELETE FROM Vals WHERE IdN = ?", "DELETE FROM EN WHERE IdN = ?",
+                          "DELETE FROM RNut WHERE IdN = ?"})
+    db.Execute(sql, Nut);
+  transaction.Commit();
+}
+
+}  // namespace vorl

@@ -1,0 +1,70 @@
+#include "operation_helpers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorl::ops {
+namespace {
+
+constexpr __int128 kMaxRaw = std::numeric_limits<std::int64_t>::max();
+constexpr __int128 kMinRaw = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t Checked(__int128 raw) {
+  if (raw > kMaxRaw || raw < kMinRaw) throw CurrencyError("Valor fuera de rango.");
+  return static_cast<std::int64_t>(raw);
+}
+
+// num / den (den > 0), halves to even.
+__int128 DivHalfEven(__int128 num, __int128 den) {
+  __int128 q = num / den;
+  __int128 r = num % den;
+  if (r != 0) {
+    __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
+  }
+  return q;
+}
+
+}  // namespace
+
+std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing) {
+  if (db.Changes() == 0) throw db::DatabaseError(whatIsMissing);
+  std::int64_t id = db.LastInsertRowId();
+  if (id <= 0 || id > std::numeric_limits<std::int32_t>::max())
+    throw db::DatabaseError("Se agotaron los códigos de la tabla.");
+  return static_cast<std::int32_t>(id);
+}
+
+std::int32_t ColumnId(const db::Statement& st, int column) {
+  std::int64_t id = st.ColumnInt64(column);
+  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+    throw db::DatabaseError("Código fuera de rango.");
+  return static_cast<std::int32_t>(id);
+}
+
+Currency RoundRaw(double raw) {
+  if (!std::isfinite(raw)) throw CurrencyError("Valor fuera de rango.");
+  double fl = std::floor(raw);
+  double diff = raw - fl;
+  double r = diff > 0.5 ? fl + 1.0 : diff < 0.5 ? fl : (std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0);
+  // Every double strictly inside (-2^63, 2^63) converts exactly.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (!(r > -kTwo63 && r < kTwo63)) throw CurrencyError("Valor fuera de rango.");
+  return Currency::FromRaw(static_cast<std::int64_t>(r));
+}
+
+Currency ScaleAmount(Currency amount, double factor) {
+  return RoundRaw(static_cast<double>(amount.Raw()) * factor);
+}
+
+void ProductSum::Add(Currency a, Currency b) {
+  // One product of raw amounts always fits 128 bits; only the sum can leave.
+  __int128 product = static_cast<__int128>(a.Raw()) * b.Raw();
+  if (__builtin_add_overflow(sum_, product, &sum_)) throw CurrencyError("Valor fuera de rango.");
+}
+
+Currency ProductSum::DividedBy(std::int64_t divisor) const {
+  return Currency::FromRaw(Checked(DivHalfEven(sum_, static_cast<__int128>(divisor) * Currency::Scale)));
+}
+
+}  // namespace vorl::ops

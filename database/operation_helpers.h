@@ -1,0 +1,56 @@
+#pragma once
+// Small pieces the data-model operations share: checked ids, exact amount
+// arithmetic for values computed from stored amounts, and a guard that
+// leaves a kept statement ready for its next use.
+#include <cstdint>
+#include <string>
+
+#include "connection.h"
+#include "currency.h"
+#include "database_error.h"
+#include "statement.h"
+
+namespace vorl::ops {
+
+// The id of the row just inserted by the last statement; read right after
+// that insert, before any other. Refuses an insert that added no row (the
+// connection's last id would then belong to an older row).
+std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing);
+
+// A 32-bit id from a column.
+std::int32_t ColumnId(const db::Statement& st, int column);
+
+// Rounds a raw-scaled double (amount x 10 000) to the nearest integer,
+// halves to even; CurrencyError when it is not finite or out of range.
+Currency RoundRaw(double raw);
+
+// An amount times a plain factor: exact on the raw value, halves to even.
+Currency ScaleAmount(Currency amount, double factor);
+
+// Sum of products of two amounts divided by `divisor`, rounded once at the
+// end (halves to even), as one statement summing the products would give.
+class ProductSum {
+public:
+  void Add(Currency a, Currency b);
+  Currency DividedBy(std::int64_t divisor) const;
+
+private:
+  __int128 sum_ = 0;  // scaled by 10 000 x 10 000
+};
+
+// Resets a kept statement when the call using it ends, also on failure.
+class ResetOnExit {
+public:
+  explicit ResetOnExit(db::Statement& st) : st_(st) {}
+  ~ResetOnExit() {
+    st_.Reset();
+    st_.ClearBindings();
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+  db::Statement& st_;
+};
+
+}  // namespace vorl::ops

@@ -1,0 +1,244 @@
+// The working copy of an open formula (TEMP tables TF, TRI, TRN): building
+// it from a stored formula, editing its restrictions and results, saving it.
+#include <vector>
+
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+std::int32_t TdmKFX::GeneraFormulaTemporal(std::int32_t F) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute(
+      "INSERT INTO temp.TF (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, RIdF) "
+      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, Id FROM Formulas "
+      "WHERE Id = ?",
+      F);
+  const std::int32_t T = ops::InsertedId(db, "La fórmula ya no existe en la base de datos.");
+  db.Execute(
+      "INSERT INTO temp.TRI (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?",
+      T, F);
+  db.Execute(
+      "INSERT INTO temp.TRN (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?",
+      T, F);
+  transaction.Commit();
+  return T;
+}
+
+void TdmKFX::LimpiarState(std::int32_t F) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute("UPDATE temp.TRI SET Usar = 1, Resul = 0 WHERE Usar <> 0 AND IdF = ?", F);
+  db.Execute("UPDATE temp.TRN SET Usar = 1, Resul = 0 WHERE Usar <> 0 AND IdF = ?", F);
+  transaction.Commit();
+}
+
+namespace {
+
+// Restrictions of working formula T written under stored formula D; rows of
+// ingredients or nutrients deleted meanwhile are left behind.
+void WriteBackRestrictions(db::Connection& db, std::int32_t D, std::int32_t T) {
+  db.Execute(
+      "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM temp.TRI "
+      "WHERE IdF = ? AND IdI IN (SELECT Id FROM Ins)",
+      D, T);
+  db.Execute(
+      "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
+      "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM temp.TRN "
+      "WHERE IdF = ? AND IdN IN (SELECT Id FROM Nut)",
+      D, T);
+}
+
+}  // namespace
+
+void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  {
+    db::Statement working = db.Prepare("SELECT 1 FROM temp.TF WHERE Id = ?");
+    working.Bind(1, T);
+    if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  }
+  const int updated = db.Execute(
+      "UPDATE Formulas SET (Nombre, Fecha, Valor, ValorPrev) = "
+      "(SELECT Nombre, Fecha, Valor, ValorPrev FROM temp.TF WHERE Id = ?) WHERE Id = ?",
+      T, D);
+  if (updated == 0) {
+    // Either side is gone (the formula deleted with its group while its
+    // window was open): write nothing rather than leave orphan restrictions.
+    throw db::DatabaseError(
+        "La fórmula ya no existe en la base de datos; no se guardaron los cambios.");
+  }
+  db.Execute("DELETE FROM RIns WHERE IdF = ?", D);
+  db.Execute("DELETE FROM RNut WHERE IdF = ?", D);
+  WriteBackRestrictions(db, D, T);
+  transaction.Commit();
+}
+
+std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  db.Execute(
+      "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
+      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",
+      T);
+  const std::int32_t D = ops::InsertedId(db, "La copia de trabajo de la fórmula no existe.");
+  WriteBackRestrictions(db, D, T);
+  transaction.Commit();
+  return D;
+}
+
+void TdmKFX::CopiarFormulaDesde(std::int32_t fd, std::int32_t FH, bool Ins) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  if (Ins) {
+    db.Execute("DELETE FROM temp.TRI WHERE IdF = ?", FH);
+    db.Execute(
+        "INSERT INTO temp.TRI (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
+        "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?",
+        FH, fd);
+  } else {
+    db.Execute("DELETE FROM temp.TRN WHERE IdF = ?", FH);
+    db.Execute(
+        "INSERT INTO temp.TRN (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
+        "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?",
+        FH, fd);
+  }
+  transaction.Commit();
+}
+
+void TdmKFX::Factorizar(std::int32_t Formula, double Factor) {
+  db::Connection& db = Db();
+  db::Transaction transaction(db);
+  struct Limits {
+    std::int32_t nut;
+    std::optional<Currency> min, max;
+  };
+  std::vector<Limits> rows;
+  {
+    db::Statement read = db.Prepare("SELECT IdN, \"Min\", \"Max\" FROM temp.TRN WHERE IdF = ?");
+    read.Bind(1, Formula);
+    while (read.Step())
+      rows.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2)});
+  }
+  // Each limit times the factor, rounded as a stored amount; NULL stays NULL.
+  auto scaled = [Factor](const std::optional<Currency>& v) -> std::optional<Currency> {
+    if (!v) return std::nullopt;
+    return ops::ScaleAmount(*v, Factor);
+  };
+  db::Statement write =
+      db.Prepare("UPDATE temp.TRN SET \"Min\" = ?, \"Max\" = ? WHERE IdF = ? AND IdN = ?");
+  for (const Limits& row : rows) write.BindAll(scaled(row.min), scaled(row.max), Formula, row.nut).Execute();
+  transaction.Commit();
+}
+
+void TdmKFX::NuevaRI(std::int32_t F, std::int32_t I, Currency Min, Currency Max) {
+  if (!newRI)
+    newRI = std::make_unique<db::Statement>(NewQuery(
+        "INSERT INTO temp.TRI (IdF, IdI, \"Min\", \"Max\", Usar) VALUES (?, ?, ?, ?, 1)"));
+  ops::ResetOnExit reset(*newRI);
+  newRI->BindAll(F, I, Min, Max).Execute();
+}
+
+void TdmKFX::NuevaRN(std::int32_t F, std::int32_t I, Currency Min, Currency Max) {
+  if (!newRN)
+    newRN = std::make_unique<db::Statement>(NewQuery(
+        "INSERT INTO temp.TRN (IdF, IdN, \"Min\", \"Max\", Usar) VALUES (?, ?, ?, ?, 1)"));
+  ops::ResetOnExit reset(*newRN);
+  // A maximum of 0 beside a minimum means "no maximum".
+  std::optional<Currency> max = Max;
+  if (Max.IsZero() && Min > Currency()) max.reset();
+  newRN->BindAll(F, I, Min, max).Execute();
+}
+
+void TdmKFX::EditarRI(std::int32_t F, std::int32_t I, Currency Min, Currency Max) {
+  Db().Execute("UPDATE temp.TRI SET \"Min\" = ?, \"Max\" = ? WHERE IdF = ? AND IdI = ?", Min, Max,
+               F, I);
+}
+
+void TdmKFX::EditarRN(std::int32_t F, std::int32_t I, Currency Min, Currency Max) {
+  std::optional<Currency> max = Max;
+  if (Max.IsZero()) max.reset();
+  Db().Execute("UPDATE temp.TRN SET \"Min\" = ?, \"Max\" = ? WHERE IdF = ? AND IdN = ?", Min, max,
+               F, I);
+}
+
+void TdmKFX::EliminarRI(std::int32_t F, std::int32_t I) {
+  Db().Execute("DELETE FROM temp.TRI WHERE IdF = ? AND IdI = ?", F, I);
+}
+
+void TdmKFX::EliminarRN(std::int32_t F, std::int32_t N) {
+  Db().Execute("DELETE FROM temp.TRN WHERE IdF = ? AND IdN = ?", F, N);
+}
+
+void TdmKFX::SeleccionarRI(std::int32_t F, std::int32_t I) {
+  Db().Execute(
+      "UPDATE temp.TRI SET Usar = CASE Usar WHEN 0 THEN 1 ELSE 0 END, Resul = 0 "
+      "WHERE IdF = ? AND IdI = ?",
+      F, I);
+}
+
+void TdmKFX::SeleccionarRN(std::int32_t F, std::int32_t N) {
+  Db().Execute(
+      "UPDATE temp.TRN SET Usar = CASE Usar WHEN 0 THEN 1 ELSE 0 END, Resul = 0 "
+      "WHERE IdF = ? AND IdN = ?",
+      F, N);
+}
+
+void TdmKFX::EditarRISol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol) {
+  Db().Execute("UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?", Sol, S, F, I);
+}
+
+void TdmKFX::EditarRNSol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol) {
+  Db().Execute("UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?", Sol, S, F, I);
+}
+
+void TdmKFX::CargarPrecioNyU(std::int32_t P, std::string& N, std::string& U) {
+  db::Statement st = NewQuery("SELECT Nombre, Unidad FROM Nut WHERE Id = ?");
+  st.Bind(1, P);
+  if (st.Step()) {
+    N = st.ColumnText(0);
+    U = st.ColumnText(1);
+  } else {
+    N.clear();
+    U.clear();
+  }
+}
+
+namespace {
+
+// Ids of the working rows with no catalogue row at all (ticked or not).
+bool MissingFromCatalogue(TdmKFX& dm, const char* sql, std::int32_t F, std::int32_t G,
+                          std::optional<std::vector<std::int32_t>>& V) {
+  V.reset();
+  db::Statement st = dm.NewQuery(sql);
+  st.BindAll(F, G);
+  std::vector<std::int32_t> ids;
+  while (st.Step()) ids.push_back(ops::ColumnId(st, 0));
+  if (!ids.empty()) V = std::move(ids);
+  return false;
+}
+
+}  // namespace
+
+bool TdmKFX::CheckInsEnGrupo(std::int32_t F, std::int32_t G,
+                             std::optional<std::vector<std::int32_t>>& V) {
+  return MissingFromCatalogue(*this,
+                              "SELECT IdI FROM temp.TRI WHERE IdF = ? "
+                              "EXCEPT SELECT IdI FROM EI WHERE IdG = ? ORDER BY 1",
+                              F, G, V);
+}
+
+bool TdmKFX::CheckNutEnGrupo(std::int32_t F, std::int32_t G,
+                             std::optional<std::vector<std::int32_t>>& V) {
+  return MissingFromCatalogue(*this,
+                              "SELECT IdN FROM temp.TRN WHERE IdF = ? "
+                              "EXCEPT SELECT IdN FROM EN WHERE IdG = ? ORDER BY 1",
+                              F, G, V);
+}
+
+}  // namespace vorl
