@@ -95,6 +95,20 @@ TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
     EXPECT_EQ(total, 100 * Currency::Scale);
     EXPECT_EQ(mix.stores, 1);
 
+    // Every item still points at its own rows, also after rows were removed.
+    auto ownRows = [&](const TNutriente& item) {
+      for (std::int32_t row : {item.Filas.Min, item.Filas.Max}) {
+        if (row == 0) continue;
+        ASSERT_LE(row, mix.Fils) << item.Nombre;
+        const std::int32_t slack = mix.B[static_cast<std::size_t>(row)];
+        if (slack > 0) {
+          EXPECT_EQ(mix.C1[2][static_cast<std::size_t>(slack)], item.Codigo) << item.Nombre;
+        }
+      }
+    };
+    for (const auto& p : mix.InsCol) ownRows(*p);
+    for (const auto& p : *mix.NutCol) ownRows(*p);
+
     if (!feasible) {
       EXPECT_EQ(mix.ErrorStr.rfind("Solución Alterna:", 0), 0u);
       ASSERT_TRUE(mix.NutSolError.has_value());

@@ -1,0 +1,191 @@
+// Read-out of a solve: status codes, clamping, shadow prices, price ranges
+// and the rounding to a whole 100 %.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "in_memory_mix.h"
+
+using namespace vorl;
+using namespace vorl::memtest;
+
+TEST(ReadOut, IngredientStatusCodes) {
+  MemFormula f;
+  f.AddIngredient("Maíz", "1", "0", "20");     // cheapest, held at its maximum
+  f.AddIngredient("Soya", "5", "30", "90");    // dearest, held at its minimum
+  f.AddIngredient("Trigo", "2");               // fills the rest
+  f.AddIngredient("Sal", "3", "0.5", "0.5");   // fixed
+  f.AddIngredient("Harina", "9");              // left out
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  ASSERT_TRUE(mix.SolOpt);
+  EXPECT_EQ(mix.InsCol[0].Solucion.ToString(), "20.0000");
+  EXPECT_EQ(mix.InsCol[0].Est, 8);
+  EXPECT_GT(mix.InsCol[0].PrecSomb, Currency());
+  EXPECT_EQ(mix.InsCol[1].Solucion.ToString(), "30.0000");
+  EXPECT_EQ(mix.InsCol[1].Est, 7);
+  EXPECT_EQ(mix.InsCol[1].PrecSomb.ToString(), "3.0000");  // 5 - 2 per percent
+  EXPECT_EQ(mix.InsCol[2].Solucion.ToString(), "49.5000");
+  EXPECT_EQ(mix.InsCol[2].Est, 3);
+  EXPECT_EQ(mix.InsCol[3].Est, 9);
+  EXPECT_EQ(mix.InsCol[4].Est, 2);
+  EXPECT_EQ(mix.Sol.ToString(), "2.7050");
+  // OrdCol: largest first.
+  ASSERT_EQ(mix.NInsSol, 4);
+  EXPECT_EQ(mix.OrdCol[0].Codigo, 2);
+  EXPECT_EQ(mix.OrdCol[1].Codigo, 1);
+  EXPECT_EQ(mix.OrdCol[2].Codigo, 0);
+  EXPECT_EQ(mix.OrdCol[3].Codigo, 3);
+  // What the store operations received.
+  ASSERT_EQ(mix.storedIns.size(), 5u);
+  EXPECT_EQ(mix.storedIns[0].est, 8);
+  EXPECT_EQ(mix.storedIns[2].solucion.ToString(), "49.5000");
+  EXPECT_EQ(mix.cost.ToString(), "2.7050");
+}
+
+TEST(ReadOut, NutrientStatusCodesAndShadowPrices) {
+  MemFormula f;
+  f.AddIngredient("A", "1");
+  f.AddIngredient("B", "3");
+  f.AddNutrient("Max", "18", "20", {25, 10});     // the maximum binds
+  f.AddNutrient("Libre", "1", "100", {10, 10});   // between its limits
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  ASSERT_TRUE(mix.SolOpt);
+  const TNutriente& m = mix.NutCol->Items(0);
+  EXPECT_EQ(m.Est, 8);
+  EXPECT_EQ(m.Solucion.ToString(), "20.0000");
+  EXPECT_GT(m.PrecSomb, Currency());
+  EXPECT_GT(mix.SNI[static_cast<std::size_t>(m.Filas.Max)], 0.0f);
+  EXPECT_EQ(mix.SNI[static_cast<std::size_t>(m.Filas.Min)], 0.0f);
+  const TNutriente& l = mix.NutCol->Items(1);
+  EXPECT_EQ(l.Est, 3);
+  EXPECT_EQ(l.PrecSomb, Currency());
+  // 66.6667 % of A: shadow price of the maximum = d(cost)/d(limit) = 2 / 15.
+  EXPECT_EQ(m.PrecSomb.ToString(), "0.1333");
+}
+
+TEST(ReadOut, OptimalContentJustBelowItsMinimumReadsTheMinimum) {
+  // The tableau sees 17.9951 as 18.00 (coefficient 0.1800); the full content
+  // lies within the coefficients' rounding and is shown at the minimum.
+  MemFormula f;
+  f.AddIngredient("A", "1");
+  f.AddNutrient("Proteína", "18", "0", {17.9951});
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  ASSERT_TRUE(mix.SolOpt);
+  EXPECT_EQ(mix.NutCol->Items(0).Solucion.ToString(), "18.0000");
+  EXPECT_EQ(mix.NutCol->Items(0).Est, 7);
+}
+
+TEST(ReadOut, ContentBeyondTheRoundingWithdrawsTheOptimum) {
+  // A content matrix that no longer agrees with the tableau: the safety net
+  // marks the nutrient instead of showing it at its limit.
+  class Drifting : public TMixMemory {
+  public:
+    using TMixMemory::TMixMemory;
+    void GetSolucion() override {
+      CN->Mat(1, 1) = 17.9;
+      TMixObject::GetSolucion();
+    }
+  };
+  MemFormula f;
+  f.AddIngredient("A", "1");
+  f.AddNutrient("Proteína", "18", "0", {18});
+  Drifting mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_FALSE(mix.SolOpt);
+  const TNutriente& n = mix.NutCol->Items(0);
+  EXPECT_TRUE(n.Error);
+  EXPECT_EQ(n.Est, 4);
+  EXPECT_EQ(n.Solucion.ToString(), "17.9000");
+  EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nBajo en Proteína 0.1000");
+}
+
+TEST(ReadOut, PriceRanges) {
+  struct Case {
+    const char* what;
+    const char *pa, *pb;
+    // SP of A (in the mix) and of B (left out)
+    double aLow, aHigh, bLow, bHigh;
+  };
+  const Case cases[] = {
+      {"B dearer by 3", "7", "10", 7, 10, 7, 0},
+      {"B priced out below zero", "-2", "10", -2, 10, 0, 0},
+      {"B at the same price: an alternative optimum", "5", "5", 5, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemFormula f;
+    f.AddIngredient("A", c.pa);
+    f.AddIngredient("B", c.pb);
+    TMixMemory mix(f);
+    mix.MezclarMinimoCosto();
+    ASSERT_EQ(mix.InsCol[0].Solucion.ToString(), "100.0000");
+    EXPECT_FLOAT_EQ(mix.SP[1][1], c.aLow);
+    EXPECT_FLOAT_EQ(mix.SP[2][1], c.aHigh);
+    EXPECT_FLOAT_EQ(mix.SP[1][2], c.bLow);
+    EXPECT_FLOAT_EQ(mix.SP[2][2], c.bHigh);
+  }
+  // One ingredient alone: nothing limits its price either way.
+  MemFormula f;
+  f.AddIngredient("A", "2");
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_FLOAT_EQ(mix.SP[1][1], 2.0f);
+  EXPECT_FLOAT_EQ(mix.SP[2][1], static_cast<float>(2 + 99999.9999));
+  EXPECT_EQ(mix.InsCol[0].SensPrecio.Min.ToString(), "2.0000");
+}
+
+TEST(ReadOut, AllPricesZeroCostNothing) {
+  MemFormula f;
+  f.AddIngredient("A", "0");
+  f.AddIngredient("B", "0");
+  f.AddNutrient("N", "5", "0", {10, 2});
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_TRUE(mix.SolOpt);
+  EXPECT_EQ(mix.Sol.ToString(), "0.0000");
+}
+
+TEST(ReadOut, RoundToHundredGivesMissingStepsToTheLargestFractions) {
+  struct Case {
+    const char* what;
+    std::vector<double> real;
+    std::vector<const char*> rounded;
+  };
+  const Case cases[] = {
+      {"equal fractions: the later item first", {33.33335, 33.33335, 33.33335},
+       {"33.3333", "33.3333", "33.3334"}},
+      {"the largest fraction first", {33.33334, 33.33333, 33.33333},
+       {"33.3334", "33.3333", "33.3333"}},
+      {"thirds", {100.0 / 3, 100.0 / 3, 100.0 / 3}, {"33.3333", "33.3333", "33.3334"}},
+      {"an item at zero never gets a step", {49.99995, 0, 49.99995},
+       {"50.0000", "0.0000", "50.0000"}},
+      {"nothing to round", {0, 0}, {"0.0000", "0.0000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMixMemory mix(MemFormula{});
+    TInsCol items;
+    for (double v : c.real) items.Add().SolReal = v;
+    mix.RoundToHundred(items);
+    for (std::size_t i = 0; i < c.rounded.size(); ++i)
+      EXPECT_EQ(items[i].Solucion.ToString(), c.rounded[i]) << i;
+  }
+}
+
+TEST(ReadOut, SortBySolutionListsLargestFirstLaterFirstAmongEquals) {
+  TMixMemory mix(MemFormula{});
+  TInsCol items;
+  for (const char* v : {"50", "0", "25", "25"}) items.Add().Solucion = Currency::Parse(v);
+  const TOrdCol some = mix.SortBySolution(items, false);
+  ASSERT_EQ(some.Count(), 3);
+  EXPECT_EQ(some[0].Codigo, 0);
+  EXPECT_EQ(some[1].Codigo, 3);
+  EXPECT_EQ(some[2].Codigo, 2);
+  EXPECT_EQ(mix.SortBySolution(items, true).Count(), 4);
+  EXPECT_EQ(mix.GetValueBase(12.5), 12.5);
+  EXPECT_EQ(mix.GetRowShadow(0, false), Currency());
+  EXPECT_EQ(mix.GetRowShadow(99, true), Currency());
+}
