@@ -165,11 +165,18 @@ void RebuildTable(db::Connection& db, const TableDef& table) {
   std::optional<std::int64_t> sequence = Sequence(db, name);
 
   db.Exec("CREATE TABLE " + scratch + " (" + std::string(table.columns) + ")");
+  std::vector<std::string> newColumns = ColumnNames(db, scratch);
+  auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& c) { return Lower(c) == Lower(name); });
+  };
+  // Never drop data the current layout has no place for.
+  for (const std::string& column : oldColumns)
+    if (!contains(newColumns, column))
+      throw db::DatabaseError("La columna " + name + "." + column + " se perdería.");
   std::string shared;
-  for (const std::string& column : ColumnNames(db, scratch)) {
-    bool inOld = std::any_of(oldColumns.begin(), oldColumns.end(),
-                             [&](const std::string& c) { return Lower(c) == Lower(column); });
-    if (!inOld) continue;
+  for (const std::string& column : newColumns) {
+    if (!contains(oldColumns, column)) continue;
     if (!shared.empty()) shared += ", ";
     shared += Quoted(column);
   }

@@ -179,4 +179,19 @@ TEST_F(UpgradeTest, FailedUpgradeLeavesTheFileAsItWas) {
   EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
 }
 
+TEST_F(UpgradeTest, RebuildNeverDropsUnknownColumns) {
+  // An old file whose ingredients carry a column the current layout lacks:
+  // widening their names is skipped (a tolerated failure), the column kept.
+  std::string path = MakeFile(kCases[12]);
+  db::Connection(path, db::OpenMode::ReadWrite)
+      .Exec("ALTER TABLE Ins ADD COLUMN Extra TEXT; UPDATE Ins SET Extra = 'dato'");
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  db::Statement st = dm.NewQuery("SELECT Extra FROM Ins WHERE Id = 1");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.ColumnText(0), "dato");
+  st = db::Statement();
+  EXPECT_FALSE(Accepts(dm.Db(), "INSERT INTO Ins (Nombre) VALUES ('" + std::string(35, 'x') + "')"));
+  EXPECT_TRUE(Accepts(dm.Db(), "INSERT INTO Vals (IdI, IdN, Valor) VALUES (2, 1, -1)"));
+}
+
 }  // namespace
