@@ -11,6 +11,9 @@ SampleKfxTest::SampleKfxTest() {
   path = folder.File("MUESTRA.KFX");
   if (!dm.CrearNuevo(path) || !dm.AbrirKFX(path)) throw std::runtime_error("sample file");
   host.Take();
+  // Durability is not under test here: keep the many small writes quick.
+  dm.Db().Exec("PRAGMA synchronous = OFF");
+  db::Transaction building(dm.Db());
 
   ids.precio = dm.GetIdNutriente("Precio");
   ids.materiaSeca = dm.GetIdNutriente("Materia Seca");
@@ -43,6 +46,7 @@ SampleKfxTest::SampleKfxTest() {
   ids.grupo = AddGroup("Aves");
   ids.formula = AddFormula("Inicio", ids.grupo, {{ids.maiz, 10, 60}, {ids.soya, 0, 0}},
                            {{ids.proteina, 18, std::nullopt}, {ids.fibra, 0, 5}});
+  building.Commit();
 }
 
 SampleKfxTest::~SampleKfxTest() { dm.CerrarKFX(); }
