@@ -295,5 +295,28 @@ TEST_F(FormulasTest, PriceNameAndUnit) {
   EXPECT_EQ(u, "");
 }
 
+TEST_F(FormulasTest, WorkingCopiesAreEditableOnAReadOnlyFile) {
+  dm.CerrarKFX();
+  dm.SetForceReadOnly(true);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  ASSERT_TRUE(dm.ReadOnly());
+  const TableSnapshot before = Snapshot();
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.LimpiarState(t);
+  dm.NuevaRI(t, ids.trigo, Amount(1), Amount(2));
+  dm.NuevaRN(t, ids.grasa, Amount(1), Amount(0));
+  dm.Factorizar(t, 2);
+  dm.EditarRISol(t, ids.maiz, 3, Amount(50));
+  EXPECT_EQ(Rn(t, ids.grasa), "20000|NULL|NULL|1");
+  EXPECT_THROW(dm.GuardarFormulaTemporal(t, ids.formula), db::DatabaseError);
+  // Only the working tables changed.
+  TableSnapshot after = Snapshot();
+  TableSnapshot fileBefore = before;
+  for (TableSnapshot* s : {&after, &fileBefore})
+    std::erase_if(*s, [](const auto& table) { return table.first.starts_with("temp."); });
+  EXPECT_EQ(after, fileBefore);
+  EXPECT_FALSE(fileBefore.empty());
+}
+
 }  // namespace
 }  // namespace vorl::dbtest

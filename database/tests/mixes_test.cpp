@@ -1,0 +1,177 @@
+// Mixes: items, costs, contents, scaling, copies.
+#include <gtest/gtest.h>
+
+#include "sample_kfx.h"
+
+namespace vorl::dbtest {
+namespace {
+
+class MixesTest : public SampleKfxTest {
+protected:
+  std::string Item(std::int32_t m, std::int32_t i) {
+    auto r = Rows("SELECT Valor, Perc, Usar, Costo FROM MIns WHERE IdM = ? AND IdI = ?", {m, i});
+    return r.empty() ? "none" : r[0];
+  }
+};
+
+TEST_F(MixesTest, MixFromASolvedFormulaTakesThePositiveResults) {
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.NuevaRI(t, ids.trigo, Amount(0), Amount(100));
+  dm.EditarRISol(t, ids.maiz, 3, Amount(60));
+  dm.EditarRISol(t, ids.trigo, 3, Amount(40));
+  dm.EditarRISol(t, ids.soya, 2, Amount(0));
+  const std::int32_t m = dm.CrearMezcla(t, ids.grupo, ids.precio, "De fórmula");
+  EXPECT_EQ(Rows("SELECT Nombre, IdG FROM Mezclas WHERE Id = ?", {m}),
+            std::vector<std::string>{"De fórmula|" + std::to_string(ids.grupo)});
+  EXPECT_EQ(Count("MIns WHERE IdM = ?", {m}), 2);
+  EXPECT_EQ(Item(m, ids.maiz), "600000|600000|1|NULL");
+  EXPECT_EQ(Item(m, ids.trigo), "400000|400000|1|NULL");
+}
+
+TEST_F(MixesTest, ItemCostIsQuantityTimesPriceRoundedHalfToEven) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));
+  const struct {
+    double valor, px;
+    std::int64_t costo;
+  } cases[] = {{2.5, 3.1234, 78085},
+               {0.5, 0.0003, 2},    // 0.00015 -> 0.0002
+               {0.5, 0.0005, 2},    // 0.00025 -> 0.0002
+               {0.5, 0.0001, 0},    // 0.00005 -> 0
+               {1.5, 0.0001, 2},    // 0.00015 -> 0.0002
+               {0.0001, 0.0001, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.valor << " x " << c.px);
+    dm.EditarMI(m, ids.maiz, Amount(c.valor), Amount(c.px));
+    EXPECT_EQ(Scalar("SELECT Costo FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), c.costo);
+    EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}),
+              Amount(c.valor).Raw());
+  }
+  // A product beyond the range of an amount is refused, not wrapped.
+  const TableSnapshot before = Snapshot();
+  EXPECT_THROW(dm.EditarMI(m, ids.maiz, Amount(1e12), Amount(1e12)), CurrencyError);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(MixesTest, NewItemIsCostedAtTheGroupPriceOrLeftWithoutCost) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(12.5));
+  EXPECT_EQ(Item(m, ids.soya), "125000|NULL|1|60000");  // 12.5 x 0.48
+  dm.DelValor(ids.maiz, ids.precio);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));
+  EXPECT_EQ(Item(m, ids.maiz), "100000|NULL|1|NULL");
+  EXPECT_THROW(dm.NuevaMI(m, ids.maiz, ids.precio, Amount(1)), db::DuplicateKeyError);
+}
+
+TEST_F(MixesTest, CostingTheMixRepricesEveryItem) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(40));
+  dm.NuevaMI(m, ids.trigo, ids.precio, Amount(10));
+  dm.SeleccionarMI(m, ids.soya);                       // unused items are costed too
+  dm.CambiarValor(ids.maiz, ids.precio, Amount(0.3));  // new price
+  dm.DelValor(ids.trigo, ids.precio);                  // no price row: no cost
+  dm.CalculaCostoMezcla(m, ids.precio);
+  EXPECT_EQ(Item(m, ids.maiz), "600000|NULL|1|180000");
+  EXPECT_EQ(Item(m, ids.soya), "400000|NULL|0|192000");
+  EXPECT_EQ(Item(m, ids.trigo), "100000|NULL|1|NULL");
+  // A price row without a value counts as price 0.
+  dm.Db().Execute("UPDATE Vals SET Valor = NULL WHERE IdI = ? AND IdN = ?", ids.maiz, ids.precio);
+  dm.CalculaCostoMezcla(m, ids.precio);
+  EXPECT_EQ(Item(m, ids.maiz), "600000|NULL|1|0");
+}
+
+TEST_F(MixesTest, ContentIsTheShareWeightedSumOfTheUsedItems) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(40));
+  dm.NuevaMI(m, ids.trigo, ids.precio, Amount(10));
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(60), m, ids.maiz);
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(40), m, ids.soya);
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(50), m, ids.trigo);
+  dm.SeleccionarMI(m, ids.trigo);
+  // 8.5 x 60 / 100 + 46 x 40 / 100 = 5.1 + 18.4
+  EXPECT_EQ(dm.CalculaCNMezcla(m, ids.proteina), Amount(23.5));
+  dm.NuevoNutriente("Lisina", "%", 0);
+  EXPECT_EQ(dm.CalculaCNMezcla(m, dm.GetIdNutriente("Lisina")), Currency());
+  EXPECT_EQ(dm.CalculaCNMezcla(9999, ids.proteina), Currency());
+  // One rounding at the end, halves to even: 0.0001 x 50 / 100 = 0.00005 -> 0,
+  // 0.0003 x 50 / 100 = 0.00015 -> 0.0002.
+  dm.SeleccionarMI(m, ids.maiz);
+  dm.SeleccionarMI(m, ids.soya);
+  dm.SeleccionarMI(m, ids.trigo);
+  dm.CambiarValor(ids.trigo, ids.grasa, Amount(0.0001));
+  EXPECT_EQ(dm.CalculaCNMezcla(m, ids.grasa), Currency());
+  dm.CambiarValor(ids.trigo, ids.grasa, Amount(0.0003));
+  EXPECT_EQ(dm.CalculaCNMezcla(m, ids.grasa), Currency::FromRaw(2));
+}
+
+TEST_F(MixesTest, ScalingToATotalMovesOnlyTheUsedItems) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  for (std::int32_t i : {ids.maiz, ids.soya, ids.trigo}) dm.NuevaMI(m, i, ids.precio, Amount(1));
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(60), m, ids.maiz);
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(40), m, ids.soya);
+  dm.Db().Execute("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?", Amount(25), m, ids.trigo);
+  dm.SeleccionarMI(m, ids.trigo);
+  dm.LlevarATotal(m, Amount(1000));
+  EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), Amount(600).Raw());
+  EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.soya}), Amount(400).Raw());
+  EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.trigo}), Amount(1).Raw());
+  // Total / 100 is an amount first: 12.3456 / 100 = 0.123456 -> 0.1235.
+  dm.LlevarATotal(m, Amount(12.3456));
+  EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), Amount(7.41).Raw());
+}
+
+TEST_F(MixesTest, TickingTwiceRestoresTheItem) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(1));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(1));
+  dm.Db().Execute("UPDATE MIns SET Usar = NULL WHERE IdM = ? AND IdI = ?", m, ids.soya);
+  dm.SeleccionarMI(m, ids.maiz);
+  EXPECT_EQ(Scalar("SELECT Usar FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), 0);
+  dm.SeleccionarMI(m, ids.maiz);
+  EXPECT_EQ(Scalar("SELECT Usar FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), 1);
+  dm.SeleccionarMI(m, ids.soya);  // NULL counts as not used
+  EXPECT_EQ(Scalar("SELECT Usar FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.soya}), 1);
+  dm.EliminarMI(m, ids.soya);
+  EXPECT_EQ(Item(m, ids.soya), "none");
+}
+
+TEST_F(MixesTest, ContentRowsForTheTickedNutrientsOfTheGroup) {
+  const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
+  dm.SelectAllGroupNut(ids.grupo, false);
+  for (std::int32_t n : {ids.proteina, ids.grasa, ids.fibra}) dm.CambiarEN(ids.grupo, n);
+  dm.EnsureMixContentTable();
+  dm.EnsureMixContentTable();  // a second call finds the table there
+  dm.AddNutsATabla(m, ids.grupo);
+  dm.AddNutsATabla(m + 1, ids.grupo);
+  EXPECT_EQ(Rows("SELECT IdN, Nombre, Unidad, Valor FROM DET WHERE IdM = ? ORDER BY IdN", {m}),
+            (std::vector<std::string>{std::to_string(ids.proteina) + "|Proteína|%|NULL",
+                                      std::to_string(ids.grasa) + "|Grasa|%|NULL",
+                                      std::to_string(ids.fibra) + "|Fibra|%|NULL"}));
+  EXPECT_EQ(Count("DET"), 6);
+  // The table lives beside the working tables, not in the file.
+  EXPECT_EQ(Count("main.sqlite_master WHERE name = 'DET'"), 0);
+}
+
+TEST_F(MixesTest, CopyKeepsItemsAndTheirUseAndDeleteRemovesThem) {
+  const std::int32_t m = dm.NuevaMezcla("Original", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(3));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(4));
+  dm.SeleccionarMI(m, ids.soya);
+  dm.Db().Execute("UPDATE MIns SET Red = 2, Perc = 10 WHERE IdM = ?", m);
+  const std::int32_t copy = dm.CopiarMezcla(m);
+  EXPECT_EQ(Rows("SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {copy}),
+            Rows("SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {m}));
+  for (std::int32_t i : {ids.maiz, ids.soya}) EXPECT_EQ(Item(copy, i), Item(m, i));
+  EXPECT_EQ(Count("MIns WHERE IdM = ? AND Red IS NULL", {copy}), 2);
+
+  dm.EliminaMezcla(m);
+  EXPECT_EQ(Count("Mezclas WHERE Id = ?", {m}), 0);
+  EXPECT_EQ(Count("MIns WHERE IdM = ?", {m}), 0);
+  EXPECT_EQ(Count("MIns WHERE IdM = ?", {copy}), 2);
+  EXPECT_THROW(dm.CopiarMezcla(m), db::DatabaseError);
+}
+
+}  // namespace
+}  // namespace vorl::dbtest

@@ -1,0 +1,104 @@
+// Every operation of several statements is all or nothing: a failure of its
+// last statement leaves the file and the working tables as they were.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sample_kfx.h"
+
+namespace vorl::dbtest {
+namespace {
+
+struct FailureCase {
+  const char* name;
+  // The statement to refuse: a table and the kind of change.
+  const char* table;
+  const char* event;
+  std::function<void(TdmWuq&, const SampleIds&, std::int32_t mix, std::int32_t working)> run;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class OperationFailuresTest : public SampleKfxTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OperationFailuresTest, LeavesEverythingAsItWas) {
+  const FailureCase& c = GetParam();
+  const std::int32_t mix = dm.NuevaMezcla("Mezcla", ids.grupo);
+  dm.NuevaMI(mix, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(mix, ids.soya, ids.precio, Amount(40));
+  dm.CambiarValor(ids.soya, ids.precio, Amount(0.5));  // costs now out of date
+  const std::int32_t working = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRISol(working, ids.maiz, 3, Amount(60));
+  dm.EnsureMixContentTable();
+
+  // A trigger of the connection only (not stored in the file) refuses the
+  // operation's last change, after its earlier statements have run.
+  dm.Db().Exec(std::string("CREATE TEMP TRIGGER refuse ") + c.event + " ON " + c.table +
+               " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const TableSnapshot before = Snapshot();
+  EXPECT_THROW(c.run(dm, ids, mix, working), db::DatabaseError);
+  EXPECT_EQ(Snapshot(), before);
+
+  // Without the trigger the same operation goes through.
+  dm.Db().Exec("DROP TRIGGER temp.refuse");
+  EXPECT_NO_THROW(c.run(dm, ids, mix, working));
+  EXPECT_NE(Snapshot(), before);
+}
+
+const FailureCase kCases[] = {
+    {"NuevoInsumo", "main.EI", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t) { dm.NuevoInsumo("Sorgo"); }},
+    {"NuevoNutriente", "main.EN", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t) { dm.NuevoNutriente("Lisina", "%", 0); }},
+    {"CopiarInsumo", "main.EI", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.CopiarInsumo(ids.maiz); }},
+    {"CopiarNutriente", "main.EN", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.CopiarNutriente(ids.grasa); }},
+    {"EliminaValoresInsumo", "main.MIns", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.EliminaValoresInsumo(ids.maiz); }},
+    {"EliminaValoresNutriente", "main.RNut", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.EliminaValoresNutriente(ids.fibra); }},
+    {"AddEIENToGroup", "main.EN", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t) { dm.AddEIENToGroup(99); }},
+    {"CopiarGrupo", "main.MIns", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.CopiarGrupo(ids.grupo); }},
+    {"EliminaValoresGrupo", "main.EN", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.EliminaValoresGrupo(ids.grupo); }},
+    {"CopiarFormula", "main.RNut", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.CopiarFormula(ids.formula); }},
+    {"EliminaFormula", "main.Formulas", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.EliminaFormula(ids.formula); }},
+    {"GeneraFormulaTemporal", "temp.TRN", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { dm.GeneraFormulaTemporal(ids.formula); }},
+    {"LimpiarState", "temp.TRN", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t t) { dm.LimpiarState(t); }},
+    {"GuardarFormulaTemporal", "main.RNut", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t t) { dm.GuardarFormulaTemporal(t, ids.formula); }},
+    {"GuardarNFormulaTemporal", "main.RNut", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t t) { dm.GuardarNFormulaTemporal(t); }},
+    {"CopiarFormulaDesde", "temp.TRI", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t t) { dm.CopiarFormulaDesde(ids.formula, t, true); }},
+    {"Factorizar", "temp.TRN", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t, std::int32_t t) { dm.Factorizar(t, 2); }},
+    {"CrearMezcla", "main.MIns", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t t) { dm.CrearMezcla(t, ids.grupo, ids.precio, "M"); }},
+    {"CalculaCostoMezcla", "main.MIns", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t m, std::int32_t) { dm.CalculaCostoMezcla(m, ids.precio); }},
+    {"LlevarATotal", "main.MIns", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t m, std::int32_t) { dm.LlevarATotal(m, Amount(500)); }},
+    {"AddNutsATabla", "temp.DET", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t m, std::int32_t) { dm.AddNutsATabla(m, ids.grupo); }},
+    {"CopiarMezcla", "main.MIns", "BEFORE INSERT",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t m, std::int32_t) { dm.CopiarMezcla(m); }},
+    {"EliminaMezcla", "main.Mezclas", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds&, std::int32_t m, std::int32_t) { dm.EliminaMezcla(m); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(MultiStatementOperations, OperationFailuresTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vorl::dbtest
