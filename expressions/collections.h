@@ -42,7 +42,8 @@ public:
   void Add(T* Item) { FItems.push_back(Item); }
   void Insert(int Index, T* Item) {
     if (Index < 0 || Index > Count()) throw EListError(Index);
-    FItems.insert(FItems.begin() + Index, Item);
+    FItems.push_back(Item);
+    std::rotate(FItems.begin() + Index, FItems.end() - 1, FItems.end());
   }
   // Takes the item out without freeing it.
   void Delete(int Index) {
