@@ -132,6 +132,7 @@ void TMixObject::CrearMatrices() {
   P.assign(static_cast<std::size_t>(Kv) + 1, 0.0);
   I.assign(static_cast<std::size_t>(Kv) + 1, 0);
   work_.assign(cols, 0.0);
+  rowCost_.assign(rows, 0.0);
 }
 
 void TMixObject::PositionsOfCodes() {
@@ -254,7 +255,8 @@ void TMixObject::CalculaNutrientes(TNutCol& ListaNut, const TInsCol& ListaIns) {
     float sum = 0;
     if (CN != nullptr)
       for (const auto& ins : ListaIns)
-        sum += static_cast<float>(CN->GetIN(ins->Codigo, nut.Codigo).ToDouble() *
+        if (!ins->Solucion.IsZero())  // a zero amount adds exactly nothing
+          sum += static_cast<float>(CN->GetIN(ins->Codigo, nut.Codigo).ToDouble() *
                                   ins->Solucion.ToDouble());
     nut.Solucion = Currency::FromDoubleOrZero(static_cast<double>(sum) / 100.0);
   }
@@ -264,6 +266,13 @@ void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t&
                                   std::int32_t& Fx) {
   PositionsOfCodes();
   CalculaNutrientes(*NutCol, InsCol);
+  // Contents as amounts, kept for the read-out.
+  const auto kv = static_cast<std::size_t>(Kv);
+  content_.assign(static_cast<std::size_t>(NutCol->Count()) * kv, Currency());
+  if (CN != nullptr)
+    for (std::size_t n = 0; n < nutPos_.size(); ++n)
+      for (std::size_t t = 0; t < kv; ++t)
+        content_[n * kv + t] = CN->GetINAt(nutPos_[n], insPos_[t]);
   std::vector<double> coef(static_cast<std::size_t>(Kv) + 1, 0.0);
   for (std::int32_t pos = 0; pos < NutCol->Count(); ++pos) {
     TNutriente& item = NutCol->Items(pos);
@@ -275,12 +284,9 @@ void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t&
     const bool maxRow = !item.EsEq && item.Restric.Max > Currency() && item.Restric.Max > solIni;
     if (!eqRow && !minRow && !maxRow) continue;
 
-    const std::int32_t nutPos = nutPos_.empty() ? 0 : nutPos_[static_cast<std::size_t>(pos)];
-    for (std::int32_t t = 1; t <= Kv; ++t) {
-      const std::int32_t insPos = insPos_[static_cast<std::size_t>(t - 1)];
+    for (std::int32_t t = 1; t <= Kv; ++t)
       coef[static_cast<std::size_t>(t)] =
-          CN == nullptr ? 0.0 : NutrientCoefficient(CN->GetINAt(nutPos, insPos));
-    }
+          NutrientCoefficient(content_[static_cast<std::size_t>(pos) * kv + static_cast<std::size_t>(t - 1)]);
     auto fillCoefficients = [&](std::int32_t row) {
       for (std::int32_t t = 1; t <= Kv; ++t) M(t, row) = coef[static_cast<std::size_t>(t)];
     };

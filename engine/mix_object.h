@@ -134,6 +134,8 @@ private:
   void PositionsOfCodes();
 
   std::vector<double> work_;               // pricing accumulator
+  std::vector<double> rowCost_;            // cost of the basic column of each row
+  std::vector<Currency> content_;          // content [nutrient][ingredient column - 1]
   std::vector<double> recLevel_;           // exact shortfall of each recommendation
   std::vector<std::int32_t> nutPos_;       // CN position of each nutrient
   std::vector<std::int32_t> insPos_;       // CN position of each ingredient

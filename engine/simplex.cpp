@@ -10,14 +10,12 @@ namespace vorl {
 std::int32_t TMixObject::SimplexC() {
   const std::int32_t n = Colsb;
   double* acc = work_.data();
-  std::fill(acc, acc + n, 0.0);
   // Price every column against the current basis; rows whose basic column
   // costs nothing add nothing.
-  for (std::int32_t i = 1; i <= Fils; ++i) {
-    const double cost = C[static_cast<std::size_t>(V[static_cast<std::size_t>(i)])];
-    if (cost == 0.0) continue;
-    kernels::AccumulateRow(acc, M.Row(i), cost, n);
-  }
+  for (std::int32_t i = 1; i <= Fils; ++i)
+    rowCost_[static_cast<std::size_t>(i - 1)] =
+        C[static_cast<std::size_t>(V[static_cast<std::size_t>(i)])];
+  kernels::Price(acc, M.Data(), M.Stride(), Fils, rowCost_.data(), n);
   std::int32_t entering = 0;
   double best = -kEpsilon;
   for (std::int32_t j = 1; j <= Cols; ++j) {
@@ -57,19 +55,7 @@ std::int32_t TMixObject::SimplexF(std::int32_t Col) {
 }
 
 void TMixObject::ProcMatriz(std::int32_t Col, std::int32_t Fil) {
-  const std::int32_t n = Colsb;
-  double* pivotRow = M.Row(Fil);
-  const double pivot = pivotRow[Col - 1];
-  kernels::DivideRow(pivotRow, pivot, n);
-  pivotRow[Col - 1] = 1.0;
-  for (std::int32_t i = 1; i <= Fils; ++i) {
-    if (i == Fil) continue;
-    double* row = M.Row(i);
-    const double factor = row[Col - 1];
-    if (factor == 0.0) continue;
-    kernels::EliminateRow(row, pivotRow, factor, n);
-    row[Col - 1] = 0.0;
-  }
+  kernels::Pivot(M.Data(), M.Stride(), Fils, Fil - 1, Col - 1, Colsb);
   V[static_cast<std::size_t>(Fil)] = Col;
   ++pivots_;
 }

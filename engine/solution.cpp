@@ -141,12 +141,10 @@ void TMixObject::GetSolucion() {
   std::vector<double> content(static_cast<std::size_t>(NutCol->Count()), 0.0);
   for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
     double sum = 0;
-    if (CN != nullptr) {
-      const std::int32_t nutPos = nutPos_[static_cast<std::size_t>(n)];
-      for (const auto& o : OrdCol) {
-        const auto p = static_cast<std::size_t>(o->Codigo);
-        sum += CN->GetINAt(nutPos, insPos_[p]).ToDouble() * InsCol[p].SolReal;
-      }
+    const std::size_t kv = static_cast<std::size_t>(Kv);
+    for (const auto& o : OrdCol) {
+      const auto p = static_cast<std::size_t>(o->Codigo);
+      sum += content_[static_cast<std::size_t>(n) * kv + p].ToDouble() * InsCol[p].SolReal;
     }
     content[static_cast<std::size_t>(n)] = sum / 100.0;
   }

@@ -51,24 +51,44 @@ namespace kernels {
 #define VORL_HOT_LOOP
 #endif
 
-VORL_HOT_LOOP
-void EliminateRow(double* __restrict dst, const double* __restrict src, double factor,
-                  std::int32_t n) {
+namespace {
+// Kept inline so that each clone below gets its own build of the loop.
+inline void Eliminate(double* __restrict dst, const double* __restrict src, double factor,
+                      std::int32_t n) {
   for (std::int32_t a = 0; a < n; ++a) dst[a] = dst[a] - factor * src[a];
 }
+}  // namespace
 
 VORL_HOT_LOOP
-void AccumulateRow(double* __restrict acc, const double* __restrict src, double cost,
-                   std::int32_t n) {
-  for (std::int32_t a = 0; a < n; ++a) acc[a] = acc[a] + src[a] * cost;
+void Pivot(double* base, std::size_t stride, std::int32_t rows, std::int32_t fil,
+           std::int32_t col, std::int32_t n) {
+  double* __restrict pivotRow = base + static_cast<std::size_t>(fil) * stride;
+  const double pivot = pivotRow[col];
+  for (std::int32_t a = 0; a < n; ++a) pivotRow[a] = pivotRow[a] / pivot;
+  // The quotient rule of SafeDivide: a fault gives 0.
+  for (std::int32_t a = 0; a < n; ++a)
+    if (!std::isfinite(pivotRow[a])) pivotRow[a] = 0.0;
+  pivotRow[col] = 1.0;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    if (i == fil) continue;
+    double* __restrict row = base + static_cast<std::size_t>(i) * stride;
+    const double factor = row[col];
+    if (factor == 0.0) continue;
+    Eliminate(row, pivotRow, factor, n);
+    row[col] = 0.0;
+  }
 }
 
 VORL_HOT_LOOP
-void DivideRow(double* __restrict row, double pivot, std::int32_t n) {
-  for (std::int32_t a = 0; a < n; ++a) row[a] = row[a] / pivot;
-  // The quotient rule of SafeDivide: a fault gives 0.
-  for (std::int32_t a = 0; a < n; ++a)
-    if (!std::isfinite(row[a])) row[a] = 0.0;
+void Price(double* __restrict acc, const double* base, std::size_t stride, std::int32_t rows,
+           const double* cost, std::int32_t n) {
+  for (std::int32_t a = 0; a < n; ++a) acc[a] = 0.0;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    const double c = cost[i];
+    if (c == 0.0) continue;
+    const double* __restrict row = base + static_cast<std::size_t>(i) * stride;
+    for (std::int32_t a = 0; a < n; ++a) acc[a] = acc[a] + row[a] * c;
+  }
 }
 
 }  // namespace kernels

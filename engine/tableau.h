@@ -28,6 +28,8 @@ public:
   // Moves rows row+1..rows up by one.
   void RemoveRow(std::int32_t row, std::int32_t rows);
 
+  double* Data() { return data_.get(); }
+  std::size_t Stride() const { return stride_; }
   std::int32_t Cols() const { return cols_; }
   std::int32_t Rows() const { return rows_; }
 
@@ -44,16 +46,18 @@ private:
   std::int32_t rows_ = 0;
 };
 
-// The loops every pivot and every pricing spends its time in.
+// The loops every pivot and every pricing spends its time in. Rows are
+// `stride` doubles apart from `base`; indices here count from 0.
 namespace kernels {
-// dst[a] -= factor * src[a] for a in [0, n).
-void EliminateRow(double* __restrict dst, const double* __restrict src, double factor,
-                  std::int32_t n);
-// acc[a] += src[a] * cost for a in [0, n).
-void AccumulateRow(double* __restrict acc, const double* __restrict src, double cost,
-                   std::int32_t n);
-// row[a] := row[a] / pivot, 0 where the quotient is not finite.
-void DivideRow(double* __restrict row, double pivot, std::int32_t n);
+// Gauss-Jordan step on entry (col, fil) over the first n columns: the pivot
+// row is divided by the pivot (0 where the quotient is not finite) and every
+// other row with a non-zero factor loses factor times the pivot row.
+void Pivot(double* base, std::size_t stride, std::int32_t rows, std::int32_t fil,
+           std::int32_t col, std::int32_t n);
+// acc[a] := sum over rows i of row_i[a] * cost[i], rows of cost 0 skipped,
+// added in row order.
+void Price(double* __restrict acc, const double* base, std::size_t stride, std::int32_t rows,
+           const double* cost, std::int32_t n);
 }  // namespace kernels
 
 }  // namespace vorl

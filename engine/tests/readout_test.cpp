@@ -79,27 +79,33 @@ TEST(ReadOut, OptimalContentJustBelowItsMinimumReadsTheMinimum) {
 }
 
 TEST(ReadOut, ContentBeyondTheRoundingWithdrawsTheOptimum) {
-  // A content matrix that no longer agrees with the tableau: the safety net
-  // marks the nutrient instead of showing it at its limit.
-  class Drifting : public TMixMemory {
+  // A final tableau whose mix breaks a limit by more than the coefficients'
+  // rounding explains (50/50 shifted to 40/60): the safety net marks the
+  // nutrient instead of showing it at its limit.
+  class Shifted : public TMixMemory {
   public:
     using TMixMemory::TMixMemory;
     void GetSolucion() override {
-      CN->Mat(1, 1) = 17.9;
+      for (std::int32_t row = 1; row <= Fils; ++row) {
+        if (V[static_cast<std::size_t>(row)] == 1) M(Colsb, row) -= 10;
+        if (V[static_cast<std::size_t>(row)] == 2) M(Colsb, row) += 10;
+      }
       TMixObject::GetSolucion();
     }
   };
   MemFormula f;
-  f.AddIngredient("A", "1");
-  f.AddNutrient("Proteína", "18", "0", {18});
-  Drifting mix(f);
+  f.AddIngredient("A", "2");
+  f.AddIngredient("B", "1");
+  f.AddNutrient("Proteína", "14", "0", {18, 10});
+  Shifted mix(f);
   mix.MezclarMinimoCosto();
   EXPECT_FALSE(mix.SolOpt);
+  EXPECT_EQ(mix.InsCol[0].Solucion.ToString(), "40.0000");
   const TNutriente& n = mix.NutCol->Items(0);
   EXPECT_TRUE(n.Error);
   EXPECT_EQ(n.Est, 4);
-  EXPECT_EQ(n.Solucion.ToString(), "17.9000");
-  EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nBajo en Proteína 0.1000");
+  EXPECT_EQ(n.Solucion.ToString(), "13.2000");
+  EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nBajo en Proteína 0.8000");
 }
 
 TEST(ReadOut, PriceRanges) {
