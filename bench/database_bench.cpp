@@ -1,0 +1,157 @@
+// A database of 1 000 ingredients x 100 nutrients, 50 groups and 500
+// formulas (60 ingredient and 40 nutrient limits each), built through the
+// module's own operations, then the everyday operations on it. The file
+// lives in a temporary folder on disk, so every commit pays its sync.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tdm_wuq.h"
+
+namespace {
+
+using vorl::Currency;
+
+constexpr int kNutrients = 100;  // the two seeds included
+constexpr int kIngredients = 1000;
+constexpr int kGroups = 50;
+constexpr int kFormulasPerGroup = 10;
+constexpr int kFormulaIngredients = 60;
+constexpr int kFormulaNutrients = 40;
+
+struct BenchFile {
+  std::filesystem::path folder;
+  std::string path;
+  vorl::TdmWuq dm;
+  std::vector<std::int32_t> nutrients, ingredients, groups, formulas;
+  std::int32_t price = 0;
+
+  BenchFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorl-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    folder = pattern;
+    path = (folder / "BENCH.KFX").string();
+  }
+  ~BenchFile() {
+    dm.CerrarKFX();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  // Every row through the module's operations, as one import.
+  void Build() {
+    if (!dm.CrearNuevo(path) || !dm.AbrirKFX(path)) throw std::runtime_error("cannot create");
+    vorl::db::Transaction import(dm.Db());
+    price = dm.GetIdNutriente("Precio");
+    nutrients = {price, dm.GetIdNutriente("Materia Seca")};
+    for (int g = 0; g < kGroups; ++g) {
+      dm.Db().Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", "Grupo " + std::to_string(g), price);
+      groups.push_back(static_cast<std::int32_t>(dm.Db().LastInsertRowId()));
+      dm.AddEIENToGroup(groups.back());
+    }
+    for (int n = 2; n < kNutrients; ++n) {
+      const std::string name = "Nutriente " + std::to_string(n);
+      dm.NuevoNutriente(name, "%", 0);
+      nutrients.push_back(dm.GetIdNutriente(name));
+    }
+    for (int i = 0; i < kIngredients; ++i) {
+      const std::int32_t id = dm.NuevoInsumo("Insumo " + std::to_string(i));
+      ingredients.push_back(id);
+      for (int n = 0; n < kNutrients; ++n)
+        dm.AddValor(id, nutrients[n], Currency::FromRaw(1000 + (i * 37 + n * 11) % 90000));
+    }
+    for (int g = 0; g < kGroups; ++g) {
+      for (int k = 0; k < kFormulasPerGroup; ++k) {
+        const std::int32_t f = dm.NuevaFormula("Fórmula " + std::to_string(k), groups[g]);
+        formulas.push_back(f);
+        const std::int32_t t = dm.GeneraFormulaTemporal(f);
+        for (int i = 0; i < kFormulaIngredients; ++i)
+          dm.NuevaRI(t, ingredients[(f * 7 + i * 13) % kIngredients], Currency::FromInt(0),
+                     Currency::FromInt(40));
+        for (int n = 0; n < kFormulaNutrients; ++n)
+          dm.NuevaRN(t, nutrients[2 + n], Currency::FromInt(1), Currency::FromInt(0));
+        dm.GuardarFormulaTemporal(t, f);
+      }
+      const std::int32_t mix = dm.NuevaMezcla("Mezcla", groups[g]);
+      for (int i = 0; i < 20; ++i) dm.NuevaMI(mix, ingredients[i * 3], price, Currency::FromInt(5));
+    }
+    import.Commit();
+  }
+};
+
+BenchFile& File() {
+  static std::unique_ptr<BenchFile> file = [] {
+    auto f = std::make_unique<BenchFile>();
+    f->Build();
+    return f;
+  }();
+  return *file;
+}
+
+void BM_BuildDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    auto file = std::make_unique<BenchFile>();
+    file->Build();
+    // Removing the file is not part of the figure.
+    state.PauseTiming();
+    file.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CopiarGrupo(benchmark::State& state) {
+  BenchFile& file = File();
+  for (auto _ : state) {
+    const std::int32_t copy = file.dm.CopiarGrupo(file.groups[0]);
+    state.PauseTiming();
+    file.dm.EliminaValoresGrupo(copy);
+    file.dm.Db().Execute("DELETE FROM Grupos WHERE Id = ?", copy);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CopiarGrupo)->Unit(benchmark::kMillisecond);
+
+void BM_CopiarFormula(benchmark::State& state) {
+  BenchFile& file = File();
+  for (auto _ : state) {
+    const std::int32_t copy = file.dm.CopiarFormula(file.formulas[0]);
+    state.PauseTiming();
+    file.dm.EliminaFormula(copy);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CopiarFormula)->Unit(benchmark::kMillisecond);
+
+void BM_GeneraFormulaTemporal(benchmark::State& state) {
+  BenchFile& file = File();
+  for (auto _ : state) {
+    const std::int32_t t = file.dm.GeneraFormulaTemporal(file.formulas[1]);
+    file.dm.LimpiarState(t);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_GeneraFormulaTemporal)->Unit(benchmark::kMillisecond);
+
+void BM_GuardarFormulaTemporal(benchmark::State& state) {
+  BenchFile& file = File();
+  const std::int32_t t = file.dm.GeneraFormulaTemporal(file.formulas[2]);
+  for (auto _ : state) file.dm.GuardarFormulaTemporal(t, file.formulas[2]);
+}
+BENCHMARK(BM_GuardarFormulaTemporal)->Unit(benchmark::kMillisecond);
+
+void BM_AddorChgValor(benchmark::State& state) {
+  BenchFile& file = File();
+  std::int64_t k = 0;
+  for (auto _ : state)
+    file.dm.AddorChgValor(file.ingredients[5], file.nutrients[7], Currency::FromRaw(++k));
+}
+BENCHMARK(BM_AddorChgValor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
