@@ -1,0 +1,61 @@
+#include "cn_from_sol.h"
+
+#include <unordered_map>
+
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+TCNFromSol::TCNFromSol(TdmKFX& dm, const TInsCol& InsC, std::int32_t Grupo)
+    : iGrupo(Grupo), IC(&InsC), dm_(&dm) {
+  // The list decides the rows: a catalogue row whose nutrient is gone has no
+  // row, so counting the catalogue alone would leave rows without a nutrient.
+  db::Statement st = dm.NewQuery(
+      "SELECT Nut.Id, Nut.Nombre, Nut.Unidad FROM Nut JOIN EN ON EN.IdN = Nut.Id "
+      "WHERE EN.IdG = ? ORDER BY Nut.Nombre COLLATE ES, Nut.Id");
+  st.Bind(1, iGrupo);
+  while (st.Step()) list_.push_back({ops::ColumnId(st, 0), st.ColumnText(1), st.ColumnText(2)});
+  Xs = static_cast<std::int32_t>(list_.size());
+  Ys = 0;
+  for (std::int32_t i = 0; i < IC->Count(); ++i)
+    if (IsSelected(i)) ++Ys;
+}
+
+bool TCNFromSol::IsSelected(std::int32_t Item) const { return IC->Items(Item).SolReal > 0; }
+
+void TCNFromSol::CargarDatos() {
+  for (std::int32_t a = 1; a <= Xs; ++a) {
+    const Listed& n = list_[static_cast<std::size_t>(a - 1)];
+    CN[static_cast<std::size_t>(a)] = n.Id;
+    NN[static_cast<std::size_t>(a)] = n.Nombre;
+    NU[static_cast<std::size_t>(a)] = n.Unidad;
+  }
+  std::int32_t a = 0;
+  for (std::int32_t i = 0; i < IC->Count(); ++i) {
+    if (!IsSelected(i)) continue;
+    const TInsumo& item = IC->Items(i);
+    ++a;
+    CI[static_cast<std::size_t>(a)] = item.Codigo;
+    NI[static_cast<std::size_t>(a)] = item.Nombre;
+    VI[static_cast<std::size_t>(a)] = Currency::FromDoubleOrZero(item.SolReal);
+  }
+
+  std::unordered_map<std::int32_t, std::int32_t> row;
+  for (std::int32_t r = Xs; r >= 1; --r) row[CN[static_cast<std::size_t>(r)]] = r;  // first wins
+  // One value per nutrient listed in any group; values of nutrients outside
+  // this group's list land in row 0, as an unknown nutrient does.
+  db::Statement st = dm_->NewQuery(
+      "SELECT V.IdN, V.Valor FROM Vals V WHERE V.IdI = ? "
+      "AND EXISTS (SELECT 1 FROM EN WHERE EN.IdN = V.IdN)");
+  for (std::int32_t i = 1; i <= Ys; ++i) {
+    st.Reset();
+    st.Bind(1, CI[static_cast<std::size_t>(i)]);
+    while (st.Step()) {
+      auto it = row.find(ops::ColumnId(st, 0));
+      Mat(it == row.end() ? 0 : it->second, i) = st.ColumnCurrency(1).ToDouble();
+    }
+  }
+}
+
+}  // namespace vorl

@@ -1,0 +1,118 @@
+#include "formula_queries.h"
+
+#include <stdexcept>
+
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+namespace {
+
+std::string_view SortLine(const std::array<std::string_view, 12>& clauses, std::int32_t code) {
+  if (code < 0 || code >= static_cast<std::int32_t>(clauses.size()))
+    throw std::out_of_range("Código de orden no válido: " + std::to_string(code) + ".");
+  return clauses[static_cast<std::size_t>(code)];
+}
+
+std::optional<Currency> OptAmount(const db::Statement& st, int column) {
+  return st.ColumnOptCurrency(column);
+}
+
+}  // namespace
+
+std::string FormulaRowSql() {
+  return "SELECT Id, Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, RIdF "
+         "FROM temp.TF WHERE Id = ?";
+}
+
+std::string IngredientRestrictionsSql(std::int32_t sortCode) {
+  const std::string_view line = SortLine(RInsSortClauses, sortCode);
+  return "SELECT TRI.IdF AS IdF, TRI.IdI AS IdI, I.Nombre AS Nombre, V.Valor AS Valor, "
+         "TRI.\"Min\" AS \"Min\", TRI.\"Max\" AS \"Max\", TRI.Resul AS Resul, TRI.Usar AS Usar\n"
+         "FROM temp.TRI JOIN Ins I ON I.Id = TRI.IdI "
+         "LEFT JOIN Vals V ON V.IdI = TRI.IdI AND V.IdN = ?\n"
+         "WHERE TRI.IdF = ?\n"
+         "ORDER BY\n" +
+         std::string(line) + ", TRI.IdI";
+}
+
+std::string NutrientRestrictionsSql(std::int32_t sortCode) {
+  const std::string_view line = SortLine(RNutSortClauses, sortCode);
+  return "SELECT TRN.IdF AS IdF, TRN.IdN AS IdN, N.Nombre AS Nombre, N.Unidad AS Unidad, "
+         "TRN.\"Min\" AS \"Min\", TRN.\"Max\" AS \"Max\", TRN.Resul AS Resul, TRN.Usar AS Usar\n"
+         "FROM temp.TRN JOIN Nut N ON N.Id = TRN.IdN\n"
+         "WHERE TRN.IdF = ?\n"
+         "ORDER BY\n" +
+         std::string(line) + ", TRN.IdN";
+}
+
+TFormulaQueries::TFormulaQueries(TdmKFX& dm, std::int32_t Tid, std::int32_t Px)
+    : dm_(&dm), tid_(Tid), px_(Px) {}
+
+void TFormulaQueries::SetOrder(std::int32_t ingredientCode, std::int32_t nutrientCode) {
+  SortLine(RInsSortClauses, ingredientCode);
+  SortLine(RNutSortClauses, nutrientCode);
+  insOrder_ = ingredientCode;
+  nutOrder_ = nutrientCode;
+}
+
+std::optional<TFormulaRow> TFormulaQueries::Formula() const {
+  db::Statement st = dm_->NewQuery(FormulaRowSql());
+  st.Bind(1, tid_);
+  if (!st.Step()) return std::nullopt;
+  TFormulaRow row;
+  row.Id = ops::ColumnId(st, 0);
+  row.Nombre = st.ColumnText(1);
+  row.IdG = static_cast<std::int32_t>(st.ColumnInt(2));
+  row.Consumo = st.ColumnCurrency(3);
+  row.Fecha = st.ColumnOptText(4);
+  row.Valor = st.ColumnCurrency(5);
+  row.ValorPrev = st.ColumnCurrency(6);
+  row.UseCons = st.ColumnInt(7) != 0;
+  row.RIdF = static_cast<std::int32_t>(st.ColumnInt(8));
+  return row;
+}
+
+std::vector<TIngredientRestriction> TFormulaQueries::Ingredients() const {
+  db::Statement st = dm_->NewQuery(IngredientRestrictionsSql(insOrder_));
+  st.BindAll(px_, tid_);
+  std::vector<TIngredientRestriction> rows;
+  while (st.Step()) {
+    TIngredientRestriction& r = rows.emplace_back();
+    r.IdF = ops::ColumnId(st, 0);
+    r.IdI = ops::ColumnId(st, 1);
+    r.Nombre = st.ColumnText(2);
+    r.Valor = OptAmount(st, 3);
+    r.Min = OptAmount(st, 4);
+    r.Max = OptAmount(st, 5);
+    r.Resul = OptAmount(st, 6);
+    r.Usar = static_cast<std::int32_t>(st.ColumnInt(7));
+  }
+  return rows;
+}
+
+std::vector<TNutrientRestriction> TFormulaQueries::Nutrients() const {
+  db::Statement st = dm_->NewQuery(NutrientRestrictionsSql(nutOrder_));
+  st.Bind(1, tid_);
+  std::vector<TNutrientRestriction> rows;
+  while (st.Step()) {
+    TNutrientRestriction& r = rows.emplace_back();
+    r.IdF = ops::ColumnId(st, 0);
+    r.IdN = ops::ColumnId(st, 1);
+    r.Nombre = st.ColumnText(2);
+    r.Unidad = st.ColumnText(3);
+    r.Min = OptAmount(st, 4);
+    r.Max = OptAmount(st, 5);
+    r.Resul = OptAmount(st, 6);
+    r.Usar = static_cast<std::int32_t>(st.ColumnInt(7));
+  }
+  return rows;
+}
+
+void TFormulaQueries::StampSolve(const std::string& when, Currency cost) const {
+  dm_->Db().Execute(
+      "UPDATE temp.TF SET Fecha = ?, ValorPrev = COALESCE(Valor, 0), Valor = ? WHERE Id = ?", when,
+      cost, tid_);
+}
+
+}  // namespace vorl

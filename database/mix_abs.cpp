@@ -1,0 +1,230 @@
+#include "mix_abs.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "cn_from_sol.h"
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+namespace {
+
+const Currency kNoIngredientMaximum = Currency::FromInt(100);
+
+bool IsEquality(Currency min, Currency max) { return min == max && !min.IsZero(); }
+
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD", as the file stores dates.
+bool ParseStoredDate(const std::string& text, std::tm& out) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail = 0;
+  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s,
+                            &tail);
+  if (n != 3 && n != 6) return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+      s > 60)
+    return false;
+  out = std::tm{};
+  out.tm_year = y - 1900;
+  out.tm_mon = mo - 1;
+  out.tm_mday = d;
+  out.tm_hour = h;
+  out.tm_min = mi;
+  out.tm_sec = s;
+  out.tm_isdst = -1;
+  // Fills the day of the week and of the year that some formats print.
+  std::tm probe = out;
+  if (std::mktime(&probe) != static_cast<std::time_t>(-1)) {
+    out.tm_wday = probe.tm_wday;
+    out.tm_yday = probe.tm_yday;
+  }
+  return true;
+}
+
+std::string StoredDate(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string LocaleDateTimeText(const std::tm& when, bool withTime) {
+  std::locale user = std::locale::classic();
+  try {
+    user = std::locale("");
+  } catch (const std::runtime_error&) {
+    // An environment naming a locale that is not installed: plain C texts.
+  }
+  std::ostringstream text;
+  text.imbue(user);
+  text << std::put_time(&when, withTime ? "%x %X" : "%x");
+  return text.str();
+}
+
+// --- TContF ---
+
+TContF::TContF(TMixABS& AMix) : Mix(&AMix) {
+  Ys = 0;
+  for (const auto& r : AMix.IngredientRows())
+    if (r.Usar > 0) ++Ys;
+  Xs = 0;
+  for (const auto& r : AMix.NutrientRows())
+    if (r.Usar > 0) ++Xs;
+}
+
+void TContF::CargarDatos() {
+  const auto& ins = Mix->IngredientRows();
+  const auto& nut = Mix->NutrientRows();
+  const std::int32_t IdF = ins.empty() ? 0 : ins.front().IdF;
+  std::int32_t b = 0;
+  for (const auto& r : ins) {
+    if (r.Usar <= 0) continue;
+    ++b;
+    CI[static_cast<std::size_t>(b)] = r.IdI;
+    NI[static_cast<std::size_t>(b)] = r.Nombre;
+  }
+  std::int32_t c = 0;
+  for (const auto& r : nut) {
+    if (r.Usar <= 0) continue;
+    ++c;
+    NN[static_cast<std::size_t>(c)] = r.Nombre;
+    NU[static_cast<std::size_t>(c)] = r.Unidad;
+    CN[static_cast<std::size_t>(c)] = r.IdN;
+  }
+  if (Ys == 0) return;
+
+  // Positions as GetInsItem and GetNutItem give them (the first of equal ids).
+  std::unordered_map<std::int32_t, std::int32_t> column, row;
+  for (std::int32_t e = Ys; e >= 1; --e) column[CI[static_cast<std::size_t>(e)]] = e;
+  for (std::int32_t x = Xs; x >= 1; --x) row[CN[static_cast<std::size_t>(x)]] = x;
+
+  // The whole matrix in one statement: every value of a nutrient of the
+  // working formula in an ingredient in use. Nutrients not in use land in row 0.
+  db::Statement st = Mix->Module().NewQuery(
+      "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I "
+      "JOIN Vals V ON V.IdI = I.IdI "
+      "JOIN temp.TRN R ON R.IdN = V.IdN AND R.IdF = I.IdF "
+      "WHERE I.IdF = ? AND I.Usar > 0");
+  st.Bind(1, IdF);
+  while (st.Step()) {
+    auto col = column.find(ops::ColumnId(st, 0));
+    if (col == column.end()) continue;
+    auto at = row.find(ops::ColumnId(st, 1));
+    Mat(at == row.end() ? 0 : at->second, col->second) = st.ColumnCurrency(2).ToDouble();
+  }
+}
+
+// --- TMixABS ---
+
+TMixABS::TMixABS(const TMezclaData& Data, const TFormulaQueries& Queries)
+    : TMixObject(Data), q_(Queries) {
+  // Results go to D.tIdM; the rows come from the queries' copy: they must agree.
+  if (Data.tIdM != Queries.WorkingId())
+    throw std::invalid_argument("La copia de trabajo del motor y la de las consultas difieren.");
+  Module().CargarPrecioNyU(Data.Precio, PxName, PxUni);
+}
+
+TMixABS::~TMixABS() {
+  CN = nullptr;
+  content_.reset();
+}
+
+void TMixABS::InicializaData() {
+  insRows_ = q_.Ingredients();
+  nutRows_ = q_.Nutrients();
+  CN = nullptr;
+  content_ = std::make_unique<TContF>(*this);
+  content_->GenerarMatrices();
+  content_->CargarDatos();
+  CN = content_.get();
+}
+
+void TMixABS::CargarInsumos() {
+  InsCol.Clear();
+  if (!content_) insRows_ = q_.Ingredients();
+  for (const auto& r : insRows_) {
+    if (r.Usar <= 0) continue;
+    TInsumo& item = InsCol.Add();
+    item.Codigo = r.IdI;
+    item.Restric.Min = r.Min.value_or(Currency());
+    item.Nombre = r.Nombre;
+    item.Restric.Max = r.Max.value_or(kNoIngredientMaximum);
+    item.Precio = r.Valor.value_or(Currency());
+    item.EsEq = IsEquality(item.Restric.Min, item.Restric.Max);
+  }
+}
+
+std::unique_ptr<TNutCol> TMixABS::CargarNutrientes() {
+  if (!content_) nutRows_ = q_.Nutrients();
+  auto col = std::make_unique<TNutCol>();
+  for (const auto& r : nutRows_) {
+    if (r.Usar <= 0) continue;
+    TNutriente& item = col->Add();
+    item.Codigo = r.IdN;
+    item.Nombre = r.Nombre;
+    item.Unidad = r.Unidad;
+    item.Restric.Min = r.Min.value_or(Currency());
+    item.Restric.Max = r.Max.value_or(Currency());
+    item.EsEq = IsEquality(item.Restric.Min, item.Restric.Max);
+  }
+  return col;
+}
+
+void TMixABS::GuardarResultados() {
+  TdmKFX& dm = Module();
+  // One transaction: the copy shows either all of this solve or none of it.
+  db::Transaction transaction(dm.Db());
+  for (const auto& p : InsCol) dm.EditarRISol(D.tIdM, p->Codigo, p->Est, p->Solucion);
+  if (NutCol)
+    for (const auto& p : *NutCol) dm.EditarRNSol(D.tIdM, p->Codigo, p->Est, p->Solucion);
+  transaction.Commit();
+}
+
+void TMixABS::SetFFecha() {
+  if (Module().ReadOnly()) return;
+  const std::time_t now = clock_ ? clock_() : std::time(nullptr);
+  q_.StampSolve(StoredDate(now), Sol);
+}
+
+std::string TMixABS::GetFNombre() {
+  auto row = q_.Formula();
+  return row ? row->Nombre : std::string();
+}
+
+std::string TMixABS::GetFFechaStr() {
+  auto row = q_.Formula();
+  if (!row || !row->Fecha || row->Fecha->empty()) return {};
+  std::tm when{};
+  if (!ParseStoredDate(*row->Fecha, when)) return *row->Fecha;
+  const bool withTime = when.tm_hour != 0 || when.tm_min != 0 || when.tm_sec != 0;
+  return dateText_ ? dateText_(when, withTime) : LocaleDateTimeText(when, withTime);
+}
+
+void TMixABS::SaveToIns(std::int32_t Insumo) {
+  TdmKFX& dm = Module();
+  db::Transaction transaction(dm.Db());
+  TCNFromSol content(dm, InsCol, D.IdG);
+  content.ProcesaContNutricional();
+  for (std::int32_t r = 1; r <= content.Xs; ++r)
+    dm.AddValor(Insumo, content.CN[static_cast<std::size_t>(r)],
+                Currency::FromDouble(content.Suma[static_cast<std::size_t>(r)]));
+  transaction.Commit();
+}
+
+std::int32_t TMixABS::SaveAsNewIns(const std::string& Nombre) {
+  TdmKFX& dm = Module();
+  db::Transaction transaction(dm.Db());
+  const std::int32_t id = dm.NuevoInsumo(Nombre);
+  SaveToIns(id);
+  transaction.Commit();
+  return id;
+}
+
+}  // namespace vorl

@@ -1,0 +1,89 @@
+#pragma once
+// The least-cost engine bound to the working copy of one open formula
+// (TMixABS) and the content matrix it solves on (TContF). The engine loads
+// the ingredient and nutrient restrictions through the formula window's
+// queries, in the grids' order, and writes the date, the costs and every
+// restriction's result and status back into the working copy.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contenido.h"
+#include "formula_queries.h"
+#include "mix_object.h"
+#include "shared_records.h"
+
+namespace vorl {
+
+class TdmKFX;
+class TMixABS;
+
+// Content of every used nutrient in every used ingredient of the formula,
+// read from Vals. Rows and columns follow the order of the queries.
+class TContF : public TContenido {
+public:
+  explicit TContF(TMixABS& AMix);
+  void CargarDatos() override;
+
+  TMixABS* Mix;
+};
+
+class TMixABS : public TMixObject {
+public:
+  // Turns a date-time into the text GetFFechaStr gives; withTime is false
+  // when the time is midnight.
+  using TDateText = std::function<std::string(const std::tm& when, bool withTime)>;
+
+  // Data: the window's record (Precio, IdG, tIdM). Queries: the window's
+  // que, qRI and qRN on the working copy Data.tIdM.
+  TMixABS(const TMezclaData& Data, const TFormulaQueries& Queries);
+  ~TMixABS() override;
+
+  void CargarInsumos() override;
+  std::unique_ptr<TNutCol> CargarNutrientes() override;
+  void GuardarResultados() override;
+  void InicializaData() override;
+  void SetFFecha() override;
+  std::string GetFNombre() override;
+  std::string GetFFechaStr() override;
+
+  // Stores the solution's nutrient content over the group's nutrient list as
+  // the values of ingredient Insumo, in one transaction (nested in the
+  // caller's when there is one).
+  void SaveToIns(std::int32_t Insumo);
+  // "&Guardar como insumo" in one step: creates the ingredient and stores its
+  // values in one transaction, so a failure leaves no half-filled ingredient.
+  std::int32_t SaveAsNewIns(const std::string& Nombre);
+
+  // The date texts: by default the user's locale (date and time, the date
+  // alone at midnight); the application may hand in its own format.
+  void SetDateText(TDateText format) { dateText_ = std::move(format); }
+  // The clock SetFFecha stamps with (local time); tests fix it.
+  void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+  const TFormulaQueries& Queries() const { return q_; }
+  TdmKFX& Module() const { return q_.Module(); }
+
+  // The rows the last load read (InicializaData), in the grids' order.
+  const std::vector<TIngredientRestriction>& IngredientRows() const { return insRows_; }
+  const std::vector<TNutrientRestriction>& NutrientRows() const { return nutRows_; }
+
+  std::string PxName;
+  std::string PxUni;
+
+private:
+  TFormulaQueries q_;
+  std::vector<TIngredientRestriction> insRows_;
+  std::vector<TNutrientRestriction> nutRows_;
+  std::unique_ptr<TContF> content_;
+  TDateText dateText_;
+  std::function<std::time_t()> clock_;
+};
+
+// The user's locale text of a date-time ("%x %X", or "%x" alone).
+std::string LocaleDateTimeText(const std::tm& when, bool withTime);
+
+}  // namespace vorl

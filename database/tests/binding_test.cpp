@@ -1,0 +1,431 @@
+// The engine bound to a formula's working copy, end to end on the sample
+// poultry database: load through the window's queries, solve, results and
+// states back into TRI/TRN, date and costs into TF, the alternative mix of
+// an infeasible formula, equalities, and the solution stored as an ingredient.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cn_from_sol.h"
+#include "formula_queries.h"
+#include "kfx_test_support.h"
+#include "mix_abs.h"
+#include "poultry_database.h"
+
+using namespace vorl;
+namespace names = vorl::fixtures::names;
+
+namespace {
+
+// 2026-03-09 14:30:05 local time.
+std::time_t FixedClock() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 2;
+  t.tm_mday = 9;
+  t.tm_hour = 14;
+  t.tm_min = 30;
+  t.tm_sec = 5;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+struct RowState {
+  std::optional<Currency> min, max, resul;
+  std::int32_t usar = 0;
+};
+
+class BindingTest : public dbtest::KfxTest {
+protected:
+  BindingTest() {
+    path = folder.File("AVES.KFX");
+    ids = fixtures::CreatePoultryDatabase(dm, path);
+    host.Take();
+  }
+
+  // A formula window's first steps: working copy, states cleared.
+  std::int32_t Open(std::int32_t formula) {
+    const std::int32_t T = dm.GeneraFormulaTemporal(formula);
+    dm.LimpiarState(T);
+    return T;
+  }
+  TMezclaData Data(std::int32_t formula, std::int32_t T) {
+    TMezclaData d;
+    d.IdG = ids.Grupo;
+    d.IdM = formula;
+    d.Precio = ids.Precio;
+    d.StrGrupo = names::Grupo;
+    d.tIdM = T;
+    return d;
+  }
+  std::unique_ptr<TMixABS> Solve(std::int32_t formula, std::int32_t T,
+                                 std::int32_t insOrder = kDefaultRestrictionOrder) {
+    TFormulaQueries q(dm, T, ids.Precio);
+    q.SetOrder(insOrder, kDefaultRestrictionOrder);
+    auto mix = std::make_unique<TMixABS>(Data(formula, T), q);
+    mix->SetClock(FixedClock);
+    mix->MezclarMinimoCosto();
+    return mix;
+  }
+
+  std::map<std::int32_t, RowState> Rows(const char* table, const char* key, std::int32_t T) {
+    std::map<std::int32_t, RowState> rows;
+    db::Statement st = dm.NewQuery(std::string("SELECT ") + key + ", \"Min\", \"Max\", Resul, Usar FROM temp." +
+                                   table + " WHERE IdF = ?");
+    st.Bind(1, T);
+    while (st.Step())
+      rows[st.ColumnInt(0)] = {st.ColumnOptCurrency(1), st.ColumnOptCurrency(2),
+                               st.ColumnOptCurrency(3), st.ColumnInt(4)};
+    return rows;
+  }
+  TFormulaRow Tf(std::int32_t T) { return *TFormulaQueries(dm, T, ids.Precio).Formula(); }
+  Currency Value(std::int32_t I, std::int32_t N) { return dm.GetValor(I, N); }
+
+  std::string path;
+  fixtures::TPoultryIds ids;
+};
+
+// Every used row's state agrees with its result and limits.
+void ExpectStatesMatchLimits(const std::map<std::int32_t, RowState>& rows, bool ingredient) {
+  const Currency step = Currency::FromRaw(1);
+  for (const auto& [id, r] : rows) {
+    SCOPED_TRACE("id " + std::to_string(id) + " state " + std::to_string(r.usar));
+    const Currency res = r.resul.value_or(Currency());
+    const Currency min = r.min.value_or(Currency());
+    const bool hasMax = ingredient ? r.max.value_or(Currency::FromInt(100)) < Currency::FromInt(100)
+                                   : r.max.value_or(Currency()) > Currency();
+    const Currency max = r.max.value_or(Currency());
+    switch (r.usar) {
+      case 2: EXPECT_EQ(res, Currency()); break;
+      case 3:
+        EXPECT_GT(res, min);
+        if (hasMax) {
+          EXPECT_LT(res, max);
+        }
+        break;
+      case 7: EXPECT_LE((res - min).Raw() < 0 ? (min - res) : (res - min), step); break;
+      case 8: EXPECT_LE((res - max).Raw() < 0 ? (max - res) : (res - max), step); break;
+      case 9: EXPECT_EQ(min, max); break;
+      default: ADD_FAILURE() << "unexpected state of a met formula";
+    }
+  }
+}
+
+TEST_F(BindingTest, StarterIsSolvedAndWrittenBack) {
+  const Currency storedCost = Tf(Open(ids.Iniciador)).Valor;  // solved by the fixture
+  ASSERT_GT(storedCost, Currency());
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  ASSERT_TRUE(mix->SolOpt) << mix->ErrorStr;
+
+  // TF: date of this solve, previous cost kept, new cost = the engine's.
+  const TFormulaRow tf = Tf(T);
+  EXPECT_EQ(tf.Fecha.value_or(""), "2026-03-09 14:30:05");
+  EXPECT_EQ(tf.ValorPrev, storedCost);
+  EXPECT_EQ(tf.Valor, mix->Sol);
+  EXPECT_EQ(tf.Valor, storedCost);  // the same formula, the same cost
+
+  // Ingredients: results add up to 100; cost = Σ price × amount / 100.
+  auto ins = Rows("TRI", "IdI", T);
+  const std::int32_t trigo = ids.Ins(names::Trigo);
+  ASSERT_EQ(ins.count(trigo), 1u);
+  EXPECT_EQ(ins[trigo].usar, 0) << "a row not in use is not touched";
+  EXPECT_EQ(ins[trigo].resul.value_or(Currency()), Currency());
+  ins.erase(trigo);
+  Currency total;
+  double cost = 0;
+  for (const auto& [id, r] : ins) {
+    total += r.resul.value_or(Currency());
+    cost += Value(id, ids.Precio).ToDouble() * r.resul->ToDouble() / 100;
+  }
+  EXPECT_EQ(total, Currency::FromInt(100));
+  EXPECT_NEAR(cost, tf.Valor.ToDouble(), 0.0005);
+  ExpectStatesMatchLimits(ins, true);
+  EXPECT_EQ(ins[ids.Ins(names::Premezcla)].usar, 7);  // premix at its minimum
+
+  // Nutrients: every result is the mix's content computed from Vals.
+  auto nut = Rows("TRN", "IdN", T);
+  ASSERT_EQ(nut.size(), 9u);
+  for (const auto& [n, r] : nut) {
+    double content = 0;
+    for (const auto& [i, ri] : ins) content += Value(i, n).ToDouble() * ri.resul->ToDouble() / 100;
+    EXPECT_NEAR(r.resul->ToDouble(), content, std::max(0.002, content * 1e-5)) << "nutrient " << n;
+  }
+  ExpectStatesMatchLimits(nut, false);
+  EXPECT_EQ(nut[ids.Nut(names::Energia)].usar, 7);
+
+  // What the engine held is what the copy got.
+  for (const auto& p : mix->InsCol) {
+    EXPECT_EQ(ins[p->Codigo].resul, p->Solucion);
+    EXPECT_EQ(ins[p->Codigo].usar, p->Est);
+  }
+}
+
+TEST_F(BindingTest, SecondSolveMovesTheCostToPrevious) {
+  const std::int32_t T = Open(ids.Crecimiento);
+  EXPECT_EQ(Tf(T).Valor, Currency());
+  auto first = Solve(ids.Crecimiento, T);
+  ASSERT_TRUE(first->SolOpt) << first->ErrorStr;
+  EXPECT_EQ(Tf(T).ValorPrev, Currency()) << "never solved: no previous cost";
+  dm.EditarRN(T, ids.Nut(names::Proteina), Currency::FromInt(20), Currency::FromInt(21));
+  auto second = Solve(ids.Crecimiento, T);
+  EXPECT_EQ(Tf(T).ValorPrev, first->Sol);
+  EXPECT_EQ(Tf(T).Valor, second->Sol);
+  EXPECT_GE(second->Sol, first->Sol);
+}
+
+TEST_F(BindingTest, EqualitiesAreMet) {
+  const std::int32_t T = Open(ids.Crecimiento);
+  auto mix = Solve(ids.Crecimiento, T);
+  ASSERT_TRUE(mix->SolOpt) << mix->ErrorStr;
+  auto nut = Rows("TRN", "IdN", T);
+  auto ins = Rows("TRI", "IdI", T);
+  const RowState& ca = nut[ids.Nut(names::Calcio)];
+  EXPECT_EQ(ca.usar, 9);
+  EXPECT_NEAR(ca.resul->ToDouble(), 0.9, 0.0002);
+  const RowState& premix = ins[ids.Ins(names::Premezcla)];
+  EXPECT_EQ(premix.usar, 9);
+  EXPECT_EQ(premix.resul, Currency::Parse("0.25"));
+  ExpectStatesMatchLimits(nut, false);
+  ExpectStatesMatchLimits(ins, true);
+}
+
+TEST_F(BindingTest, InfeasibleFormulaGivesTheAlternativeMix) {
+  const std::int32_t T = Open(ids.Imposible);
+  auto mix = Solve(ids.Imposible, T);
+  EXPECT_FALSE(mix->SolOpt);
+  ASSERT_EQ(mix->ErrorStr.rfind("Solución Alterna:\n", 0), 0u) << mix->ErrorStr;
+  // One line per limit in error, each naming a nutrient or ingredient of the copy.
+  std::vector<std::string> lines;
+  for (std::size_t at = mix->ErrorStr.find('\n'); at != std::string::npos;) {
+    const std::size_t next = mix->ErrorStr.find('\n', at + 1);
+    lines.push_back(mix->ErrorStr.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+    at = next;
+  }
+  ASSERT_FALSE(lines.empty());
+  auto nut = Rows("TRN", "IdN", T);
+  int inError = 0;
+  for (const auto& [n, r] : nut)
+    if (r.usar == 4 || r.usar == 5 || r.usar == 6) ++inError;
+  for (const auto& [i, r] : Rows("TRI", "IdI", T))
+    if (r.usar == 4 || r.usar == 5 || r.usar == 6) ++inError;
+  EXPECT_EQ(static_cast<int>(lines.size()), inError);
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(line.rfind("Bajo en ", 0) == 0 || line.rfind("Alto en ", 0) == 0);
+  }
+  // The stored states say the same: what is short is below its minimum.
+  for (const auto& p : *mix->NutCol) {
+    if (!p->Error) continue;
+    EXPECT_TRUE(nut[p->Codigo].usar == 4 || nut[p->Codigo].usar == 6) << p->Nombre;
+  }
+  // The alternative is still a whole mix, stored and dated.
+  Currency total;
+  for (const auto& [i, r] : Rows("TRI", "IdI", T)) total += r.resul.value_or(Currency());
+  EXPECT_EQ(total, Currency::FromInt(100));
+  EXPECT_EQ(Tf(T).Valor, mix->Sol);
+}
+
+TEST_F(BindingTest, ReadOnlyFileKeepsTfButStoresResults) {
+  dm.CerrarKFX();
+  dm.SetForceReadOnly(true);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  const std::int32_t T = Open(ids.Iniciador);
+  const TFormulaRow before = Tf(T);
+  auto mix = Solve(ids.Iniciador, T);
+  ASSERT_TRUE(mix->SolOpt);
+  const TFormulaRow after = Tf(T);
+  EXPECT_EQ(after.Fecha, before.Fecha);
+  EXPECT_EQ(after.Valor, before.Valor);
+  EXPECT_EQ(after.ValorPrev, before.ValorPrev);
+  auto ins = Rows("TRI", "IdI", T);
+  EXPECT_GT(ins[ids.Ins(names::Maiz)].resul.value_or(Currency()), Currency());
+  EXPECT_GE(ins[ids.Ins(names::Maiz)].usar, 2);
+}
+
+TEST_F(BindingTest, NameAndDateTexts) {
+  const std::int32_t never = Open(ids.Imposible);
+  TMixABS unsolved(Data(ids.Imposible, never), TFormulaQueries(dm, never, ids.Precio));
+  EXPECT_EQ(unsolved.GetFNombre(), names::Imposible);
+  EXPECT_EQ(unsolved.GetFFechaStr(), "") << "no date before the first solve";
+
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  EXPECT_EQ(mix->GetFNombre(), names::Iniciador);
+  EXPECT_FALSE(mix->GetFFechaStr().empty());
+  mix->SetDateText([](const std::tm& t, bool withTime) {
+    char text[32];
+    std::strftime(text, sizeof text, withTime ? "%d/%m/%Y %H:%M:%S" : "%d/%m/%Y", &t);
+    return std::string(text);
+  });
+  EXPECT_EQ(mix->GetFFechaStr(), "09/03/2026 14:30:05");
+  dm.Db().Execute("UPDATE temp.TF SET Fecha = '2026-03-09 00:00:00' WHERE Id = ?", T);
+  EXPECT_EQ(mix->GetFFechaStr(), "09/03/2026") << "the date alone at midnight";
+  EXPECT_EQ(mix->PxName, "Precio");
+}
+
+TEST_F(BindingTest, SaveAsIngredientStoresTheSolutionContent) {
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  const std::int32_t I = mix->SaveAsNewIns("Iniciador propio");
+  EXPECT_EQ(dm.GetIdInsumo("Iniciador propio"), I);
+
+  // One value per listed nutrient of the group, the seeds included: the price
+  // is the formula's cost, every nutrient its content in the mix.
+  db::Statement count = dm.NewQuery("SELECT COUNT(*) FROM Vals WHERE IdI = ?");
+  count.Bind(1, I);
+  count.Step();
+  EXPECT_EQ(count.ColumnInt(0), 11);
+  EXPECT_NEAR(Value(I, ids.Precio).ToDouble(), mix->Sol.ToDouble(), 0.0002);
+  for (const auto& [n, r] : Rows("TRN", "IdN", T))
+    EXPECT_NEAR(Value(I, n).ToDouble(), r.resul->ToDouble(), 0.002) << "nutrient " << n;
+  // Dry matter is not restricted, yet every selected ingredient brings some.
+  EXPECT_GT(Value(I, ids.MateriaSeca), Currency::FromInt(85));
+}
+
+TEST_F(BindingTest, SaveToInsFailureLeavesNothingHalfDone) {
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  // A value that is already there stops the store part way.
+  const std::int32_t I = dm.NuevoInsumo("Ya tiene sodio");
+  dm.AddValor(I, ids.Nut(names::Sodio), Currency::FromInt(1));
+  EXPECT_THROW(mix->SaveToIns(I), db::DuplicateKeyError);
+  db::Statement count = dm.NewQuery("SELECT COUNT(*) FROM Vals WHERE IdI = ?");
+  count.Bind(1, I);
+  count.Step();
+  EXPECT_EQ(count.ColumnInt(0), 1);
+
+  // The same failure when creating the ingredient leaves no ingredient.
+  dm.Db().Exec(
+      "CREATE TEMP TRIGGER refuse AFTER INSERT ON main.Vals WHEN NEW.IdN = " +
+      std::to_string(ids.Nut(names::Sodio)) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(mix->SaveAsNewIns("A medias"), db::DatabaseError);
+  EXPECT_EQ(dm.GetIdInsumo("A medias"), 0);
+}
+
+TEST_F(BindingTest, SolutionContentCatalogueEdges) {
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  // A catalogue row of a nutrient that no longer exists adds no row; a second
+  // group listing the same nutrients brings each value once.
+  dm.Db().Execute("INSERT INTO EN (IdG, IdN, Used) VALUES (?, 99999, 1)", ids.Grupo);
+  dm.CopiarGrupo(ids.Grupo);
+  {
+    TCNFromSol content(dm, mix->InsCol, ids.Grupo);
+    EXPECT_EQ(content.Xs, 11);
+    std::int32_t selected = 0;
+    for (const auto& p : mix->InsCol) selected += p->SolReal > 0 ? 1 : 0;
+    EXPECT_EQ(content.Ys, selected) << "ingredients at 0 take no part";
+    EXPECT_LT(content.Ys, mix->InsCol.Count());
+    content.ProcesaContNutricional();
+    for (std::int32_t r = 1; r <= content.Xs; ++r) EXPECT_NE(content.CN[r], 0);
+    const std::int32_t at = content.GetNutItem(ids.Nut(names::Proteina));
+    EXPECT_NEAR(content.Suma[at], Rows("TRN", "IdN", T)[ids.Nut(names::Proteina)].resul->ToDouble(),
+                0.002);
+  }
+  // An empty list stores nothing.
+  dm.Db().Execute("DELETE FROM EN WHERE IdG = ?", ids.Grupo);
+  const std::int32_t I = mix->SaveAsNewIns("Sin nutrientes");
+  db::Statement count = dm.NewQuery("SELECT COUNT(*) FROM Vals WHERE IdI = ?");
+  count.Bind(1, I);
+  count.Step();
+  EXPECT_EQ(count.ColumnInt(0), 0);
+}
+
+TEST_F(BindingTest, LoadRulesForLimitsAndPrices) {
+  const std::int32_t T = Open(ids.Crecimiento);
+  const std::int32_t maiz = ids.Ins(names::Maiz), sorgo = ids.Ins(names::Sorgo),
+                     sal = ids.Ins(names::Sal), aceite = ids.Ins(names::Aceite);
+  const std::int32_t lis = ids.Nut(names::Lisina), met = ids.Nut(names::Metionina);
+  dm.Db().Execute("UPDATE temp.TRI SET \"Max\" = NULL WHERE IdF = ? AND IdI = ?", T, maiz);
+  dm.EditarRI(T, sorgo, Currency(), Currency());           // 0 = 0: no equality
+  dm.EditarRI(T, sal, Currency::FromInt(5), Currency::FromInt(5));  // 5 = 5: equality
+  dm.DelValor(aceite, ids.Precio);                          // no price
+  dm.EditarRN(T, met, Currency::Parse("0.42"), Currency::Parse("0.42"));
+
+  TMixABS mix(Data(ids.Crecimiento, T), TFormulaQueries(dm, T, ids.Precio));
+  mix.InicializaData();
+  mix.CargarInsumos();
+  auto nuts = mix.CargarNutrientes();
+  std::map<std::int32_t, const TInsumo*> byId;
+  for (const auto& p : mix.InsCol) byId[p->Codigo] = p.get();
+  EXPECT_EQ(byId.at(maiz)->Restric.Max, Currency::FromInt(100));
+  EXPECT_EQ(byId.at(sorgo)->Restric.Max, Currency());
+  EXPECT_FALSE(byId.at(sorgo)->EsEq);
+  EXPECT_TRUE(byId.at(sal)->EsEq);
+  EXPECT_EQ(byId.at(aceite)->Precio, Currency());
+  EXPECT_EQ(byId.at(maiz)->Precio, Currency::Parse("0.28"));
+  for (const auto& p : *nuts) {
+    if (p->Codigo == lis) {
+      EXPECT_EQ(p->Restric.Max, Currency()) << "NULL maximum loads as 0";
+    }
+    if (p->Codigo == met) {
+      EXPECT_TRUE(p->EsEq);
+    }
+  }
+  // Content matrix: every used nutrient in every used ingredient, from Vals,
+  // in the order of the queries.
+  ASSERT_NE(mix.CN, nullptr);
+  EXPECT_EQ(mix.CN->Ys, mix.InsCol.Count());
+  EXPECT_EQ(mix.CN->Xs, nuts->Count());
+  for (std::int32_t b = 1; b <= mix.CN->Ys; ++b) {
+    EXPECT_EQ(mix.CN->CI[b], mix.InsCol.Items(b - 1).Codigo);
+    for (std::int32_t c = 1; c <= mix.CN->Xs; ++c)
+      EXPECT_EQ(mix.CN->Mat(c, b), Value(mix.CN->CI[b], mix.CN->CN[c]).ToDouble());
+  }
+}
+
+TEST_F(BindingTest, RowsNotInUseAndNoIngredients) {
+  const std::int32_t T = Open(ids.Crecimiento);
+  // A nutrient switched off is neither loaded nor written.
+  const std::int32_t fibra = ids.Nut(names::Fibra);
+  dm.SeleccionarRN(T, fibra);
+  auto mix = Solve(ids.Crecimiento, T);
+  EXPECT_EQ(mix->NutCol->CheckItem(fibra), -1);
+  EXPECT_EQ(Rows("TRN", "IdN", T)[fibra].usar, 0);
+
+  // No ingredient in use: the engine's own error, nothing written.
+  for (const auto& [i, r] : Rows("TRI", "IdI", T)) dm.SeleccionarRI(T, i);
+  const TFormulaRow before = Tf(T);
+  TMixABS empty(Data(ids.Crecimiento, T), TFormulaQueries(dm, T, ids.Precio));
+  EXPECT_THROW(empty.MezclarMinimoCosto(), ERangeError);
+  EXPECT_EQ(Tf(T).Valor, before.Valor);
+  ASSERT_NE(empty.CN, nullptr);
+  EXPECT_EQ(empty.CN->Ys, 0);
+}
+
+TEST_F(BindingTest, QueriesOfAnotherCopyAreRefused) {
+  const std::int32_t a = Open(ids.Iniciador), b = Open(ids.Crecimiento);
+  EXPECT_THROW(TMixABS(Data(ids.Iniciador, a), TFormulaQueries(dm, b, ids.Precio)),
+               std::invalid_argument);
+}
+
+// Two ingredients that are the same in every respect: the grid's order decides
+// which the engine takes, and it always takes the same for the same order.
+TEST_F(BindingTest, GridOrderIsTheEnginesOrder) {
+  const std::int32_t T = Open(ids.Crecimiento);
+  const std::int32_t twin = dm.CopiarInsumo(ids.Ins(names::Maiz));
+  dm.NuevaRI(T, twin, Currency(), Currency::FromInt(100));
+  for (std::int32_t order : {2, 3, 4, 5}) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    auto mix = Solve(ids.Crecimiento, T, order);
+    ASSERT_TRUE(mix->SolOpt);
+    std::vector<std::int32_t> loaded, rows;
+    for (const auto& p : mix->InsCol) loaded.push_back(p->Codigo);
+    TFormulaQueries q(dm, T, ids.Precio);
+    q.SetOrder(order, kDefaultRestrictionOrder);
+    for (const auto& r : q.Ingredients())
+      if (r.Usar > 0) rows.push_back(r.IdI);
+    EXPECT_EQ(loaded, rows);
+    // The same order gives the same mix again, stored as the engine holds it.
+    auto again = Solve(ids.Crecimiento, T, order);
+    auto ins = Rows("TRI", "IdI", T);
+    for (const auto& p : mix->InsCol) EXPECT_EQ(ins[p->Codigo].resul, p->Solucion);
+  }
+}
+
+}  // namespace
