@@ -1,0 +1,39 @@
+#pragma once
+// No exception ever leaves one of our event handlers or slots: each runs
+// inside Guard, which shows the message in the application's error box and
+// returns to the event loop.
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace vorl {
+
+// Shows the exception's text the way an unhandled error is shown.
+void ShowException(const std::exception& e);
+void ShowUnknownException();
+
+template <class F>
+void Guard(F&& f) noexcept {
+  try {
+    std::forward<F>(f)();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowUnknownException();
+  }
+}
+
+// A slot that runs `f` inside Guard; `f` may ignore the signal's arguments.
+template <class F>
+auto Guarded(F f) {
+  return [f = std::move(f)](auto&&... args) mutable noexcept {
+    Guard([&] {
+      if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+        f(std::forward<decltype(args)>(args)...);
+      else
+        f();
+    });
+  };
+}
+
+}  // namespace vorl

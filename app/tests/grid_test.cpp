@@ -1,0 +1,235 @@
+// The grids' shared pieces: the clipboard text byte for byte, select all,
+// refresh and reopen keeping the user's place, find, the Enter key, the
+// model's look and title-click sorting, and the model over a real database.
+#include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "app_fixture.h"
+#include "db_grid.h"
+#include "find_dialog.h"
+#include "grid_helpers.h"
+#include "helpers.h"
+#include "kfx_row_source.h"
+#include "sql_table_model.h"
+
+namespace vorl::testing {
+namespace {
+
+// Rows kept in memory; the statement is only recorded.
+class TMemorySource : public TRowSource {
+public:
+  TRowSet Set;
+  QStringList Statements;
+  std::vector<std::vector<TCell>> ParamsSeen;
+  TRowSet Fetch(const QString& Sql, const std::vector<TCell>& Params) override {
+    Statements << Sql;
+    ParamsSeen.push_back(Params);
+    return Set;
+  }
+};
+
+TRowSet Ingredients() {
+  TRowSet s;
+  s.Names = {"Id", "Nombre", "Precio", "Usar", "Nota"};
+  s.Rows = {{std::int64_t{15}, QString("Maíz"), std::int64_t{12345}, std::int64_t{1}, QString("a")},
+            {std::int64_t{7}, QString("Abedul"), std::int64_t{-5}, std::int64_t{0}, TCell{}},
+            {std::int64_t{22}, QString("Soya 48%"), std::int64_t{2000000}, std::int64_t{1}, QString("c")}};
+  return s;
+}
+
+std::vector<TColumnDef> IngredientColumns() {
+  return {{"Id", "Código", TColumnKind::Integer, false},
+          {"Nombre", "Insumo", TColumnKind::Text, true, false},
+          {"Precio", "Precio", TColumnKind::Amount, true, false},
+          {"Usar", "Usar", TColumnKind::Tick, true, false},
+          {"Nota", "Nota", TColumnKind::Text, true, true}};
+}
+
+class Grid : public ::testing::Test {
+protected:
+  Grid() : source(std::make_shared<TMemorySource>()), model(source) {
+    source->Set = Ingredients();
+    model.SetSql({"SELECT Id, Nombre, Precio, Usar, Nota FROM Ins", "ORDER BY Nombre"}, 1);
+    model.SetColumns(IngredientColumns());
+    model.SetEditHook([this](int row, int col, const QVariant& v) {
+      edits << QString("%1,%2=%3").arg(row).arg(col).arg(v.toString());
+    });
+    model.Open();
+    grid.SetDataModel(&model);
+  }
+  void SelectRows(std::initializer_list<int> rows) {
+    grid.clearSelection();
+    for (int r : rows)
+      grid.selectionModel()->select(model.index(r, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  std::shared_ptr<TMemorySource> source;
+  TSqlTableModel model;
+  TDbGrid grid;
+  QStringList edits;
+};
+
+TEST_F(Grid, ClipboardTextIsExact) {
+  SelectRows({0, 2});
+  const QString expected =
+      "Insumo\tPrecio\tUsar\tNota\t\r\n"
+      "Maíz\t1.2345\tTrue\ta\t\r\n"
+      "Soya 48%\t200.0000\tTrue\tc\t\r\n";
+  EXPECT_EQ(GridClipboardText(grid), expected);
+  CopyGridToClip(&grid);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+
+  // No selected row: the header alone. A column hidden for the copy goes.
+  grid.clearSelection();
+  grid.setColumnHidden(4, true);
+  EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\n");
+  SelectRows({1});
+  EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\nAbedul\t-0.0005\tFalse\t\r\n");
+}
+
+TEST_F(Grid, AmountsUseTheUsersSeparator) {
+  FormatSettings.DecimalSeparator = ',';
+  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "1,2345");
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(model.data(model.index(2, 2), Qt::DisplayRole).toString(), "200.0000");
+  EXPECT_EQ(model.data(model.index(1, 4), Qt::DisplayRole).toString(), "");  // NULL
+}
+
+TEST_F(Grid, SelectAllKeepsTheCurrentRow) {
+  model.SetCurrent(1);
+  SelectAllGrid(&grid);
+  EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 3);
+  EXPECT_EQ(model.Current(), 1);
+  EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+TEST_F(Grid, RefrescarKeepsTheKeyReAbrirLocates) {
+  model.SetCurrent(0);  // key 15
+  // The rows come back in another order: the user stays on key 15.
+  std::swap(source->Set.Rows[0], source->Set.Rows[2]);
+  Refrescar(model, 0);
+  EXPECT_EQ(model.CurrentKey(), 15);
+  EXPECT_EQ(model.Current(), 2);
+  Refrescar(model, 7);
+  EXPECT_EQ(model.CurrentKey(), 7);
+  Refrescar(model, -1);
+  EXPECT_EQ(model.Current(), 0);
+  model.SetCurrent(1);
+  Refrescar(model, -2);
+  EXPECT_EQ(model.CurrentKey(), 7);
+  // A key that went away: the same position.
+  source->Set.Rows.erase(source->Set.Rows.begin() + 1);
+  Refrescar(model, 0);
+  EXPECT_EQ(model.Current(), 1);
+  // Reopen after a statement change and find the row again.
+  model.DisableControls();
+  model.SetSortLine("ORDER BY Precio");
+  ReAbrir(model, 22);
+  EXPECT_FALSE(model.ControlsDisabled());
+  EXPECT_EQ(model.CurrentKey(), 22);
+  EXPECT_EQ(source->Statements.back(), "SELECT Id, Nombre, Precio, Usar, Nota FROM Ins\nORDER BY Precio");
+}
+
+TEST_F(Grid, FindByName) {
+  struct Case {
+    const char* text;
+    bool matchCase, wholeWord;
+    int found;  // expected key, 0 for none
+  };
+  const Case cases[] = {{"ab", false, false, 7},     {"ab", true, false, 0}, {"Ab", true, false, 7},
+                        {"abedul", false, true, 7}, {"Abe", false, true, 0}, {"soya", false, false, 22},
+                        {"maíz", false, false, 15}, {"x", false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    model.SetCurrent(0);
+    EXPECT_EQ(FindName(model, c.text, c.matchCase, c.wholeWord), c.found != 0);
+    EXPECT_EQ(model.CurrentKey(), c.found ? c.found : 15);
+  }
+  // The dialog closes on a find and stays open otherwise.
+  TFindDialog fd;
+  fd.findtab = &model;
+  fd.show();
+  fd.SetFindText("zz");
+  EXPECT_FALSE(fd.fdFind());
+  EXPECT_TRUE(fd.isVisible());
+  fd.SetFindText("soy");
+  EXPECT_TRUE(fd.fdFind());
+  EXPECT_FALSE(fd.isVisible());
+  EXPECT_EQ(model.CurrentKey(), 22);
+}
+
+TEST_F(Grid, EnterMovesThroughEditableColumns) {
+  auto press = [this](Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, mods);
+    return GridEnterKeyPress(&grid, e);
+  };
+  // Visible columns: 1 Nombre, 2 Precio, 3 Usar (editable), 4 Nota (read-only).
+  grid.setCurrentIndex(model.index(0, 2));
+  EXPECT_TRUE(press(Qt::NoModifier));
+  EXPECT_EQ(grid.currentIndex().column(), 3);
+  EXPECT_TRUE(press(Qt::NoModifier));  // the last column, though read-only
+  EXPECT_EQ(grid.currentIndex().column(), 4);
+  EXPECT_TRUE(press(Qt::NoModifier));  // next row, first column
+  EXPECT_EQ(grid.currentIndex(), model.index(1, 1));
+  EXPECT_TRUE(press(Qt::ShiftModifier));  // first column: stays, key consumed
+  EXPECT_EQ(grid.currentIndex(), model.index(1, 1));
+  grid.setCurrentIndex(model.index(2, 4));
+  EXPECT_TRUE(press(Qt::NoModifier));  // the last row stays the last row
+  EXPECT_EQ(grid.currentIndex(), model.index(2, 1));
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  EXPECT_FALSE(GridEnterKeyPress(&grid, other));
+}
+
+TEST_F(Grid, LookOfTheRows) {
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::BackgroundRole).value<QColor>(), kOddRowColour);
+  EXPECT_FALSE(model.data(model.index(1, 1), Qt::BackgroundRole).isValid());
+  EXPECT_EQ(model.data(model.index(0, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model.data(model.index(1, 3), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_TRUE(model.flags(model.index(0, 3)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(grid.isColumnHidden(0));
+  // A tick goes through the window's writer, then the rows are read again.
+  const auto before = source->Statements.size();
+  EXPECT_TRUE(model.setData(model.index(1, 3), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(edits, QStringList{"1,3=2"});
+  EXPECT_EQ(source->Statements.size(), before + 1);
+}
+
+TEST_F(Grid, TitleClickSortsAndBoldsTheTitle) {
+  grid.SetSortLines({"ORDER BY Id", "ORDER BY Id DESC", "ORDER BY Nombre", "ORDER BY Nombre DESC"});
+  model.SetCurrent(2);
+  emit grid.horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(grid.SortOrder(), 2);
+  EXPECT_TRUE(source->Statements.back().endsWith("ORDER BY Nombre"));
+  EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+  EXPECT_EQ(model.CurrentKey(), 22);
+  emit grid.horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(grid.SortOrder(), 3);
+  EXPECT_TRUE(source->Statements.back().endsWith("ORDER BY Nombre DESC"));
+  // A column without a sort line changes nothing.
+  emit grid.horizontalHeader()->sectionClicked(3);
+  EXPECT_EQ(grid.SortOrder(), 3);
+}
+
+TEST_F(TAppFixture, ModelReadsRowsThroughTheDatabaseModule) {
+  ASSERT_TRUE(dm.AbrirKFX(NewDatabase("A.KFX").toStdString()));
+  TSqlTableModel model(KfxRowSource());
+  model.SetSql({"SELECT Nombre, Valor FROM DEF WHERE Nombre = ?"});
+  model.SetParams({QString("AFver")});
+  model.SetColumns({{"Nombre", "Nombre"}, {"Valor", "Valor"}});
+  model.Open();
+  ASSERT_EQ(model.RecordCount(), 1);
+  EXPECT_EQ(model.CellText(0, 0), "AFver");
+  EXPECT_EQ(model.CellText(0, 1), "250309");
+  // A failing statement leaves the rows as they were and reaches the caller.
+  model.SetSql({"SELECT * FROM NoHay"});
+  EXPECT_THROW(model.Refresh(), std::exception);
+  EXPECT_EQ(model.RecordCount(), 1);
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,54 @@
+#pragma once
+// A stand-in for the person at the screen: answers come from queues, and
+// every box, prompt, pause and program start is written to a log.
+#include <QStringList>
+#include <deque>
+#include <ostream>
+#include <functional>
+#include <optional>
+
+#include "ui_services.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace vorl::testing {
+
+class TScriptedUi : public TUiServices {
+public:
+  TScriptedUi();
+  ~TScriptedUi() override;
+
+  TModalResult MessageBox(const QString& Text, const QString& Caption, TMsgDlgType Type,
+                          TMsgDlgButtons Buttons) override;
+  bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                  const std::function<bool(const QString&)>& Accept) override;
+  std::optional<QString> FileDialog(const TFileDialogSpec& Spec) override;
+  void Beep() override;
+  void ProcessMessages() override;
+  void Sleep(int Ms) override;
+  bool StartDetached(const QString& Program, const QStringList& Arguments) override;
+  bool OpenUrl(const QUrl& Url) override;
+  void Terminate() override;
+
+  // Answers, used in order; a box without a queued answer gets Yes/Ok.
+  std::deque<TModalResult> Answers;
+  std::deque<std::optional<QString>> Files;  // nullopt: the dialog is cancelled
+  std::deque<std::optional<QString>> Inputs;  // nullopt: the prompt is cancelled
+  bool StartSucceeds = true;
+
+  // What happened: "error: text", "warning: text", "information: text",
+  // "confirmation: text", "sleep 200", "start program args", "terminate", ...
+  QStringList Log;
+  // Pauses write "sleep <ms>" preceded by what this returns (the splash lines).
+  std::function<QString()> SleepNote;
+  std::vector<TFileDialogSpec> Dialogs;
+  // Messages of one kind, in order.
+  QStringList Messages(const QString& Kind) const;
+  void Clear() { Log.clear(); }
+};
+
+// Lets posted events (and deferred deletions) run.
+void ProcessEvents();
+
+}  // namespace vorl::testing

@@ -1,0 +1,70 @@
+#pragma once
+// Everything the windows ask of a person or of the desktop goes through this
+// interface: message boxes, input prompts, file dialogs, the beep, the pauses
+// of the start-up sequence, starting other programs and opening addresses.
+// The program installs the Qt implementation; tests install a scripted one.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vorl {
+
+// Title of every message box.
+inline constexpr const char* kApplicationTitle = "Vorl 4.1 AF Xe";
+// Caption of the main window.
+inline constexpr const char* kMainCaption = "Vorl 4.0 AF Xe";
+
+enum class TMsgDlgType { Information, Warning, Error, Confirmation };
+enum class TMsgDlgButtons { Ok, YesNo, AbortRetry };
+enum class TModalResult { Ok, Yes, No, Abort, Retry, Cancel };
+
+struct TFileDialogSpec {
+  enum class TKind { Open, Save };
+  TKind Kind = TKind::Open;
+  QString Title;
+  QString Filter;         // Qt filter text, e.g. "Base de datos (*.kfx *.KFX)"
+  QString DefaultSuffix;  // without the dot
+  QString Folder;         // start folder
+  bool ConfirmOverwrite = false;
+};
+
+class TUiServices {
+public:
+  virtual ~TUiServices() = default;
+  // A message box; `Caption` is the application title unless a caller names another.
+  virtual TModalResult MessageBox(const QString& Text, const QString& Caption, TMsgDlgType Type,
+                                  TMsgDlgButtons Buttons) = 0;
+  TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+    return MessageBox(Text, QString::fromUtf8(kApplicationTitle), Type, Buttons);
+  }
+  // One-line prompt; `Accept` keeps it open while it returns false. False on cancel.
+  virtual bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                          const std::function<bool(const QString&)>& Accept) = 0;
+  // The chosen file, or nothing when the dialog was cancelled.
+  virtual std::optional<QString> FileDialog(const TFileDialogSpec& Spec) = 0;
+  virtual void Beep() = 0;
+  // Lets pending events run (painting, posted messages).
+  virtual void ProcessMessages() = 0;
+  // Blocks the interface for `Ms` milliseconds.
+  virtual void Sleep(int Ms) = 0;
+  // Starts a program without waiting for it; false when it could not start.
+  virtual bool StartDetached(const QString& Program, const QStringList& Arguments) = 0;
+  virtual bool OpenUrl(const QUrl& Url) = 0;
+  // Asks the application to end once control returns to the event loop.
+  virtual void Terminate() = 0;
+};
+
+TUiServices& Ui();
+// Installs `Services` (not owned); nullptr restores the Qt implementation.
+void SetUiServices(TUiServices* Services);
+
+// Shortcuts for the common boxes.
+void ShowError(const QString& Text);
+void ShowWarning(const QString& Text);
+bool AskYesNo(const QString& Text, TMsgDlgType Type = TMsgDlgType::Confirmation);
+
+}  // namespace vorl
