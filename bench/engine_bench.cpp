@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "formula_generator.h"
@@ -29,7 +30,7 @@ constexpr Size kSizes[] = {{10, 5}, {30, 15}, {60, 40}, {120, 80}};
 
 struct Workload {
   std::vector<GeneratedFormula> generated;
-  std::vector<MemFormula> memory;
+  std::vector<std::shared_ptr<const MemFormula>> memory;
 };
 
 MemFormula ToMemory(const GeneratedFormula& g) {
@@ -54,7 +55,7 @@ const Workload& WorkloadOf(int sizeIndex) {
       for (int k = 0; k < kFormulasPerSize; ++k) {
         one.generated.push_back(
             GenerateSizedFormula(kSeed, static_cast<std::uint64_t>(k), s.ingredients, s.nutrients));
-        one.memory.push_back(ToMemory(one.generated.back()));
+        one.memory.push_back(std::make_shared<const MemFormula>(ToMemory(one.generated.back())));
       }
       w.push_back(std::move(one));
     }
@@ -63,7 +64,7 @@ const Workload& WorkloadOf(int sizeIndex) {
   return all[static_cast<std::size_t>(sizeIndex)];
 }
 
-double SolveEngine(const MemFormula& f) {
+double SolveEngine(const std::shared_ptr<const MemFormula>& f) {
   TMixMemory mix(f);
   mix.MezclarMinimoCosto();
   return mix.Sol.ToDouble();
@@ -148,10 +149,19 @@ void PrintRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no_ratios: the timed loops only (for profiling).
+  bool ratios = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--no_ratios") {
+      ratios = false;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios();
+  if (ratios) PrintRatios();
   return 0;
 }

@@ -32,7 +32,8 @@ Currency TContenido::GetINAt(std::int32_t nutPos, std::int32_t insPos) const {
   if (insPos <= 0 || insPos > Ys || nutPos < 0 || nutPos > Xs) return Currency();
   if (M.size() < static_cast<std::size_t>(Xs + 1) * static_cast<std::size_t>(Ys + 1))
     return Currency();
-  return Currency::FromDoubleOrZero(Mat(nutPos, insPos));
+  const double v = Mat(nutPos, insPos);
+  return v == 0.0 ? Currency() : Currency::FromDoubleOrZero(v);  // contents are mostly 0
 }
 
 Currency TContenido::GetIN(std::int32_t I, std::int32_t N) const {

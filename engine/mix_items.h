@@ -93,6 +93,7 @@ public:
     return **it;
   }
   void Clear() { items_.clear(); }
+  void Reserve(std::size_t n) { items_.reserve(n); }
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   T& operator[](std::size_t i) { return *items_[i]; }
   const T& operator[](std::size_t i) const { return *items_[i]; }

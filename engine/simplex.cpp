@@ -1,11 +1,21 @@
 // Pricing, ratio test, pivots and the two phases.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "helpers.h"
 #include "mix_object.h"
 
 namespace vorl {
+namespace {
+// SafeDivide's rule (0 when the quotient is not a finite number), inlined
+// for the ratio test, which divides once per qualifying row and pass.
+inline double Quotient(double a, double b) {
+  if (b == 0.0) return 0.0;
+  const double q = a / b;
+  return std::isfinite(q) ? q : 0.0;
+}
+}  // namespace
 
 std::int32_t TMixObject::SimplexC() {
   const std::int32_t n = Colsb;
@@ -44,7 +54,7 @@ std::int32_t TMixObject::SimplexF(std::int32_t Col) {
     // A basic variable below 0 (round-off) counts as 0: degenerate pivots
     // are taken so that no basic variable is pushed below 0.
     const double rhs = std::max(M(Colsb, i), 0.0);
-    const double ratio = SafeDivide(rhs, a);
+    const double ratio = Quotient(rhs, a);
     if (ratio < best) {
       best = ratio;
       leaving = i;

@@ -15,7 +15,7 @@ const Currency kStep = Currency::FromRaw(1);
 // to 0.005 of the unit, plus one step of rounding.
 const Currency kContentTolerance = Currency::FromRaw(51);
 
-Currency ToAmount(float v) { return Currency::FromDoubleOrZero(static_cast<double>(v)); }
+Currency ToAmount(double v) { return v == 0.0 ? Currency() : Currency::FromDoubleOrZero(v); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ Currency TMixObject::GetRowShadow(std::int32_t row, bool perHundred) const {
   if (row <= 0 || static_cast<std::size_t>(row) >= SNI.size()) return Currency();
   double v = SNI[static_cast<std::size_t>(row)];
   if (perHundred) v = SafeDivide(v, 100.0);
-  return Currency::FromDoubleOrZero(v);
+  return ToAmount(v);
 }
 
 void TMixObject::RoundToHundred(TInsCol& Items) {
@@ -70,7 +70,9 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
 
 TOrdCol TMixObject::SortBySolution(const TInsCol& Items, bool all) const {
   TOrdCol result;
+  result.Reserve(static_cast<std::size_t>(Items.Count()));
   std::vector<Currency> listed;
+  listed.reserve(static_cast<std::size_t>(Items.Count()));
   for (std::int32_t p = 0; p < Items.Count(); ++p) {
     const Currency s = Items.Items(p).Solucion;
     if (!all && s <= Currency()) continue;
@@ -154,7 +156,7 @@ void TMixObject::GetSolucion() {
   if (SolOpt) {
     for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
       const TNutriente& item = NutCol->Items(n);
-      const Currency value = Currency::FromDoubleOrZero(content[static_cast<std::size_t>(n)]);
+      const Currency value = ToAmount(content[static_cast<std::size_t>(n)]);
       const bool low = item.Restric.Min - value > kContentTolerance;
       const bool high = (item.Usado.Max || item.EsEq) && value - item.Restric.Max > kContentTolerance;
       if (low || high) SolOpt = false;
@@ -171,7 +173,7 @@ void TMixObject::GetSolucion() {
       continue;
     }
     item.SolReal = content[static_cast<std::size_t>(n)];
-    item.Solucion = Currency::FromDoubleOrZero(item.SolReal);
+    item.Solucion = ToAmount(item.SolReal);
     item.Est = item.Solucion.IsZero() ? 2 : 3;
     if (item.Restric.Min > item.Solucion) {
       if (SolOpt) {

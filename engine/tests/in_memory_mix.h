@@ -99,17 +99,22 @@ struct StoredResult {
 class TMixMemory : public TMixObject {
 public:
   explicit TMixMemory(MemFormula formula, const TMezclaData& data = TMezclaData())
+      : TMixObject(data), formula_(std::make_shared<const MemFormula>(std::move(formula))) {}
+  // Shares a formula that outlives many solves (benchmarks).
+  explicit TMixMemory(std::shared_ptr<const MemFormula> formula,
+                      const TMezclaData& data = TMezclaData())
       : TMixObject(data), formula_(std::move(formula)) {}
 
   void InicializaData() override {
-    content_ = std::make_unique<TContMemory>(formula_);
+    content_ = std::make_unique<TContMemory>(*formula_);
     content_->GenerarMatrices();
     content_->CargarDatos();
     CN = content_.get();
   }
   void CargarInsumos() override {
     InsCol.Clear();
-    for (const auto& in : formula_.ingredients) {
+    InsCol.Reserve(formula_->ingredients.size());
+    for (const auto& in : formula_->ingredients) {
       TInsumo& item = InsCol.Add();
       item.Codigo = in.codigo;
       item.Nombre = in.nombre;
@@ -121,7 +126,8 @@ public:
   }
   std::unique_ptr<TNutCol> CargarNutrientes() override {
     auto col = std::make_unique<TNutCol>();
-    for (const auto& n : formula_.nutrients) {
+    col->Reserve(formula_->nutrients.size());
+    for (const auto& n : formula_->nutrients) {
       TNutriente& item = col->Add();
       item.Codigo = n.codigo;
       item.Nombre = n.nombre;
@@ -147,7 +153,7 @@ public:
   std::string GetFNombre() override { return "Fórmula en memoria"; }
   std::string GetFFechaStr() override { return "01/01/2026"; }
 
-  const MemFormula& Formula() const { return formula_; }
+  const MemFormula& Formula() const { return *formula_; }
 
   std::vector<StoredResult> storedIns, storedNut;
   int stores = 0;
@@ -155,7 +161,7 @@ public:
   Currency cost, previousCost;
 
 private:
-  MemFormula formula_;
+  std::shared_ptr<const MemFormula> formula_;
   std::unique_ptr<TContMemory> content_;
 };
 
