@@ -122,17 +122,36 @@ void TMixObject::CrearMatrices() {
   Colsb = Cols + 1;
   const auto cols = static_cast<std::size_t>(Colsb) + 1;
   const auto rows = static_cast<std::size_t>(Fils) + 1;
+  const auto kv = static_cast<std::size_t>(Kv) + 1;
+  const auto nuts = static_cast<std::size_t>(NutCol->Count());
   M.Resize(Colsb, Fils);
-  C.assign(cols, 0.0);
-  Z.assign(cols, 0.0);
-  Zt.assign(cols, 0.0);
-  for (int k = 1; k <= 5; ++k) C1[k].assign(cols, 0);
-  V.assign(rows, 0);
-  B.assign(rows, 0);
-  P.assign(static_cast<std::size_t>(Kv) + 1, 0.0);
-  I.assign(static_cast<std::size_t>(Kv) + 1, 0);
-  work_.assign(cols, 0.0);
-  rowCost_.assign(rows, 0.0);
+  tableauZero_ = true;
+  // Every array of the solve in three blocks: one allocation each.
+  doubles_.assign(5 * cols + rows + 2 * kv + nuts, 0.0);
+  ints_.assign(5 * cols + 3 * rows + 2 * kv, 0);
+  floats_.assign(2 * kv + rows, 0.0f);
+  std::size_t at = 0;
+  auto takeD = [&](std::size_t n) { auto sp = std::span<double>(doubles_).subspan(at, n); at += n; return sp; };
+  C = takeD(cols);
+  Z = takeD(cols);
+  Zt = takeD(cols);
+  work_ = takeD(cols);
+  rowCost_ = takeD(rows);
+  P = takeD(kv);
+  coef_ = takeD(kv);
+  nutContent_ = takeD(nuts);
+  at = 0;
+  auto takeI = [&](std::size_t n) { auto sp = std::span<std::int32_t>(ints_).subspan(at, n); at += n; return sp; };
+  for (int k = 1; k <= 5; ++k) C1[k] = takeI(cols);
+  V = takeI(rows);
+  B = takeI(rows);
+  I = takeI(kv);
+  basicScratch_ = takeI(kv);
+  at = 0;
+  auto takeF = [&](std::size_t n) { auto sp = std::span<float>(floats_).subspan(at, n); at += n; return sp; };
+  SP[1] = takeF(kv);
+  SP[2] = takeF(kv);
+  SNI = takeF(rows);
 }
 
 void TMixObject::PositionsOfCodes() {
@@ -163,7 +182,8 @@ void TMixObject::InitVarMatrices(std::int32_t& Vx, std::int32_t& Xx, std::int32_
   Xx = Kv + 1;
   Ax = Kv + Kx + 1;
   Fx = 1;
-  M.Clear();
+  if (!tableauZero_) M.Clear();  // a rebuild starts from zeros too
+  tableauZero_ = false;
   for (std::int32_t j = 1; j <= Colsb; ++j) {
     Z[static_cast<std::size_t>(j)] = 0;
     C[static_cast<std::size_t>(j)] = 0;
@@ -175,7 +195,7 @@ void TMixObject::InitVarMatrices(std::int32_t& Vx, std::int32_t& Xx, std::int32_
 
 namespace {
 // Records where a slack, surplus or artificial column comes from.
-void Origin(std::vector<std::int32_t> (&c1)[6], std::int32_t col, std::int32_t kind,
+void Origin(std::span<std::int32_t> (&c1)[6], std::int32_t col, std::int32_t kind,
             std::int32_t code, std::int32_t row, std::int32_t limit, std::int32_t position) {
   const auto c = static_cast<std::size_t>(col);
   c1[1][c] = kind;
@@ -273,7 +293,7 @@ void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t&
     for (std::size_t n = 0; n < nutPos_.size(); ++n)
       for (std::size_t t = 0; t < kv; ++t)
         content_[n * kv + t] = CN->GetINAt(nutPos_[n], insPos_[t]);
-  std::vector<double> coef(static_cast<std::size_t>(Kv) + 1, 0.0);
+  std::span<double> coef = coef_;
   for (std::int32_t pos = 0; pos < NutCol->Count(); ++pos) {
     TNutriente& item = NutCol->Items(pos);
     item.EsEq = item.Restric.Min == item.Restric.Max && !item.Restric.Min.IsZero();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,16 @@ public:
   std::int32_t NInsSol = 0;
   TMezclaData D;
   TTableau M;                              // M(column, row)
-  std::vector<double> Z;                   // [1..Colsb]
-  std::vector<double> Zt;                  // [1..Colsb]
-  std::vector<std::int32_t> V;             // [1..Fils] basic column of each row
-  std::vector<double> P;                   // [1..Kv] prices
-  std::vector<std::int32_t> I;             // [1..Kv] ingredient codes
-  std::vector<std::int32_t> B;             // [1..Fils] slack or surplus column
-  std::vector<float> SP[3];                // SP[1], SP[2]: [1..Kv] price range
-  std::vector<float> SNI;                  // [1..Fils] shadow price per row
-  std::vector<std::int32_t> C1[6];         // C1[1..5]: [1..Colsb] origin of each column
-  std::vector<double> C;                   // [1..Colsb] costs
+  std::span<double> Z;                     // [1..Colsb]
+  std::span<double> Zt;                    // [1..Colsb]
+  std::span<std::int32_t> V;               // [1..Fils] basic column of each row
+  std::span<double> P;                     // [1..Kv] prices
+  std::span<std::int32_t> I;               // [1..Kv] ingredient codes
+  std::span<std::int32_t> B;               // [1..Fils] slack or surplus column
+  std::span<float> SP[3];                  // SP[1], SP[2]: [1..Kv] price range
+  std::span<float> SNI;                    // [1..Fils] shadow price per row
+  std::span<std::int32_t> C1[6];           // C1[1..5]: [1..Colsb] origin of each column
+  std::span<double> C;                     // [1..Colsb] costs
   std::optional<std::vector<std::int32_t>> NutSolError;
   std::optional<std::vector<std::int32_t>> InsSolError;
   bool SolOpt = false;
@@ -133,13 +134,22 @@ private:
   double Rhs(std::int32_t row) const { return M(Colsb, row); }
   void PositionsOfCodes();
 
-  std::vector<double> work_;               // pricing accumulator
-  std::vector<double> rowCost_;            // cost of the basic column of each row
+  // The arrays above and the working ones below live in three blocks,
+  // allocated once by CrearMatrices.
+  std::vector<double> doubles_;
+  std::vector<std::int32_t> ints_;
+  std::vector<float> floats_;
+  std::span<double> work_;                 // pricing accumulator
+  std::span<double> rowCost_;              // cost of the basic column of each row
+  std::span<double> coef_;                 // coefficients of one nutrient row
+  std::span<double> nutContent_;           // content of each nutrient in the mix
+  std::span<std::int32_t> basicScratch_;   // which ingredient columns are basic
   std::vector<Currency> content_;          // content [nutrient][ingredient column - 1]
   std::vector<double> recLevel_;           // exact shortfall of each recommendation
   std::vector<std::int32_t> nutPos_;       // CN position of each nutrient
   std::vector<std::int32_t> insPos_;       // CN position of each ingredient
-  std::int32_t blockedCol_ = 0;            // a column that may not enter
+  std::int32_t blockedCol_ = 0;
+  bool tableauZero_ = false;               // M is all zero, just made            // a column that may not enter
   double lastRatio_ = 0;
   bool bland_ = false;                     // lowest-index entering rule in force
   std::int64_t pivots_ = 0;

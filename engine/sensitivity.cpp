@@ -1,5 +1,6 @@
 // Price ranges of the ingredients and shadow prices of the rows, from the
 // final tableau and the reduced costs of the final basis.
+#include <algorithm>
 #include <cmath>
 
 #include "helpers.h"
@@ -14,9 +15,10 @@ bool TMixObject::ColumnIsBasic(std::int32_t Col) const {
 }
 
 void TMixObject::SensibilidadPrecios() {
-  SP[1].assign(static_cast<std::size_t>(Kv) + 1, 0.0f);
-  SP[2].assign(static_cast<std::size_t>(Kv) + 1, 0.0f);
-  std::vector<char> basic(static_cast<std::size_t>(Kv) + 1, 0);
+  std::fill(SP[1].begin(), SP[1].end(), 0.0f);
+  std::fill(SP[2].begin(), SP[2].end(), 0.0f);
+  std::span<std::int32_t> basic = basicScratch_;
+  std::fill(basic.begin(), basic.end(), 0);
   for (std::int32_t row = 1; row <= Fils; ++row) {
     const std::int32_t k = V[static_cast<std::size_t>(row)];
     if (k >= 1 && k <= Kv) basic[static_cast<std::size_t>(k)] = 1;
@@ -56,7 +58,10 @@ void TMixObject::SensibilidadPrecios() {
 }
 
 void TMixObject::SensibilidadNI() {
-  SNI.assign(static_cast<std::size_t>(Fils) + 1, 0.0f);
+  // One entry per row left after phase 2.
+  SNI = std::span<float>(floats_).subspan(2 * (static_cast<std::size_t>(Kv) + 1),
+                                          static_cast<std::size_t>(Fils) + 1);
+  std::fill(SNI.begin(), SNI.end(), 0.0f);
   for (std::int32_t row = 1; row <= Fils; ++row) {
     const std::int32_t b = B[static_cast<std::size_t>(row)];
     if (b > 0 && Z[static_cast<std::size_t>(b)] > 0)

@@ -96,10 +96,12 @@ void TMixObject::RemoveRow(std::int32_t row) {
   const auto r = static_cast<std::size_t>(row);
   if (IsArtificial(V[r])) C[static_cast<std::size_t>(V[r])] = 0.0;
   M.RemoveRow(row, Fils);
-  V.erase(V.begin() + static_cast<std::ptrdiff_t>(r));
-  V.push_back(0);
-  B.erase(B.begin() + static_cast<std::ptrdiff_t>(r));
-  B.push_back(0);
+  for (std::size_t k = r; k < static_cast<std::size_t>(Fils); ++k) {
+    V[k] = V[k + 1];
+    B[k] = B[k + 1];
+  }
+  V[static_cast<std::size_t>(Fils)] = 0;
+  B[static_cast<std::size_t>(Fils)] = 0;
   --Fils;
   // Items and columns keep pointing at their own rows: later rows move up
   // one, the removed row becomes 0 (no row, no shadow price).

@@ -29,30 +29,33 @@ Currency TMixObject::GetRowShadow(std::int32_t row, bool perHundred) const {
 void TMixObject::RoundToHundred(TInsCol& Items) {
   constexpr std::int64_t kWhole = 1000000;  // 100 % in steps of 0.0001
   const auto n = static_cast<std::size_t>(Items.Count());
-  std::vector<std::int64_t> units(n, 0);
-  std::vector<double> frac(n, 0.0);
+  struct Part {
+    std::int64_t units = 0;
+    double frac = 0.0;
+    std::size_t order = 0;  // item at this place of the order
+  };
+  std::vector<Part> parts(n);
   std::int64_t sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double scaled = Items[i].SolReal * 10000.0;
     if (std::isnan(scaled)) continue;
     const double whole = std::trunc(scaled);
     if (!(std::fabs(whole) < 9.2e18)) {
-      units[i] = kWhole;
+      parts[i].units = kWhole;
       continue;
     }
-    units[i] = static_cast<std::int64_t>(whole);
-    frac[i] = scaled - whole;
-    sum += units[i];
+    parts[i].units = static_cast<std::int64_t>(whole);
+    parts[i].frac = scaled - whole;
+    sum += parts[i].units;
   }
   if (sum == 0) return;
 
   // Largest fractions first; among equal fractions the later item first.
-  std::vector<std::size_t> order;
-  order.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    auto at = order.begin();
-    while (at != order.end() && frac[*at] > frac[i]) ++at;
-    order.insert(at, i);
+    std::size_t at = 0;
+    while (at < i && parts[parts[at].order].frac > parts[i].frac) ++at;
+    for (std::size_t k = i; k > at; --k) parts[k].order = parts[k - 1].order;
+    parts[at].order = i;
   }
   // The missing steps go to the items in the mix, never to one at zero.
   std::int64_t eligible = 0;
@@ -60,25 +63,24 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
     if (Items[i].SolReal > kEpsilon) ++eligible;
   std::int64_t d = std::min<std::int64_t>(eligible, kWhole - sum);
   for (std::size_t k = 0; k < n && d > 0; ++k) {
-    const std::size_t i = order[k];
+    const std::size_t i = parts[k].order;
     if (!(Items[i].SolReal > kEpsilon)) continue;
-    ++units[i];
+    ++parts[i].units;
     --d;
   }
-  for (std::size_t i = 0; i < n; ++i) Items[i].Solucion = Currency::FromRaw(units[i]);
+  for (std::size_t i = 0; i < n; ++i) Items[i].Solucion = Currency::FromRaw(parts[i].units);
 }
 
 TOrdCol TMixObject::SortBySolution(const TInsCol& Items, bool all) const {
   TOrdCol result;
   result.Reserve(static_cast<std::size_t>(Items.Count()));
-  std::vector<Currency> listed;
-  listed.reserve(static_cast<std::size_t>(Items.Count()));
   for (std::int32_t p = 0; p < Items.Count(); ++p) {
     const Currency s = Items.Items(p).Solucion;
     if (!all && s <= Currency()) continue;
     std::size_t at = 0;
-    while (at < listed.size() && listed[at] > s) ++at;
-    listed.insert(listed.begin() + static_cast<std::ptrdiff_t>(at), s);
+    while (at < static_cast<std::size_t>(result.Count()) &&
+           Items.Items(result[at].Codigo).Solucion > s)
+      ++at;
     result.Insert(at).Codigo = p;
   }
   return result;
@@ -140,7 +142,7 @@ void TMixObject::GetSolucion() {
   NInsSol = OrdCol.Count();
 
   // Content of every nutrient in the unrounded mix.
-  std::vector<double> content(static_cast<std::size_t>(NutCol->Count()), 0.0);
+  std::span<double> content = nutContent_;
   for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
     double sum = 0;
     const std::size_t kv = static_cast<std::size_t>(Kv);

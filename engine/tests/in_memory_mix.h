@@ -141,6 +141,8 @@ public:
   void GuardarResultados() override {
     storedIns.clear();
     storedNut.clear();
+    storedIns.reserve(static_cast<std::size_t>(InsCol.Count()));
+    storedNut.reserve(static_cast<std::size_t>(NutCol->Count()));
     for (const auto& p : InsCol) storedIns.push_back({p->Codigo, p->Est, p->Solucion});
     for (const auto& p : *NutCol) storedNut.push_back({p->Codigo, p->Est, p->Solucion});
     ++stores;
