@@ -100,24 +100,26 @@ void TContF::CargarDatos() {
   }
   if (Ys == 0) return;
 
-  // Positions as GetInsItem and GetNutItem give them (the first of equal ids).
+  // Positions as GetInsItem and GetNutItem give them (the first of equal ids);
+  // nutrients of the working formula that are not in use land in row 0, any
+  // other nutrient is not read at all.
   std::unordered_map<std::int32_t, std::int32_t> column, row;
   for (std::int32_t e = Ys; e >= 1; --e) column[CI[static_cast<std::size_t>(e)]] = e;
+  for (const auto& r : nut)
+    if (r.Usar <= 0) row.emplace(r.IdN, 0);
   for (std::int32_t x = Xs; x >= 1; --x) row[CN[static_cast<std::size_t>(x)]] = x;
 
-  // The whole matrix in one statement: every value of a nutrient of the
-  // working formula in an ingredient in use. Nutrients not in use land in row 0.
+  // The whole matrix in one statement: every value of an ingredient in use.
   db::Statement st = Mix->Module().NewQuery(
-      "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I "
-      "JOIN Vals V ON V.IdI = I.IdI "
-      "JOIN temp.TRN R ON R.IdN = V.IdN AND R.IdF = I.IdF "
+      "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I JOIN Vals V ON V.IdI = I.IdI "
       "WHERE I.IdF = ? AND I.Usar > 0");
   st.Bind(1, IdF);
   while (st.Step()) {
     auto col = column.find(ops::ColumnId(st, 0));
     if (col == column.end()) continue;
     auto at = row.find(ops::ColumnId(st, 1));
-    Mat(at == row.end() ? 0 : at->second, col->second) = st.ColumnCurrency(2).ToDouble();
+    if (at == row.end()) continue;
+    Mat(at->second, col->second) = st.ColumnCurrency(2).ToDouble();
   }
 }
 
@@ -178,12 +180,19 @@ std::unique_ptr<TNutCol> TMixABS::CargarNutrientes() {
 }
 
 void TMixABS::GuardarResultados() {
-  TdmKFX& dm = Module();
+  // What EditarRISol and EditarRNSol do, each on one statement prepared once
+  // for all rows: preparing a statement per row would cost more than the solve.
   // One transaction: the copy shows either all of this solve or none of it.
-  db::Transaction transaction(dm.Db());
-  for (const auto& p : InsCol) dm.EditarRISol(D.tIdM, p->Codigo, p->Est, p->Solucion);
-  if (NutCol)
-    for (const auto& p : *NutCol) dm.EditarRNSol(D.tIdM, p->Codigo, p->Est, p->Solucion);
+  db::Connection& db = Module().Db();
+  db::Transaction transaction(db);
+  db::Statement ins =
+      db.Prepare("UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
+  for (const auto& p : InsCol) ins.BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+  if (NutCol) {
+    db::Statement nut =
+        db.Prepare("UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
+    for (const auto& p : *NutCol) nut.BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+  }
   transaction.Commit();
 }
 

@@ -428,4 +428,66 @@ TEST_F(BindingTest, GridOrderIsTheEnginesOrder) {
   }
 }
 
+// The one-statement matrix is the matrix of one value query per ingredient
+// column, row 0 (the nutrients of the copy not in use) included.
+TEST_F(BindingTest, MatrixEqualsThePerColumnReading) {
+  const std::int32_t T = Open(ids.Iniciador);
+  dm.SeleccionarRN(T, ids.Nut(names::Fibra));
+  TMixABS mix(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
+  mix.InicializaData();
+  const TContenido& cn = *mix.CN;
+  ASSERT_EQ(cn.Xs, 8);
+  ASSERT_EQ(cn.Ys, 16);
+  db::Statement st = dm.NewQuery(
+      "SELECT V.IdN, V.Valor FROM Vals V, temp.TRN R WHERE V.IdN = R.IdN AND V.IdI = ? AND R.IdF = ?");
+  for (std::int32_t e = 1; e <= cn.Ys; ++e) {
+    std::vector<double> expected(static_cast<std::size_t>(cn.Xs) + 1, 0.0);
+    st.BindAll(cn.CI[e], T);
+    while (st.Step()) expected[static_cast<std::size_t>(cn.GetNutItem(st.ColumnInt(0)))] =
+        st.ColumnCurrency(1).ToDouble();
+    st.Reset();
+    for (std::int32_t c = 0; c <= cn.Xs; ++c)
+      EXPECT_EQ(cn.Mat(c, e), expected[static_cast<std::size_t>(c)]) << cn.NI[e] << " row " << c;
+  }
+}
+
+// Every sort code of both grids runs and orders its rows; ties keep key order.
+TEST_F(BindingTest, SortCodesOfBothGrids) {
+  const std::int32_t T = Open(ids.Iniciador);
+  TFormulaQueries q(dm, T, ids.Precio);
+  auto amount = [](const std::optional<Currency>& v) { return v.value_or(Currency::FromRaw(-1)); };
+  for (std::int32_t code = 0; code < 12; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    q.SetOrder(code, code);
+    const auto ins = q.Ingredients();
+    const auto nut = q.Nutrients();
+    ASSERT_EQ(ins.size(), 17u);
+    ASSERT_EQ(nut.size(), 9u);
+    const bool desc = code % 2 == 1;
+    for (std::size_t k = 1; k < ins.size(); ++k) {
+      const auto& a = ins[k - 1];
+      const auto& b = ins[k];
+      int cmp = 0;
+      switch (code / 2) {
+        case 0: cmp = (a.Usar > b.Usar) - (a.Usar < b.Usar); break;
+        case 1: continue;  // the name collation has its own tests
+        case 2: cmp = (amount(a.Valor) > amount(b.Valor)) - (amount(a.Valor) < amount(b.Valor)); break;
+        case 3: cmp = (amount(a.Min) > amount(b.Min)) - (amount(a.Min) < amount(b.Min)); break;
+        case 4: cmp = (amount(a.Resul) > amount(b.Resul)) - (amount(a.Resul) < amount(b.Resul)); break;
+        case 5: cmp = (amount(a.Max) > amount(b.Max)) - (amount(a.Max) < amount(b.Max)); break;
+      }
+      if (desc) cmp = -cmp;
+      EXPECT_LE(cmp, 0) << a.Nombre << " / " << b.Nombre;
+      if (cmp == 0) {
+        EXPECT_LT(a.IdI, b.IdI) << "ties in key order";
+      }
+    }
+  }
+  q.SetOrder(kDefaultRestrictionOrder, kDefaultRestrictionOrder);
+  EXPECT_EQ(q.Ingredients().front().Nombre, names::Aceite);  // by name
+  EXPECT_THROW(q.SetOrder(12, 0), std::out_of_range);
+  EXPECT_THROW(q.SetOrder(0, -1), std::out_of_range);
+  EXPECT_EQ(q.IngredientOrder(), kDefaultRestrictionOrder) << "a refused code changes nothing";
+}
+
 }  // namespace
