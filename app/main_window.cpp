@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 
 #include "action_module.h"
@@ -45,6 +46,32 @@ private:
   TfMain& main_;
 };
 
+// The empty frame shows the program's mark, faintly, in its middle.
+class TMdiArea : public QMdiArea {
+public:
+  using QMdiArea::QMdiArea;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    QMdiArea::paintEvent(e);
+    if (!subWindowList().isEmpty()) return;
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(0.35);
+    static const QPixmap mark(":/pictures/icon.png");
+    const QRect r = viewport()->rect();
+    const QPoint centre = r.center() - QPoint(0, 30);
+    p.drawPixmap(QRect(centre - QPoint(64, 64), QSize(128, 128)), mark);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 2.6);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(r.left(), centre.y() + 72, r.width(), 60), Qt::AlignHCenter | Qt::AlignTop,
+               QString::fromUtf8("Vorl AF"));
+  }
+};
+
 }  // namespace
 
 TfMain::TfMain(Tdm& Actions, QWidget* Parent)
@@ -52,7 +79,7 @@ TfMain::TfMain(Tdm& Actions, QWidget* Parent)
   setObjectName("fMain");
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setWindowIcon(QIcon(":/pictures/icon.png"));
-  mdi_ = new QMdiArea(this);
+  mdi_ = new TMdiArea(this);
   mdi_->setObjectName("mdi");
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -236,9 +236,6 @@ QVariant TSqlTableModel::data(const QModelIndex& Index, int Role) const {
     case Qt::DisplayRole:
       return def.Kind == TColumnKind::Tick ? QVariant() : QVariant(CellText(row, col));
     case Qt::EditRole:
-      if (def.Kind == TColumnKind::Amount || def.Kind == TColumnKind::Float)
-        return CellText(row, col);
-      return CellText(row, col);
     case FieldTextRole:
       return CellText(row, col);
     case RawValueRole:
