@@ -141,6 +141,9 @@ void TMixObject::DriveOutZeroArtificials() {
       }
     }
     if (best != 0) {
+      // Its level is round-off: make it exactly 0 so that the pivot moves
+      // no other variable.
+      M(Colsb, row) = 0.0;
       ProcMatriz(best, row);
       ++row;
     } else if (row != 1) {
