@@ -49,6 +49,16 @@ std::string TwoDigits(int v) {
 
 }  // namespace
 
+namespace {
+TReportFormat& Current() {
+  static TReportFormat format;
+  return format;
+}
+}  // namespace
+
+const TReportFormat& CurrentReportFormat() { return Current(); }
+void SetReportFormat(TReportFormat format) { Current() = std::move(format); }
+
 TReportFormat TReportFormat::Spanish() {
   TReportFormat f;
   f.DecimalSeparator = ",";

@@ -19,6 +19,11 @@ struct TReportFormat {
   static TReportFormat Spanish();
 };
 
+// The conventions the application hands in at start (the reports' default
+// until then: '.' decimals, ',' thousands, dd/MM/yyyy HH:mm:ss).
+const TReportFormat& CurrentReportFormat();
+void SetReportFormat(TReportFormat format);
+
 // "%W.Df": the amount with D decimals (halves away from zero), the locale's
 // decimal separator, no thousands separator, right-aligned in W characters.
 std::string FormatFixed(Currency value, int decimals, const TReportFormat& fmt, int width = 0);

@@ -2,7 +2,13 @@
 """Reads one report workbook with xlrd and checks the cells that carry meaning.
 
 Usage: check_reports.py <kind> <file.xls>
+       check_reports.py expect <file.xls> <expectations.json>
 kind: batch, sensitivity, solution, contribution, mix, mix_contribution.
+The second form checks a list of cells that a test worked out from the
+database behind the report: [{"sheet", "cell", and one or more of "text",
+"number" (with "tol"), "empty", "fill" (a colour name, or "body" for the
+light yellow of number cells), "font" (a colour name or "default"),
+"bold", "format"}, ...].
 
 The expectations are worked out here from the report layouts and from the
 inputs the C++ test hands the builders (see report_xlrd_test.cpp); they are
@@ -48,6 +54,9 @@ class Sheet:
             FAILURES.append(f"{self.name}!{a1}: {msg}")
 
     def text(self, a1, want):
+        if want == "":
+            self.no_value(a1)  # an empty text leaves the cell empty
+            return
         c = self.cell(a1)
         self.check(c is not None and c.ctype == xlrd.XL_CELL_TEXT and c.value == want, a1,
                    f"text {c and c.value!r} != {want!r}")
@@ -82,10 +91,10 @@ class Sheet:
             self.check(solid and colour_at == fill_rgb, a1, f"fill {solid and colour_at} != {fill_rgb}")
         if colour is not None:
             got = self.book.colour_map.get(f.colour_index)
-            want = nearest_rgb(self.book, COLOURS[colour])
             if colour == "default":
                 self.check(f.colour_index in (0x7FFF, 8, 64) or got == (0, 0, 0), a1, f"font colour {got}")
             else:
+                want = nearest_rgb(self.book, COLOURS[colour])
                 self.check(got == want, a1, f"font colour {got} != {colour}")
         if bold is not None:
             self.check(bool(f.bold) == bold, a1, f"bold {f.bold}")
@@ -348,7 +357,46 @@ def check_mix(book):
     c.no_value("B8")
 
 
+def check_expectations(book, path):
+    import json
+    with open(path, encoding="utf-8") as f:
+        items = json.load(f)
+    sheets = {}
+    for item in items:
+        name = item["sheet"]
+        if name not in sheets:
+            sheets[name] = Sheet(book, name)
+        s, a1 = sheets[name], item["cell"]
+        if "text" in item:
+            s.text(a1, item["text"])
+        if "number" in item:
+            s.num(a1, item["number"], item.get("tol", 1e-9))
+        if item.get("empty"):
+            s.no_value(a1)
+        if "fill" in item:
+            if item["fill"] == "body":
+                s.look(a1, fill_rgb=LIGHT_YELLOW)
+            else:
+                s.look(a1, fill=item["fill"])
+        if "font" in item:
+            s.look(a1, colour=item["font"])
+        if "bold" in item:
+            s.look(a1, bold=item["bold"])
+        if "format" in item:
+            s.look(a1, fmt=item["format"])
+    return len(items)
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "expect":
+        count = check_expectations(xlrd.open_workbook(sys.argv[2], formatting_info=True), sys.argv[3])
+        for failure in FAILURES[:40]:
+            print("FAIL:", failure)
+        if FAILURES:
+            print(f"{len(FAILURES)} failures")
+            return 1
+        print(f"{count} expectations met")
+        return 0
     if len(sys.argv) != 3:
         print(__doc__)
         return 2

@@ -1,0 +1,123 @@
+#include "mix_window_data.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "tdm_kfx.h"
+
+namespace vorl::reports {
+namespace {
+
+TFieldValue IntegerOrNull(const db::Statement& st, int column) {
+  if (st.IsNull(column)) return std::monostate{};
+  return st.ColumnInt64(column);
+}
+
+TFieldValue AmountOrNull(const db::Statement& st, int column) {
+  if (st.IsNull(column)) return std::monostate{};
+  return st.ColumnCurrency(column);
+}
+
+TFieldValue TextOrNull(const db::Statement& st, int column) {
+  if (st.IsNull(column)) return std::monostate{};
+  return st.ColumnText(column);
+}
+
+}  // namespace
+
+TMezclaRow ReadMezclaRow(TdmKFX& dm, std::int32_t IdM) {
+  db::Statement st = dm.NewQuery("SELECT Nombre, Fecha FROM Mezclas WHERE Id = ?");
+  st.Bind(1, IdM);
+  if (!st.Step()) throw std::runtime_error("La mezcla " + std::to_string(IdM) + " no existe.");
+  TMezclaRow row;
+  row.Nombre = st.ColumnText(0);
+  std::tm when{};
+  if (!st.IsNull(1) && ParseStoredDateTime(st.ColumnText(1), when)) row.Fecha = when;
+  return row;
+}
+
+TDataRows ReadMixItems(TdmKFX& dm, std::int32_t IdM, std::int32_t Px, std::int32_t SortCode) {
+  const std::string sql =
+      "SELECT MIns.IdM, MIns.IdI, MIns.Valor, MIns.Red, MIns.Perc, MIns.Usar, MIns.Costo, Ins.Nombre, "
+      "Vals.Valor AS Precio FROM Ins, MIns LEFT JOIN Vals ON Vals.IdI = MIns.IdI AND Vals.IdN = ? "
+      "WHERE MIns.IdM = ? AND MIns.IdI = Ins.Id ORDER BY " +
+      std::string(MixItemSortClauses.at(static_cast<std::size_t>(SortCode))) + ", MIns.IdI";
+  db::Statement st = dm.NewQuery(sql);
+  st.BindAll(Px, IdM);
+  TDataRows rows;
+  while (st.Step()) {
+    std::vector<TFieldValue> f;
+    f.reserve(9);
+    f.emplace_back(st.ColumnInt64(0));
+    f.emplace_back(st.ColumnInt64(1));
+    f.push_back(AmountOrNull(st, 2));
+    f.push_back(IntegerOrNull(st, 3));
+    f.push_back(AmountOrNull(st, 4));
+    f.emplace_back(st.ColumnInt64(5) != 0);
+    f.push_back(AmountOrNull(st, 6));
+    f.emplace_back(st.ColumnText(7));
+    f.push_back(AmountOrNull(st, 8));
+    rows.emplace_back(std::move(f));
+  }
+  return rows;
+}
+
+TDataRows ReadMixContents(TdmKFX& dm, std::int32_t IdM) {
+  TDataRows rows;
+  if (!dm.Db().TableExists("DET")) return rows;
+  db::Statement st =
+      dm.NewQuery("SELECT IdM, IdN, Nombre, Unidad, Valor FROM temp.DET WHERE IdM = ? ORDER BY IdM, IdN");
+  st.Bind(1, IdM);
+  while (st.Step()) {
+    std::vector<TFieldValue> f;
+    f.reserve(5);
+    f.emplace_back(st.ColumnInt64(0));
+    f.emplace_back(st.ColumnInt64(1));
+    f.push_back(TextOrNull(st, 2));
+    f.push_back(TextOrNull(st, 3));
+    f.push_back(AmountOrNull(st, 4));
+    rows.emplace_back(std::move(f));
+  }
+  return rows;
+}
+
+TDataRows MixNutrientValues(TdmKFX& dm, std::int32_t IdM, std::int32_t IdN) {
+  // Both tables hold IdI and Valor: every column is qualified.
+  db::Statement st = dm.NewQuery(
+      "SELECT Vals.IdI, Vals.Valor FROM Vals, MIns WHERE Vals.IdI = MIns.IdI AND MIns.IdM = ? "
+      "AND Vals.IdN = ? AND MIns.Usar = 1");
+  st.BindAll(IdM, IdN);
+  TDataRows rows;
+  while (st.Step()) {
+    std::vector<TFieldValue> f;
+    f.emplace_back(st.ColumnInt64(0));
+    f.push_back(AmountOrNull(st, 1));
+    rows.emplace_back(std::move(f));
+  }
+  return rows;
+}
+
+TMixWindowData ReadMixWindowData(TdmKFX& dm, const TMezclaData& R, const TReportFormat& Fmt,
+                                 std::int32_t SortCode) {
+  TMixWindowData data;
+  data.R = R;
+  const TMezclaRow row = ReadMezclaRow(dm, R.IdM);
+  data.queNombre = row.Nombre;
+  data.queFecha = row.Fecha ? DateTimeFieldText(*row.Fecha, Fmt) : std::string();
+  data.qMMI = ReadMixItems(dm, R.IdM, R.Precio, SortCode);
+  data.det = ReadMixContents(dm, R.IdM);
+  data.qCalcAN = [&dm](std::int32_t IdM, std::int32_t IdN) { return MixNutrientValues(dm, IdM, IdN); };
+  return data;
+}
+
+void PrintMezclaXLS(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode) {
+  PrintMezclaXLS(ReadMezclaRow(dm, R.IdM), ReadMixItems(dm, R.IdM, R.Precio, SortCode),
+                 ReadMixContents(dm, R.IdM), R, CurrentReportFormat());
+}
+
+void PrintAporteMezcla(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode) {
+  const TMixWindowData data = ReadMixWindowData(dm, R, CurrentReportFormat(), SortCode);
+  PrintAporteMezcla(data);
+}
+
+}  // namespace vorl::reports
