@@ -24,6 +24,8 @@ public:
   CellValue(const char* text) : value_(std::string(text)) {}
   CellValue(bool) = delete;  // no boolean cells; keeps pointers from turning into one
 
+  void Clear() { value_.emplace<std::monostate>(); }
+
   bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
   bool IsNumber() const { return std::holds_alternative<double>(value_); }
   bool IsText() const { return std::holds_alternative<std::string>(value_); }

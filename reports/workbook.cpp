@@ -110,7 +110,7 @@ void Range::SetValue(const CellValue& value) const {
         if (it->second.format == 0)
           cells.erase(it);
         else
-          it->second.value = CellValue();
+          it->second.value.Clear();
       } else {
         cells[key].value = value;
       }
@@ -213,7 +213,7 @@ void Range::Merge() const {
       if (it->second.format == 0)
         sheet_->cells_.erase(it);
       else
-        it->second.value = CellValue();
+        it->second.value.Clear();
     }
   }
 }
