@@ -147,9 +147,12 @@ void TMixObject::SolucionAlterna() {
         break;
       }
     }
+    const bool pinnedAtZero = Fil != 1 && Rhs(Fil) == 0.0;
     ProcMatriz(Col, Fil);
     if (Fil == 1) break;
-    if (Rhs(1) == prev) break;
+    // No progress ends the fill, unless the column only entered at a level
+    // of 0 (a maximum of 0): it is out of the running now, the others go on.
+    if (Rhs(1) == prev && !pinnedAtZero) break;
   }
 }
 

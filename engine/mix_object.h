@@ -124,6 +124,8 @@ public:
   // -kEpsilon, a coefficient is positive above kEpsilon, an artificial at a
   // level up to kEpsilon counts as zero.
   static constexpr double kEpsilon = 1e-9;
+  // Pivot entries below this trigger the stability guard of the ratio test.
+  static constexpr double kSmallPivot = 1e-7;
 
 private:
   void ResetRowItems();

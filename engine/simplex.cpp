@@ -60,6 +60,28 @@ std::int32_t TMixObject::SimplexF(std::int32_t Col) {
       leaving = i;
     }
   }
+  // Stability guard: a pivot on an entry barely above the tolerance would
+  // magnify round-off by its inverse. Then take, among the rows that the
+  // step may reach without breaking any row by more than the tolerance, the
+  // one with the largest entry (first row on ties).
+  if (leaving != 0 && M(Col, leaving) < kSmallPivot) {
+    double bound = std::numeric_limits<double>::infinity();
+    for (std::int32_t i = 1; i <= Fils; ++i) {
+      const double a = M(Col, i);
+      if (a > kEpsilon) bound = std::min(bound, Quotient(std::max(M(Colsb, i), 0.0) + kEpsilon, a));
+    }
+    double largest = 0.0;
+    for (std::int32_t i = 1; i <= Fils; ++i) {
+      const double a = M(Col, i);
+      if (!(a > kEpsilon)) continue;
+      const double ratio = Quotient(std::max(M(Colsb, i), 0.0), a);
+      if (ratio <= bound && a > largest) {
+        largest = a;
+        leaving = i;
+        best = ratio;
+      }
+    }
+  }
   lastRatio_ = best;
   return leaving;
 }
@@ -80,6 +102,9 @@ void TMixObject::ProcLeastCost() {
     if (Col == 0) break;
     const std::int32_t Fil = SimplexF(Col);
     if (Fil == 0) break;
+    // The ratio test took a level below 0 (round-off) as 0: make it 0, so
+    // that the degenerate pivot moves nothing.
+    if (M(Colsb, Fil) < 0.0) M(Colsb, Fil) = 0.0;
     ProcMatriz(Col, Fil);
     bland_ = lastRatio_ == 0.0;
     if (++passes > cap) {

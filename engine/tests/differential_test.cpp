@@ -56,6 +56,27 @@ bool Near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
 // Single-precision figures keep about seven digits.
 double FloatTol(double v) { return 2e-6 * std::max(1.0, std::fabs(v)); }
 
+// Solves one generated formula and checks what must hold of every answer.
+void CheckAgainstGlpk(const GeneratedFormula& g) {
+  const OracleResult want = SolveWithGlpk(g);
+  TMixMemory mix(ToMemory(g));
+  mix.MezclarMinimoCosto();
+  std::int64_t total = 0;
+  std::vector<double> real;
+  for (const auto& p : mix.InsCol) {
+    EXPECT_GE(p->Solucion.Raw(), 0) << p->Nombre;
+    total += p->Solucion.Raw();
+    real.push_back(p->SolReal);
+  }
+  EXPECT_EQ(total, 100 * Currency::Scale);
+  if (want.status == OracleStatus::Optimal) {
+    EXPECT_TRUE(mix.SolOpt);
+    EXPECT_NEAR(mix.Sol.ToDouble(), want.sol, 0.00005 + 1e-9);
+  } else if (mix.SolOpt) {
+    EXPECT_LE(MaxLimitViolation(g, real), 1e-7) << "optimal, but breaks a limit";
+  }
+}
+
 struct Tally {
   int optimal = 0, infeasible = 0, compared = 0;
 };
@@ -76,8 +97,12 @@ TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
     const int before = result->total_part_count();
     Tally& t = tally[FormulaKindName(g.kind)];
 
-    // Feasibility.
-    const bool feasible = want.status == OracleStatus::Optimal;
+    // Feasibility. GLPK may call a formula whose equalities only just meet
+    // infeasible; the solver's mix is then checked on its own.
+    std::vector<double> real;
+    for (const auto& p : mix.InsCol) real.push_back(p->SolReal);
+    bool feasible = want.status == OracleStatus::Optimal;
+    if (!feasible && mix.SolOpt && MaxLimitViolation(g, real) <= 1e-7) continue;
     EXPECT_EQ(mix.SolOpt, feasible) << Describe(g);
     (feasible ? t.optimal : t.infeasible)++;
 
@@ -183,4 +208,17 @@ TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
   for (const auto& [kind, t] : tally)
     std::printf("  %-12s optimal %4d  infeasible %4d  duals compared %4d\n", kind.c_str(), t.optimal,
                 t.infeasible, t.compared);
+}
+
+TEST(Differential, FormulasThatOnceWentWrong) {
+  // Found by long runs of the generator: a pivot on an entry just above the
+  // tolerance, round-off below zero taken in a degenerate pivot, a fill that
+  // stopped at a maximum of 0, and equalities GLPK calls infeasible.
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      {1, 839}, {2, 9608}, {7, 1265}, {4, 10933}, {5, 6968},
+  };
+  for (const auto& [seed, index] : cases) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " formula " + std::to_string(index));
+    CheckAgainstGlpk(GenerateFormula(seed, index));
+  }
 }
