@@ -172,7 +172,9 @@ public:
 class SaveAndShow : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = ::testing::TempDir() + "/save_and_show";
+    // One folder per test and process: ctest runs the tests side by side.
+    folder = ::testing::TempDir() + "/save_and_show_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ::setenv("TMPDIR", folder.c_str(), 1);

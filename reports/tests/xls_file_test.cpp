@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -178,7 +179,7 @@ TEST(XlsStream, RowAndColumnSizes) {
 }
 
 TEST(SaveAs, ReplacesAFileAndFailsClearly) {
-  const std::string folder = ::testing::TempDir() + "/xls_save_as";
+  const std::string folder = ::testing::TempDir() + "/xls_save_as_" + std::to_string(::getpid());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   Workbook book;
