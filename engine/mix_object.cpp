@@ -34,6 +34,13 @@ TMixObject::~TMixObject() = default;
 double TMixObject::GetValueBase(double F) { return F; }
 
 void TMixObject::MezclarMinimoCosto() {
+  // Nothing of an earlier run may leak into this one.
+  SolOpt = SolAlt2 = false;
+  Sol = Currency();
+  ErrorStr.clear();
+  NutSolError.reset();
+  InsSolError.reset();
+  RecCol.Clear();
   InicializaData();
   CargarInsumos();
   NutCol = CargarNutrientes();

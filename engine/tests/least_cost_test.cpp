@@ -1,6 +1,7 @@
 // Least-cost solves that must give the true optimum, degenerate ones too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "in_memory_mix.h"
@@ -88,5 +89,30 @@ TEST(LeastCost, RegressionFormulasGiveTheTrueOptimum) {
       EXPECT_NE(n->Est, 5);
       EXPECT_NE(n->Est, 6);
     }
+  }
+}
+
+TEST(LeastCost, ExtremeValuesNeverBreakTheSolve) {
+  // Contents that are not numbers or do not fit an amount read as 0; huge,
+  // negative and tiny values and negative prices still give a whole mix.
+  const double weird[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -5e6, 1e-12, 123456789.1234};
+  for (double w : weird) {
+    SCOPED_TRACE(w);
+    MemFormula f;
+    f.AddIngredient("A", "-3.5");
+    f.AddIngredient("B", "900000000", "0", "70");
+    f.AddIngredient("C", "0.0001", "10");
+    f.AddNutrient("N", "2", "0", {w, 1, 3});
+    f.AddNutrient("M", "0", "50000", {5, w, 0});
+    f.AddNutrient("E", "1.5", "1.5", {w, w, 1});
+    TMixMemory mix(f);
+    mix.MezclarMinimoCosto();
+    std::int64_t total = 0;
+    for (const auto& p : mix.InsCol) {
+      EXPECT_GE(p->Solucion.Raw(), 0);
+      total += p->Solucion.Raw();
+    }
+    EXPECT_EQ(total, 1000000);
+    EXPECT_EQ(mix.stores, 1);
   }
 }
