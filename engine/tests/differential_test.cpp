@@ -32,7 +32,7 @@ using namespace vorl::testkit;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kFormulas = 400;
+constexpr std::size_t kFormulas = 1000;
 #else
 constexpr std::size_t kFormulas = 3000;
 #endif
