@@ -1,0 +1,334 @@
+// The formula window on the sample database: opening, the solve (F9) on a
+// feasible and an infeasible formula, status colours as drawn, the cost
+// difference, closing with and without saving, a failed solve, and two
+// windows on one formula.
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "action_updater.h"
+#include "formula_queries.h"
+#include "helpers.h"
+#include "restriction_grid.h"
+#include "sql_table_model.h"
+#include "tdm_kfx.h"
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+class FormulaWindow : public TWindowsFixture {
+protected:
+  // The working copy's row of window `f`.
+  TFormulaRow WorkingRow(const TfFor& f) { return *TFormulaQueries(dm, f.R.tIdM, f.R.Precio).Formula(); }
+  std::vector<std::int32_t> Statuses(TRestrictionGrid& g) {
+    std::vector<std::int32_t> s;
+    for (int r = 0; r < g.Query().RecordCount(); ++r) s.push_back(g.Status(r));
+    return s;
+  }
+  // The colour the grid paints behind the text of a cell.
+  QColor CellBackground(TRestrictionGrid& g, int row, int column) {
+    g.scrollTo(g.model()->index(row, column));
+    const QImage shot = g.viewport()->grab().toImage();
+    const QRect r = g.visualRect(g.model()->index(row, column));
+    return shot.pixelColor(r.left() + 4, r.center().y());
+  }
+  bool Closed(QWidget* form) {
+    ProcessEvents();
+    for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+      if (s->widget() == form) return false;
+    return true;
+  }
+};
+
+TEST_F(FormulaWindow, OpensWithResultsHiddenAndReportCommandsOff) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula ") + QString::fromUtf8(fixtures::names::Iniciador));
+  EXPECT_EQ(f->lbG->text(), QString::fromUtf8(fixtures::names::Grupo));
+  EXPECT_EQ(f->R.IdM, ids.Iniciador);
+  EXPECT_NE(f->R.tIdM, 0);
+  EXPECT_TRUE(f->lbCosto->text().startsWith("Costo: ("));
+  EXPECT_TRUE(f->lbCosto->text().endsWith("):"));
+  EXPECT_FALSE(f->dbgI->ResultColumnShown());
+  EXPECT_FALSE(f->dbgN->ResultColumnShown());
+  EXPECT_TRUE(f->txtDif->isHidden());
+  EXPECT_TRUE(f->edCA->isHidden());
+  TActionUpdater::Instance().UpdateAll();
+  for (QAction* a : {f->acRep_Sol, f->acRep_Sens, f->acAporte, f->acBatch, f->acSavIns}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_FALSE(a->isEnabled());
+  }
+  EXPECT_TRUE(f->acMC->isEnabled());
+  EXPECT_TRUE(f->SaveClose->isChecked());
+  EXPECT_TRUE(f->SaveClose->isEnabled());
+  // Colours of the stored solve are cleared: every status is 0 or 1.
+  for (auto* g : {f->dbgI, f->dbgN})
+    for (std::int32_t s : Statuses(*g)) EXPECT_LE(s, 1);
+  // The window's menu stands in the main menu while it is active.
+  bool merged = false;
+  for (QAction* a : main->menuBar()->actions()) merged |= a->text() == QString::fromUtf8("&Fórmula");
+  EXPECT_TRUE(merged);
+}
+
+TEST_F(FormulaWindow, F9SolvesShowsCostsAndSortsByResult) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  EXPECT_TRUE(f->Solved());
+  EXPECT_TRUE(ui.Log.contains("beep")) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(ui.Messages("warning").isEmpty());
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Messages("error").join('\n').toStdString();
+
+  // The working copy carries the new cost and date; the header shows them.
+  const TFormulaRow row = WorkingRow(*f);
+  EXPECT_GT(row.Valor.Raw(), 0);
+  ASSERT_TRUE(row.Fecha.has_value());
+  EXPECT_EQ(f->edCosto->text().toStdString(), row.Valor.ToString());
+  EXPECT_FALSE(f->txtDif->isHidden());
+  EXPECT_FALSE(f->edCA->isHidden());
+  // The same limits as the stored solve: the cost did not change.
+  EXPECT_EQ(row.Valor, row.ValorPrev);
+  EXPECT_EQ(f->txtDif->text(), "0.0000 (0.00%)");
+  EXPECT_EQ(f->txtDif->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+  // Largest amount first, with the result title in bold.
+  EXPECT_TRUE(f->dbgI->ResultColumnShown());
+  EXPECT_TRUE(f->dbgN->ResultColumnShown());
+  EXPECT_EQ(f->dbgI->SortOrder(), 9);
+  EXPECT_TRUE(f->dbgI->Query().headerData(kColResul, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+  auto& q = f->dbgI->Query();
+  const int resul = q.FieldIndex("Resul");
+  std::int64_t previous = INT64_MAX;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    const auto* v = std::get_if<std::int64_t>(&q.Field(r, resul));
+    const std::int64_t amount = v ? *v : 0;
+    EXPECT_LE(amount, previous) << "row " << r;
+    previous = amount;
+  }
+  TActionUpdater::Instance().UpdateAll();
+  for (QAction* a : {f->acRep_Sol, f->acRep_Sens, f->acAporte, f->acBatch, f->acSavIns}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_TRUE(a->isEnabled());
+  }
+
+  // Dearer maize makes the next solve dearer: red, with the percentage.
+  const std::int32_t maiz = ids.Ins(fixtures::names::Maiz);
+  dm.CambiarValor(maiz, ids.Precio, Currency::FromInt(2) * dm.GetValor(maiz, ids.Precio));
+  ui.Clear();
+  PressF9(*f);
+  const TFormulaRow dearer = WorkingRow(*f);
+  EXPECT_GT(dearer.Valor, dearer.ValorPrev);
+  EXPECT_EQ(f->txtDif->text(), CostDifference(dearer.Valor, dearer.ValorPrev).Text);
+  EXPECT_TRUE(f->txtDif->text().endsWith("%)"));
+  EXPECT_EQ(f->txtDif->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(FormulaWindow, F9OnAnInfeasibleFormulaWarnsAndColoursTheLimits) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  const QStringList warnings = ui.Messages("warning");
+  ASSERT_EQ(warnings.size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(warnings[0].startsWith(QString::fromUtf8("Solución Alterna:"))) << warnings[0].toStdString();
+  EXPECT_FALSE(ui.Log.contains("beep"));
+  EXPECT_TRUE(f->Solved());
+  ASSERT_NE(f->Mix, nullptr);
+
+  // Sample the painted cells: red where a limit is violated, yellow where it
+  // binds, the row's own shade elsewhere.
+  std::set<std::int32_t> seen;
+  for (TRestrictionGrid* g : {f->dbgI, f->dbgN}) {
+    for (int r = 0; r < g->Query().RecordCount(); ++r) {
+      const std::int32_t s = g->Status(r);
+      seen.insert(s);
+      SCOPED_TRACE(g->objectName().toStdString() + " row " + std::to_string(r) + " status " + std::to_string(s));
+      const QColor shade = (r % 2 == 0) ? kOddRowColour : g->palette().color(QPalette::Base);
+      const QColor min = CellBackground(*g, r, kColMin);
+      const QColor max = CellBackground(*g, r, kColMax);
+      EXPECT_EQ(min, (s == 4 || s == 6) ? kViolatedColour : (s == 7 || s == 9) ? kBindingColour : shade);
+      EXPECT_EQ(max, (s == 5 || s == 6) ? kViolatedColour : (s == 8 || s == 9) ? kBindingColour : shade);
+      const QVariant resultColour = g->Query().data(g->Query().index(r, kColResul), Qt::ForegroundRole);
+      if (s == 4 || s == 5 || s == 6) {
+        EXPECT_EQ(resultColour.value<QColor>(), kViolatedColour);
+      }
+      if (s == 0) {
+        EXPECT_EQ(resultColour.value<QColor>(), kUnusedTextColour);
+      }
+    }
+  }
+  // The formula shows violated and binding limits both.
+  EXPECT_TRUE(seen.count(4) || seen.count(5) || seen.count(6));
+  EXPECT_TRUE(seen.count(7) || seen.count(8) || seen.count(9));
+}
+
+TEST(CostDifference, TextAndColourOfTheChange) {
+  struct Case {
+    const char* valor;
+    const char* previo;
+    char separator;
+    const char* text;
+    int sign;
+  };
+  const Case cases[] = {
+      {"12.5", "0", '.', "12.5", 1},                  // no previous cost: plain amount
+      {"0", "0", '.', "0", 0},
+      {"41.5726", "40.3226", '.', "1.2500 (3.10%)", 1},  // dearer
+      {"48", "50", '.', "-2.0000 (-4.00%)", -1},        // cheaper
+      {"40", "40", '.', "0.0000 (0.00%)", 0},           // equal
+      {"41.5726", "40.3226", ',', "1,2500 (3,10%)", 1},
+      {"7.25", "0", ',', "7,25", 1},
+  };
+  const char saved = FormatSettings.DecimalSeparator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.valor) + " against " + c.previo);
+    FormatSettings.DecimalSeparator = c.separator;
+    const TCostDifference d = CostDifference(Currency::Parse(c.valor), Currency::Parse(c.previo));
+    EXPECT_EQ(d.Text.toStdString(), c.text);
+    EXPECT_EQ(d.Sign, c.sign);
+  }
+  FormatSettings.DecimalSeparator = saved;
+}
+
+TEST_F(FormulaWindow, ClickingTheTickSwitchesARestrictionOffAndOn) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  auto& q = f->dbgI->Query();
+  const int row = 0;
+  const std::int32_t before = f->dbgI->Status(row);
+  const auto id = f->dbgI->ItemId(row);
+  const QRect cell = f->dbgI->visualRect(q.index(row, kColUsar));
+  QTest::mouseClick(f->dbgI->viewport(), Qt::LeftButton, {}, cell.center());
+  ProcessEvents();
+  ASSERT_TRUE(q.LocateKey(*id));
+  EXPECT_EQ(f->dbgI->Status(q.Current()), before == 0 ? 1 : 0);
+  QTest::mouseClick(f->dbgI->viewport(), Qt::LeftButton, {},
+                    f->dbgI->visualRect(q.index(q.Current(), kColUsar)).center());
+  ProcessEvents();
+  ASSERT_TRUE(q.LocateKey(*id));
+  EXPECT_EQ(f->dbgI->Status(q.Current()), before == 0 ? 0 : 1);
+}
+
+TEST_F(FormulaWindow, ClosingSavesOnlyWhenTicked) {
+  // Ticked: a name typed but never accepted is saved too.
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  f->DBEdit1->setText("Crecimiento nuevo");
+  const Currency cost = WorkingRow(*f).Valor;
+  SubOf(f)->close();
+  EXPECT_TRUE(Closed(f));
+  EXPECT_EQ(FormulaName(ids.Crecimiento), "Crecimiento nuevo");
+  EXPECT_EQ(FormulaValue(ids.Crecimiento, "Valor"), cost.Raw());
+  // The groups list shows it once the window is gone.
+  EXPECT_TRUE(Groups()->queF->LocateKey(ids.Crecimiento));
+  EXPECT_EQ(Groups()->queF->CellText(Groups()->queF->Current(), 0), "Crecimiento nuevo");
+
+  // Unticked: nothing is written.
+  f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  f->SaveClose->trigger();
+  EXPECT_FALSE(f->SaveClose->isChecked());
+  EXPECT_EQ(f->SaveClose->text(), "No Guardar");
+  f->DBEdit1->setText("Otro nombre");
+  f->btPost->click();
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Otro nombre"));
+  SubOf(f)->close();
+  EXPECT_TRUE(Closed(f));
+  EXPECT_EQ(FormulaName(ids.Crecimiento), "Crecimiento nuevo");
+  EXPECT_TRUE(ui.Messages("error").isEmpty());
+}
+
+TEST_F(FormulaWindow, AFailedSaveKeepsTheWindowOpen) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  // The stored formula goes away while its window is open.
+  dm.EliminaFormula(ids.Imposible);
+  SubOf(f)->close();
+  EXPECT_FALSE(Closed(f));
+  ASSERT_EQ(ui.Messages("error").size(), 1);
+  EXPECT_TRUE(ui.Messages("error")[0].contains(QString::fromUtf8("ya no existe")));
+  // Unticked, it closes.
+  f->SaveClose->trigger();
+  SubOf(f)->close();
+  EXPECT_TRUE(Closed(f));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Imposible)), 0);
+}
+
+TEST_F(FormulaWindow, AFailedSolveLeavesNoEngineObjectAndNoReports) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+  // Every ingredient switched off: the engine refuses the formula.
+  auto& q = f->dbgI->Query();
+  for (int r = 0; r < q.RecordCount(); ++r)
+    if (f->dbgI->Status(r) != 0) dm.SeleccionarRI(f->R.tIdM, *f->dbgI->ItemId(r));
+  ui.Clear();
+  PressF9(*f);
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_FALSE(f->Solved());
+  EXPECT_EQ(f->Mix, nullptr);
+  EXPECT_FALSE(f->dbgI->ResultColumnShown());
+  TActionUpdater::Instance().UpdateAll();
+  for (QAction* a : {f->acRep_Sol, f->acRep_Sens, f->acAporte, f->acBatch, f->acSavIns}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_FALSE(a->isEnabled());
+  }
+}
+
+TEST_F(FormulaWindow, TwoWindowsOnOneFormulaEachSolveAndSaveTheirOwnCopy) {
+  TfForAF* first = OpenFormula(ids.Iniciador);
+  TfForAF* second = OpenFormula(ids.Iniciador);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  EXPECT_NE(first->R.tIdM, second->R.tIdM);
+  // F9 reaches the active window only.
+  PressF9(*second);
+  EXPECT_TRUE(second->Solved());
+  EXPECT_FALSE(first->Solved());
+  PressF9(*first);
+  EXPECT_TRUE(first->Solved());
+
+  first->DBEdit1->setText("Primera");
+  second->DBEdit1->setText("Segunda");
+  SubOf(second)->close();
+  EXPECT_EQ(FormulaName(ids.Iniciador), "Segunda");
+  SubOf(first)->close();
+  EXPECT_TRUE(Closed(first));
+  EXPECT_EQ(FormulaName(ids.Iniciador), "Primera");
+}
+
+class FormulaWindowOnReadOnlyFile : public TWindowsFixture {
+protected:
+  FormulaWindowOnReadOnlyFile() : TWindowsFixture(true) {}
+};
+
+TEST_F(FormulaWindowOnReadOnlyFile, SolvesButNeverSaves) {
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  TActionUpdater::Instance().UpdateAll();
+  EXPECT_FALSE(f->SaveClose->isChecked());
+  EXPECT_FALSE(f->SaveClose->isEnabled());
+  EXPECT_EQ(f->SaveClose->text(), "No Guardar");
+  PressF9(*f);
+  EXPECT_TRUE(f->Solved());
+  TActionUpdater::Instance().UpdateAll();
+  EXPECT_TRUE(f->acRep_Sol->isEnabled());
+  EXPECT_FALSE(f->acSavIns->isEnabled());
+  f->DBEdit1->setText("No se guarda");
+  SubOf(f)->close();
+  ProcessEvents();
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(FormulaName(ids.Crecimiento), fixtures::names::Crecimiento);
+}
+
+}  // namespace
+}  // namespace vorl::testing

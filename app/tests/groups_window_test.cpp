@@ -1,0 +1,330 @@
+// The groups window on the sample database: enabling rules on a writable and
+// a read-only file, groups, formulas and mixes made, copied and deleted with
+// both answers, catalogue ticks, moving formulas by drag and drop, sorting.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTest>
+
+#include "action_updater.h"
+#include "list_grid.h"
+#include "sql_table_model.h"
+#include "tdm_kfx.h"
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+class GroupsWindow : public TWindowsFixture {
+protected:
+  GroupsWindow() { Activate(Groups()); }
+  // Actions enabled now, by object name.
+  QStringList Enabled() {
+    TActionUpdater::Instance().UpdateAll();
+    QStringList on;
+    for (QAction* a : Groups()->findChildren<QAction*>())
+      if (a->isEnabled() && !a->objectName().isEmpty()) on << a->objectName();
+    on.sort();
+    return on;
+  }
+  void ClickCell(TListGrid* grid, int row, int column) {
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    ProcessEvents();
+  }
+  std::int64_t Used(const char* table, const char* idColumn, std::int32_t id) {
+    return Count(std::string("SELECT Used FROM ") + table + " WHERE IdG = " + std::to_string(ids.Grupo) + " AND " +
+                 idColumn + " = " + std::to_string(id));
+  }
+  // A second group made the way a user makes one.
+  std::int32_t NewGroup(const QString& name) {
+    TfGrupo* g = Groups();
+    g->acGrInsertExecute();
+    g->edNombre->setText(name);
+    g->acGrPostExecute();
+    return *g->GroupId();
+  }
+};
+
+class GroupsWindowReadOnly : public TWindowsFixture {
+protected:
+  GroupsWindowReadOnly() : TWindowsFixture(true) { Activate(Groups()); }
+};
+
+const QStringList kListActions = {"acFEdit", "acFFind", "acMEdit", "acMFind", "WindowClose1", "acUnSel"};
+const QStringList kWritableActions = {"acGrInsert", "acGrCopy", "acGrDel",    "acGrEdit",   "acFIns",
+                                      "acFDel",     "acFCopy",  "acMIns",     "acMDel",     "acMCopy",
+                                      "acENSelAll", "acENDesAll", "acEISelAll", "acEIDesAll"};
+
+TEST_F(GroupsWindow, OpensOnTheFileWithItsListsAndEnablesEverythingButPostAndCancel) {
+  TfGrupo* g = Groups();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->windowTitle(), "Grupos");
+  EXPECT_EQ(g->tab->RecordCount(), 1);
+  EXPECT_EQ(g->GroupName().toStdString(), fixtures::names::Grupo);
+  EXPECT_EQ(g->queF->RecordCount(), 3);
+  EXPECT_EQ(g->queM->RecordCount(), 3);
+  EXPECT_EQ(g->queEI->RecordCount(), static_cast<int>(ids.Insumos.size()));
+  // The formulas open newest first: the solved starter has a date.
+  EXPECT_EQ(g->queF->CurrentKey(), ids.Iniciador);
+  QStringList expected = kListActions + kWritableActions;
+  expected.sort();
+  EXPECT_EQ(Enabled(), expected);
+
+  g->acGrInsertExecute();
+  QStringList inserting = kListActions + QStringList{"acGrPost", "acGrCancel", "acFIns", "acFDel", "acFCopy",
+                                                     "acMIns", "acMDel", "acMCopy", "acENSelAll", "acENDesAll",
+                                                     "acEISelAll", "acEIDesAll"};
+  inserting.sort();
+  EXPECT_EQ(Enabled(), inserting);
+}
+
+TEST_F(GroupsWindowReadOnly, ListsOnlyAndFormulasOpenButMixesDoNot) {
+  TfGrupo* g = Groups();
+  ASSERT_NE(g, nullptr);
+  QStringList expected = kListActions;
+  expected.sort();
+  TActionUpdater::Instance().UpdateAll();
+  QStringList on;
+  for (QAction* a : g->findChildren<QAction*>())
+    if (a->isEnabled() && !a->objectName().isEmpty()) on << a->objectName();
+  on.sort();
+  EXPECT_EQ(on, expected);
+
+  // The commands themselves refuse too, whatever calls them.
+  const auto groups = Count("SELECT COUNT(*) FROM Grupos");
+  const auto formulas = Count("SELECT COUNT(*) FROM Formulas");
+  g->acGrInsertExecute();
+  g->acFInsExecute();
+  g->acFCopyExecute();
+  g->acMInsExecute();
+  ProcessEvents();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos"), groups);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas"), formulas);
+
+  // Space on a catalogue row changes nothing.
+  g->pc->setCurrentIndex(3);
+  g->dbgEI->setFocus();
+  QTest::keyClick(g->dbgEI, Qt::Key_Space);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE Used = 0"), 0);
+
+  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
+                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
+  g->acMEditExecute();
+  ProcessEvents();
+  EXPECT_TRUE(formLog.isEmpty());
+
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->R.IdM, ids.Iniciador);
+}
+
+TEST_F(GroupsWindow, NewGroupGetsFullCataloguesOnlyWhenPosted) {
+  TfGrupo* g = Groups();
+  const auto ei = Count("SELECT COUNT(*) FROM EI");
+  // A cancelled new row builds nothing, and a later edit of another group neither.
+  g->acGrInsertExecute();
+  EXPECT_EQ(g->edNombre->text(), "Nuevo grupo");
+  EXPECT_EQ(g->cbPrecio->currentData().toInt(), ids.Precio);
+  EXPECT_TRUE(g->Inserting());
+  g->acGrCancelExecute();
+  EXPECT_FALSE(g->Inserting());
+  g->acGrEditExecute();
+  g->edNombre->setText("Pollos");
+  g->acGrPostExecute();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI"), ei);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos"), 1);
+  EXPECT_EQ(g->GroupName(), "Pollos");
+
+  const std::int32_t id = NewGroup(QString::fromUtf8("Ponedoras"));
+  EXPECT_EQ(g->State(), TfGrupo::TState::Browse);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos WHERE Nombre = 'Ponedoras' AND Precio = " +
+                  std::to_string(ids.Precio)),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE Used = 1 AND IdG = " + std::to_string(id)),
+            static_cast<std::int64_t>(ids.Insumos.size()));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EN WHERE Used = 1 AND IdG = " + std::to_string(id)),
+            Count("SELECT COUNT(*) FROM Nut"));
+  // The window stands on the new group with its (empty) lists.
+  EXPECT_EQ(g->GroupId(), id);
+  EXPECT_EQ(g->queF->RecordCount(), 0);
+  EXPECT_EQ(g->queEI->RecordCount(), static_cast<int>(ids.Insumos.size()));
+}
+
+TEST_F(GroupsWindow, CopyGroupOpensTheCopyForEditing) {
+  TfGrupo* g = Groups();
+  g->acGrCopyExecute();
+  EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
+  EXPECT_EQ(g->tab->RecordCount(), 2);
+  EXPECT_NE(g->GroupId(), ids.Grupo);
+  g->edNombre->setText("Copia");
+  g->acGrPostExecute();
+  EXPECT_EQ(g->GroupName(), "Copia");
+  EXPECT_EQ(g->queF->RecordCount(), 3);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas"), 6);
+}
+
+TEST_F(GroupsWindow, DeletionsAskAndFollowTheAnswer) {
+  struct Case {
+    const char* what;
+    TModalResult answer;
+  };
+  TfGrupo* g = Groups();
+  for (const Case& c : {Case{"mezcla", TModalResult::No}, {"mezcla", TModalResult::Yes},
+                        {"formula", TModalResult::No}, {"formula", TModalResult::Yes},
+                        {"grupo", TModalResult::No}, {"grupo", TModalResult::Yes}}) {
+    SCOPED_TRACE(std::string(c.what) + (c.answer == TModalResult::Yes ? " yes" : " no"));
+    ui.Clear();
+    ui.Answers = {c.answer};
+    const std::string what = c.what;
+    QString name;
+    std::int64_t before = 0, after = 0;
+    if (what == "mezcla") {
+      name = g->queM->CellText(g->queM->Current(), 0);
+      before = Count("SELECT COUNT(*) FROM Mezclas");
+      g->acMDelExecute();
+      after = Count("SELECT COUNT(*) FROM Mezclas");
+      EXPECT_EQ(ui.Log.value(0), QString::fromUtf8("confirmation: ¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.").arg(name));
+    } else if (what == "formula") {
+      name = g->queF->CellText(g->queF->Current(), 0);
+      before = Count("SELECT COUNT(*) FROM Formulas");
+      g->acFDelExecute();
+      after = Count("SELECT COUNT(*) FROM Formulas");
+      EXPECT_EQ(ui.Log.value(0), QString::fromUtf8("confirmation: ¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.").arg(name));
+    } else {
+      name = g->GroupName();
+      before = Count("SELECT COUNT(*) FROM Grupos");
+      g->acGrDelExecute();
+      after = Count("SELECT COUNT(*) FROM Grupos");
+      EXPECT_EQ(ui.Log.value(0), QString::fromUtf8("confirmation: ¿Desea eliminar el grupo %1?\n\r El cambio será permanente.").arg(name));
+    }
+    EXPECT_EQ(after, c.answer == TModalResult::Yes ? before - 1 : before);
+  }
+  // The group went with everything it held.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Mezclas"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI"), 0);
+  EXPECT_EQ(g->tab->RecordCount(), 0);
+}
+
+TEST_F(GroupsWindow, NewAndCopiedFormulasOpenAtOnceAndAreListedWhenTheirWindowCloses) {
+  TfGrupo* g = Groups();
+  g->acFInsExecute();
+  ProcessEvents();
+  TfForAF* f = NewestFormula();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Nueva fórmula"));
+  EXPECT_EQ(MezclaData.IdG, ids.Grupo);
+  EXPECT_EQ(MezclaData.Precio, ids.Precio);
+  EXPECT_EQ(MezclaData.StrGrupo, fixtures::names::Grupo);
+  EXPECT_EQ(g->queF->RecordCount(), 3);
+  SubOf(f)->close();
+  ProcessEvents();
+  EXPECT_EQ(g->queF->RecordCount(), 4);
+
+  ASSERT_TRUE(g->queF->LocateKey(ids.Crecimiento));
+  g->acFCopyExecute();
+  ProcessEvents();
+  f = NewestFormula();
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(f->R.IdM, ids.Crecimiento);
+  EXPECT_EQ(FormulaName(f->R.IdM), fixtures::names::Crecimiento);
+}
+
+TEST_F(GroupsWindow, MixCommandsPostTheMixWindowRequest) {
+  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
+                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
+  TfGrupo* g = Groups();
+  const auto first = *g->queM->CurrentKey();
+  g->acMEditExecute();
+  g->acMInsExecute();
+  g->acMCopyExecute();
+  ProcessEvents();
+  ASSERT_EQ(formLog.size(), 3);
+  EXPECT_EQ(formLog[0], QString("mezcla %1").arg(first));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Mezclas WHERE Nombre = 'Nueva mezcla'"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Mezclas"), 5);
+  EXPECT_EQ(MezclaData.IdG, ids.Grupo);
+}
+
+TEST_F(GroupsWindow, CatalogueTicksToggleOncePerClickOrSpace) {
+  TfGrupo* g = Groups();
+  g->pc->setCurrentIndex(3);
+  ProcessEvents();
+  const std::int32_t first = static_cast<std::int32_t>(*g->queEI->KeyAt(0));
+  ClickCell(g->dbgEI, 0, 0);
+  EXPECT_EQ(Used("EI", "IdI", first), 0);
+  // The selection went back to the names, so a second click toggles again.
+  EXPECT_EQ(g->dbgEI->currentIndex().column(), 1);
+  ClickCell(g->dbgEI, 0, 0);
+  EXPECT_EQ(Used("EI", "IdI", first), 1);
+  ClickCell(g->dbgEI, 0, 1);
+  EXPECT_EQ(Used("EI", "IdI", first), 1);
+  g->dbgEI->setFocus();
+  QTest::keyClick(g->dbgEI, Qt::Key_Space);
+  EXPECT_EQ(Used("EI", "IdI", first), 0);
+
+  g->SetAllExecute(g->acEIDesAll);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE Used = 1"), 0);
+  g->SetAllExecute(g->acEISelAll);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE Used = 0"), 0);
+  g->SetAllExecute(g->acENDesAll);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EN WHERE Used = 1"), 0);
+  EXPECT_EQ(g->queEN->CellText(0, 0), "False");
+}
+
+TEST_F(GroupsWindow, DroppingFormulasOnAGroupMovesTheSelectedOnes) {
+  TfGrupo* g = Groups();
+  const std::int32_t other = NewGroup("Ponedoras");
+  g->tab->LocateKey(ids.Grupo);
+  ASSERT_EQ(g->queF->RecordCount(), 3);
+  // Two of the three formulas selected.
+  g->dbgF->selectionModel()->select(g->queF->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  g->dbgF->selectionModel()->select(g->queF->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const auto moved = g->dbgF->SelectedIds();
+  ASSERT_EQ(moved.size(), 2u);
+
+  QMimeData data;
+  data.setData(kRowsMimeType, EncodeDraggedRows({1, moved}));
+  const int otherRow = 1;
+  const QPoint onOther = g->dbg->visualRect(g->tab->index(otherRow, 0)).center();
+  // Outside the data cells, and rows from a catalogue: nothing moves.
+  EXPECT_FALSE(g->dbg->DropRows(&data, QPoint(5, g->dbg->viewport()->height() - 2)));
+  QMimeData catalogue;
+  catalogue.setData(kRowsMimeType, EncodeDraggedRows({4, {ids.Ins(fixtures::names::Maiz)}}));
+  EXPECT_FALSE(g->dbg->DropRows(&catalogue, onOther));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE IdG = " + std::to_string(other)), 0);
+
+  EXPECT_TRUE(g->dbg->DropRows(&data, onOther));
+  EXPECT_EQ(g->GroupId(), other);
+  EXPECT_EQ(g->queF->RecordCount(), 2);
+  EXPECT_TRUE(g->dbgF->SelectedIds().empty());
+  for (auto id : moved)
+    EXPECT_EQ(Count("SELECT IdG FROM Formulas WHERE Id = " + std::to_string(id)), other);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE IdG = " + std::to_string(ids.Grupo)), 1);
+}
+
+TEST_F(GroupsWindow, TitleClicksSortAndKeepTheCurrentFormula) {
+  TfGrupo* g = Groups();
+  ASSERT_TRUE(g->queF->LocateKey(ids.Imposible));
+  auto names = [&] {
+    QStringList n;
+    for (int r = 0; r < g->queF->RecordCount(); ++r) n << g->queF->CellText(r, 0);
+    return n;
+  };
+  g->dbgF->horizontalHeader()->sectionClicked(0);
+  QStringList down = names();
+  EXPECT_EQ(g->queF->SqlLines().value(4), "Nombre COLLATE ES DESC");
+  EXPECT_EQ(g->queF->CurrentKey(), ids.Imposible);
+  EXPECT_EQ(g->queF->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(), true);
+  g->dbgF->horizontalHeader()->sectionClicked(0);
+  QStringList up = names();
+  std::reverse(up.begin(), up.end());
+  EXPECT_EQ(down, up);
+  EXPECT_EQ(g->queF->CurrentKey(), ids.Imposible);
+}
+
+}  // namespace
+}  // namespace vorl::testing

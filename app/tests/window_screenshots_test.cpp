@@ -1,0 +1,49 @@
+// Pictures of the groups window and of a solved formula window, taken on a
+// real (virtual) display into the test artefacts. The test runs only when
+// VORL_SCREENSHOT_DIR names the folder (the virtual-display test sets it).
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+class WindowScreenshots : public TWindowsFixture {
+protected:
+  void Shot(const QString& name) {
+    ProcessEvents();
+    QTest::qWait(200);
+    ProcessEvents();
+    const QImage image = main->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
+  }
+  QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+};
+
+TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
+  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
+  QDir().mkpath(folder);
+  main->resize(1280, 780);
+  main->move(0, 0);
+  ASSERT_NE(Groups(), nullptr);
+  Activate(Groups());
+  Shot("groups_window.png");
+
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+  Shot("formula_window.png");
+
+  TfForAF* g = OpenFormula(ids.Imposible);
+  ASSERT_NE(g, nullptr);
+  PressF9(*g);
+  ASSERT_TRUE(g->Solved());
+  Shot("formula_window_infeasible.png");
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,50 @@
+#include "group_rows.h"
+
+#include "database_error.h"
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+namespace {
+
+void CheckName(const std::string& Nombre, const char* what) {
+  if (Nombre.find_first_not_of(" \t") == std::string::npos)
+    throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
+}
+
+}  // namespace
+
+std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<std::int32_t> Precio) {
+  CheckName(Nombre, "del grupo");
+  db::Connection& db = dm.Db();
+  db::Transaction transaction(db);
+  db.Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", Nombre, Precio);
+  const std::int32_t id = ops::InsertedId(db, "No se pudo crear el grupo.");
+  dm.AddEIENToGroup(id);
+  transaction.Commit();
+  return id;
+}
+
+void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
+                 std::optional<std::int32_t> Precio) {
+  CheckName(Nombre, "del grupo");
+  if (dm.Db().Execute("UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id) == 0)
+    throw db::DatabaseError("El grupo ya no existe en la base de datos.");
+}
+
+void EliminarGrupo(TdmKFX& dm, std::int32_t Id) {
+  db::Connection& db = dm.Db();
+  db::Transaction transaction(db);
+  dm.EliminaValoresGrupo(Id);
+  db.Execute("DELETE FROM Grupos WHERE Id = ?", Id);
+  transaction.Commit();
+}
+
+void RenombrarFormulaTemporal(TdmKFX& dm, std::int32_t T, const std::string& Nombre) {
+  CheckName(Nombre, "de la fórmula");
+  if (dm.Db().Execute("UPDATE temp.TF SET Nombre = ? WHERE Id = ?", Nombre, T) == 0)
+    throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+}
+
+}  // namespace vorl
