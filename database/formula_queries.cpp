@@ -57,7 +57,8 @@ void TFormulaQueries::SetOrder(std::int32_t ingredientCode, std::int32_t nutrien
 }
 
 std::optional<TFormulaRow> TFormulaQueries::Formula() const {
-  db::Statement st = dm_->NewQuery(FormulaRowSql());
+  TKeptQuery kept(*dm_, FormulaRowSql());
+  db::Statement& st = *kept;
   st.Bind(1, tid_);
   if (!st.Step()) return std::nullopt;
   TFormulaRow row;
@@ -74,7 +75,8 @@ std::optional<TFormulaRow> TFormulaQueries::Formula() const {
 }
 
 std::vector<TIngredientRestriction> TFormulaQueries::Ingredients() const {
-  db::Statement st = dm_->NewQuery(IngredientRestrictionsSql(insOrder_));
+  TKeptQuery kept(*dm_, IngredientRestrictionsSql(insOrder_));
+  db::Statement& st = *kept;
   st.BindAll(px_, tid_);
   std::vector<TIngredientRestriction> rows;
   while (st.Step()) {
@@ -92,7 +94,8 @@ std::vector<TIngredientRestriction> TFormulaQueries::Ingredients() const {
 }
 
 std::vector<TNutrientRestriction> TFormulaQueries::Nutrients() const {
-  db::Statement st = dm_->NewQuery(NutrientRestrictionsSql(nutOrder_));
+  TKeptQuery kept(*dm_, NutrientRestrictionsSql(nutOrder_));
+  db::Statement& st = *kept;
   st.Bind(1, tid_);
   std::vector<TNutrientRestriction> rows;
   while (st.Step()) {
@@ -110,9 +113,10 @@ std::vector<TNutrientRestriction> TFormulaQueries::Nutrients() const {
 }
 
 void TFormulaQueries::StampSolve(const std::string& when, Currency cost) const {
-  dm_->Db().Execute(
-      "UPDATE temp.TF SET Fecha = ?, ValorPrev = COALESCE(Valor, 0), Valor = ? WHERE Id = ?", when,
-      cost, tid_);
+  TKeptQuery kept(*dm_,
+                  "UPDATE temp.TF SET Fecha = ?, ValorPrev = COALESCE(Valor, 0), Valor = ? "
+                  "WHERE Id = ?");
+  kept->BindAll(when, cost, tid_).Execute();
 }
 
 }  // namespace vorl

@@ -110,9 +110,10 @@ void TContF::CargarDatos() {
   for (std::int32_t x = Xs; x >= 1; --x) row[CN[static_cast<std::size_t>(x)]] = x;
 
   // The whole matrix in one statement: every value of an ingredient in use.
-  db::Statement st = Mix->Module().NewQuery(
-      "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I JOIN Vals V ON V.IdI = I.IdI "
-      "WHERE I.IdF = ? AND I.Usar > 0");
+  TKeptQuery kept(Mix->Module(),
+                  "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I JOIN Vals V ON V.IdI = I.IdI "
+                  "WHERE I.IdF = ? AND I.Usar > 0");
+  db::Statement& st = *kept;
   st.Bind(1, IdF);
   while (st.Step()) {
     auto col = column.find(ops::ColumnId(st, 0));
@@ -180,18 +181,18 @@ std::unique_ptr<TNutCol> TMixABS::CargarNutrientes() {
 }
 
 void TMixABS::GuardarResultados() {
-  // What EditarRISol and EditarRNSol do, each on one statement prepared once
-  // for all rows: preparing a statement per row would cost more than the solve.
+  // What EditarRISol and EditarRNSol do, each on one statement kept while the
+  // file is open: preparing statements per solve would cost more than the solve.
   // One transaction: the copy shows either all of this solve or none of it.
-  db::Connection& db = Module().Db();
-  db::Transaction transaction(db);
-  db::Statement ins =
-      db.Prepare("UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
-  for (const auto& p : InsCol) ins.BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+  TdmKFX& dm = Module();
+  db::Transaction transaction(dm.Db());
+  {
+    TKeptQuery ins(dm, "UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
+    for (const auto& p : InsCol) ins->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+  }
   if (NutCol) {
-    db::Statement nut =
-        db.Prepare("UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
-    for (const auto& p : *NutCol) nut.BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    TKeptQuery nut(dm, "UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
+    for (const auto& p : *NutCol) nut->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
   }
   transaction.Commit();
 }

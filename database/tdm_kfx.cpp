@@ -19,6 +19,13 @@ db::Connection& TdmKFX::Db() {
 
 db::Statement TdmKFX::NewQuery(std::string_view sql) { return Db().Prepare(sql); }
 
+db::Statement& TdmKFX::KeptQuery(std::string_view sql) {
+  auto at = keptQueries_.find(std::string(sql));
+  if (at != keptQueries_.end()) return *at->second;
+  auto st = std::make_unique<db::Statement>(NewQuery(sql));
+  return *keptQueries_.emplace(std::string(sql), std::move(st)).first->second;
+}
+
 void TdmKFX::SimpleQuery(std::string_view sql, std::int64_t I) {
   db::Statement query = NewQuery(sql);
   query.Bind(1, I);
@@ -41,6 +48,7 @@ void TdmKFX::FreeCachedQueries() {
   findNut.reset();
   newRI.reset();
   newRN.reset();
+  keptQueries_.clear();
 }
 
 }  // namespace vorl

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "connection.h"
@@ -55,6 +56,10 @@ public:
 
   // A fresh statement on the open file; the caller owns it.
   db::Statement NewQuery(std::string_view sql);
+  // The statement of text sql, prepared once while the file is open and kept
+  // among the cached statements: for paths that run the same statements on
+  // every solve. Use it through TKeptQuery, which resets it after each use.
+  db::Statement& KeptQuery(std::string_view sql);
   // Runs a statement that takes exactly one integer.
   void SimpleQuery(std::string_view sql, std::int64_t I);
 
@@ -199,9 +204,26 @@ private:
   void OpenFile(const std::string& S);
 
   db::Connection dbz_;
+  // The statements KeptQuery hands out, by their text.
+  std::unordered_map<std::string, std::unique_ptr<db::Statement>> keptQueries_;
   TKFXHost* host_ = nullptr;
   bool forceReadOnly_ = false;
   bool workingTablesInMemory_ = true;
+};
+
+// One use of a kept statement: reset when the use ends, also on failure, so
+// that it holds no lock and no half-read rows between uses.
+class TKeptQuery {
+public:
+  TKeptQuery(TdmKFX& dm, std::string_view sql) : st_(&dm.KeptQuery(sql)) {}
+  ~TKeptQuery() { st_->Reset(); }
+  TKeptQuery(const TKeptQuery&) = delete;
+  TKeptQuery& operator=(const TKeptQuery&) = delete;
+  db::Statement& operator*() const { return *st_; }
+  db::Statement* operator->() const { return st_; }
+
+private:
+  db::Statement* st_;
 };
 
 // The program's single database module.
