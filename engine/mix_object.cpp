@@ -135,7 +135,7 @@ void TMixObject::CrearMatrices() {
   tableauZero_ = true;
   // Every array of the solve in three blocks: one allocation each.
   doubles_.assign(5 * cols + rows + 2 * kv + nuts, 0.0);
-  ints_.assign(5 * cols + 3 * rows + 2 * kv, 0);
+  ints_.assign(5 * cols + 2 * rows + 3 * kv + nuts, 0);
   floats_.assign(2 * kv + rows, 0.0f);
   std::size_t at = 0;
   auto takeD = [&](std::size_t n) { auto sp = std::span<double>(doubles_).subspan(at, n); at += n; return sp; };
@@ -154,6 +154,8 @@ void TMixObject::CrearMatrices() {
   B = takeI(rows);
   I = takeI(kv);
   basicScratch_ = takeI(kv);
+  insPos_ = takeI(kv - 1);
+  nutPos_ = takeI(nuts);
   at = 0;
   auto takeF = [&](std::size_t n) { auto sp = std::span<float>(floats_).subspan(at, n); at += n; return sp; };
   SP[1] = takeF(kv);
@@ -162,8 +164,8 @@ void TMixObject::CrearMatrices() {
 }
 
 void TMixObject::PositionsOfCodes() {
-  insPos_.assign(static_cast<std::size_t>(InsCol.Count()), 0);
-  nutPos_.assign(static_cast<std::size_t>(NutCol->Count()), 0);
+  std::fill(insPos_.begin(), insPos_.end(), 0);
+  std::fill(nutPos_.begin(), nutPos_.end(), 0);
   if (CN == nullptr) return;
   for (std::int32_t k = 0; k < InsCol.Count(); ++k)
     insPos_[static_cast<std::size_t>(k)] = CN->GetInsItem(InsCol.Items(k).Codigo);

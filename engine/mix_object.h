@@ -2,6 +2,7 @@
 // TMixObject: the least-cost solver. One object solves one formula: it
 // obtains its input and hands back its results only through the virtual
 // load and store operations, which the database binding implements.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -134,6 +135,13 @@ private:
   void RepairAfterFill();
   bool IsArtificial(std::int32_t col) const { return col > Kv + Kx; }
   double Rhs(std::int32_t row) const { return M(Colsb, row); }
+  // SafeDivide's rule (0 when the quotient is not a finite number), inline
+  // for the loops that divide once per entry.
+  static double Quotient(double a, double b) {
+    if (b == 0.0) return 0.0;
+    const double q = a / b;
+    return std::isfinite(q) ? q : 0.0;
+  }
   void PositionsOfCodes();
 
   // The arrays above and the working ones below live in three blocks,
@@ -148,8 +156,8 @@ private:
   std::span<std::int32_t> basicScratch_;   // which ingredient columns are basic
   std::vector<Currency> content_;          // content [nutrient][ingredient column - 1]
   std::vector<double> recLevel_;           // exact shortfall of each recommendation
-  std::vector<std::int32_t> nutPos_;       // CN position of each nutrient
-  std::vector<std::int32_t> insPos_;       // CN position of each ingredient
+  std::span<std::int32_t> nutPos_;         // CN position of each nutrient
+  std::span<std::int32_t> insPos_;         // CN position of each ingredient
   std::int32_t blockedCol_ = 0;
   bool tableauZero_ = false;               // M is all zero, just made            // a column that may not enter
   double lastRatio_ = 0;

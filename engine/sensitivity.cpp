@@ -39,7 +39,7 @@ void TMixObject::SensibilidadPrecios() {
       // Round-off below the pivot tolerance is no entry, and a reduced cost
       // within it is 0.
       if (!(z >= -kEpsilon) || !(std::fabs(m) > kEpsilon)) continue;
-      const double ratio = SafeDivide(z < 0 ? 0.0 : z, std::fabs(m));
+      const double ratio = Quotient(z < 0 ? 0.0 : z, std::fabs(m));
       if (m > 0 && ratio < up) up = ratio;
       if (m < 0 && ratio < down) down = ratio;
     }

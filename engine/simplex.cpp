@@ -7,15 +7,6 @@
 #include "mix_object.h"
 
 namespace vorl {
-namespace {
-// SafeDivide's rule (0 when the quotient is not a finite number), inlined
-// for the ratio test, which divides once per qualifying row and pass.
-inline double Quotient(double a, double b) {
-  if (b == 0.0) return 0.0;
-  const double q = a / b;
-  return std::isfinite(q) ? q : 0.0;
-}
-}  // namespace
 
 std::int32_t TMixObject::SimplexC() {
   const std::int32_t n = Colsb;

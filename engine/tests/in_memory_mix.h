@@ -79,10 +79,11 @@ public:
       NN[static_cast<std::size_t>(c)] = n.nombre;
       NU[static_cast<std::size_t>(c)] = n.unidad;
     }
-    for (std::int32_t e = 1; e <= Ys; ++e)
-      for (std::size_t n = 0; n < f_.nutrients.size(); ++n)
-        Mat(GetNutItem(f_.nutrients[n].codigo), e) =
-            f_.contents[n][static_cast<std::size_t>(e - 1)];
+    for (std::size_t n = 0; n < f_.nutrients.size(); ++n) {
+      const std::int32_t row = GetNutItem(f_.nutrients[n].codigo);
+      for (std::int32_t e = 1; e <= Ys; ++e)
+        Mat(row, e) = f_.contents[n][static_cast<std::size_t>(e - 1)];
+    }
   }
 
 private:
