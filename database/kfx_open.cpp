@@ -164,6 +164,12 @@ void TdmKFX::GeneraTablasTemporales() {
   transaction.Commit();
 }
 
+void TdmKFX::AddReadIndexes() {
+  // A read-only file is read without them, with the same results.
+  if (dbz_.IsReadOnly()) return;
+  Tolerated(dbz_, [&] { kfx::AddMissingIndexes(dbz_, kfx::FindTable("Vals")); });
+}
+
 bool TdmKFX::AbrirKFX(const std::string& S) {
   // The callers close the current file first; never drop it from under them.
   if (dbz_.IsOpen()) return false;
@@ -171,6 +177,7 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
     OpenFile(S);
     LeerDatosBase(S);
     if (!CheckKFXVersion()) return false;
+    AddReadIndexes();
     GeneraTablasTemporales();
   } catch (const std::exception&) {
     FreeCachedQueries();

@@ -13,7 +13,9 @@
 namespace vorl::kfx {
 namespace {
 
-constexpr IndexDef kValsIndexes[] = {{"Nut", "IdN"}};
+// Content holds every column: the content matrix of a formula is read from
+// the index alone, without a look-up into the table per value.
+constexpr IndexDef kValsIndexes[] = {{"Nut", "IdN"}, {"Content", "IdI, IdN, Valor"}};
 constexpr IndexDef kNutIndexes[] = {{"Nombre", "Nombre"},
                                     {"NombreD", "Nombre DESC"},
                                     {"Unidad", "Unidad"},
@@ -151,6 +153,15 @@ void CreateTable(db::Connection& db, const TableDef& table, std::string_view sch
   db.Exec(CreateTableSql(table, schema));
   for (const IndexDef& index : table.indexes) {
     db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + prefix +
+            std::string(table.name) + "_" + std::string(index.suffix) + " ON " +
+            std::string(table.name) + " (" + std::string(index.columns) + ")");
+  }
+}
+
+void AddMissingIndexes(db::Connection& db, const TableDef& table) {
+  for (const IndexDef& index : table.indexes) {
+    db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS "
+                                     : "CREATE INDEX IF NOT EXISTS ") +
             std::string(table.name) + "_" + std::string(index.suffix) + " ON " +
             std::string(table.name) + " (" + std::string(index.columns) + ")");
   }

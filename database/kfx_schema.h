@@ -45,6 +45,10 @@ std::span<const TableDef> WorkingTables();  // TF, TRI, TRN
 std::string CreateTableSql(const TableDef& table, std::string_view schema = {});
 void CreateTable(db::Connection& db, const TableDef& table, std::string_view schema = {});
 
+// Creates the indexes of table that an older file lacks (those added since
+// without a format change: they only speed reads up).
+void AddMissingIndexes(db::Connection& db, const TableDef& table);
+
 // Gives an existing table its current definition, keeping its rows, every
 // column both definitions share and its auto-increment sequence. Used by the
 // upgrade to widen names and drop old constraints, which SQLite cannot alter

@@ -197,6 +197,9 @@ protected:
   void LeerDatosBase(const std::string& S);
   // Stores the current format version in DEF.
   void StoreCurrentVersion();
+  // Gives a writable file of an older build the indexes the reads rely on
+  // for speed; a failure leaves the file usable as it was.
+  void AddReadIndexes();
   // Frees the cached statements so no statement outlives the file.
   void FreeCachedQueries();
 
