@@ -145,10 +145,11 @@ void TMixObject::DriveOutZeroArtificials() {
       continue;
     }
     // An artificial at level 0: swap it for the real column with the
-    // largest entry in its row, which enters at level 0.
+    // largest entry in its row, which enters at level 0. Entries near the
+    // round-off are no entries: a row of only those repeats the others.
     const double* r = M.Row(row);
     std::int32_t best = 0;
-    double bestMag = kEpsilon;
+    double bestMag = kSmallPivot;
     for (std::int32_t j = 1; j <= lastReal; ++j) {
       const double mag = r[j - 1] < 0 ? -r[j - 1] : r[j - 1];
       if (mag > bestMag) {

@@ -29,12 +29,12 @@ Currency TMixObject::GetRowShadow(std::int32_t row, bool perHundred) const {
 void TMixObject::RoundToHundred(TInsCol& Items) {
   constexpr std::int64_t kWhole = 1000000;  // 100 % in steps of 0.0001
   const auto n = static_cast<std::size_t>(Items.Count());
-  struct Part {
+  struct Share {
     std::int64_t units = 0;
     double frac = 0.0;
     std::size_t order = 0;  // item at this place of the order
   };
-  std::vector<Part> parts(n);
+  std::vector<Share> parts(n);
   std::int64_t sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double scaled = Items[i].SolReal * 10000.0;
