@@ -12,12 +12,16 @@
 //    the lower limit is the price itself (GLPK: -infinity).
 //  - Ingredient left out with reduced cost d > 0: lower limit max(0, price - d),
 //    upper limit 0 (GLPK: price - d and +infinity).
+//  - Entries of the final tableau within the pivot tolerance (1e-9) limit no
+//    range: GLPK's huge finite bounds (beyond a million) from such entries
+//    count as unlimited.
 //  - Ranges and duals are compared only where they are unique (GLPK's optimum
 //    is non-degenerate and its amounts unique, so both solvers end on the
 //    same basis).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -83,11 +87,19 @@ struct Tally {
 
 }  // namespace
 
+// A long run on another sequence: VORL_DIFF_SEED=7 VORL_DIFF_FORMULAS=100000.
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0 ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
 TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
   std::map<std::string, Tally> tally;
   int failures = 0;
-  for (std::size_t k = 0; k < kFormulas && failures < 5; ++k) {
-    const GeneratedFormula g = GenerateFormula(kSeed, k);
+  const std::uint64_t seed = FromEnvironment("VORL_DIFF_SEED", kSeed);
+  const std::uint64_t count = FromEnvironment("VORL_DIFF_FORMULAS", kFormulas);
+  for (std::size_t k = 0; k < count && failures < 5; ++k) {
+    const GeneratedFormula g = GenerateFormula(seed, k);
     SCOPED_TRACE("formula " + std::to_string(k) + " (" + FormulaKindName(g.kind) + ")");
     const OracleResult want = SolveWithGlpk(g);
     ASSERT_NE(want.status, OracleStatus::Failed) << Describe(g);
@@ -190,7 +202,9 @@ TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
           const double low = mix.SP[1][i + 1], high = mix.SP[2][i + 1];
           double wantLow, wantHigh;
           if (o.basic) {
-            wantLow = std::isinf(o.price_low) ? price : o.price_low;
+            // A decrease limited only by a round-off entry (GLPK: a bound
+            // beyond a million) is unlimited here.
+            wantLow = std::isinf(o.price_low) || o.price_low < -1e6 ? price : o.price_low;
             wantHigh = std::min(o.price_high, price + 99999.9999);
           } else {
             wantLow = o.reduced_cost > 0 ? std::max(0.0, price - o.reduced_cost) : 0.0;
