@@ -59,14 +59,7 @@ TReportFormat& Current() {
 const TReportFormat& CurrentReportFormat() { return Current(); }
 void SetReportFormat(TReportFormat format) { Current() = std::move(format); }
 
-TReportFormat TReportFormat::Spanish() {
-  TReportFormat f;
-  f.DecimalSeparator = ",";
-  f.ThousandSeparator = ".";
-  f.ShortDateFormat = "dd/MM/yyyy";
-  f.LongTimeFormat = "HH:mm:ss";
-  return f;
-}
+TReportFormat TReportFormat::Spanish() { return TReportFormat{",", ".", "dd/MM/yyyy", "HH:mm:ss"}; }
 
 std::string FormatFixed(Currency value, int decimals, const TReportFormat& fmt, int width) {
   bool negative;

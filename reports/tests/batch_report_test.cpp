@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "report_cases.h"
 #include "report_fixture.h"
@@ -125,7 +124,7 @@ TEST(BatchReportTest, PrintSavesOneFileNamedByTheClockAndOpensIt) {
   FillTies(mix);
   PrintBatch(mix, Amount("1"), TReportFormat::Spanish());
   std::filesystem::path saved = box.SavedFile();
-  EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(Batch-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(saved.filename().string(), "Batch-"));
   ASSERT_EQ(box.Opener().paths.size(), 1u);
   EXPECT_EQ(box.Opener().paths[0], saved.string());
 }

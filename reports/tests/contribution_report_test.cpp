@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "mix_contribution_report.h"
 #include "palette.h"
@@ -104,7 +103,7 @@ TEST(ContributionReportTest, PrintAporteNutricionalSavesAnAporteFile) {
   testing::ReportSandbox box;
   FormulaCase c;
   PrintAporteNutricional(c.mix);
-  EXPECT_TRUE(std::regex_match(box.SavedFile().filename().string(), std::regex(R"(Aporte-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(box.SavedFile().filename().string(), "Aporte-"));
   EXPECT_EQ(box.Opener().paths.size(), 1u);
   FakeMix unsolved;
   EXPECT_THROW(PrintAporteNutricional(unsolved), ReportDataError);

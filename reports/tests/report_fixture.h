@@ -126,6 +126,16 @@ std::filesystem::path ArtifactsFolder();
 std::vector<std::filesystem::path> ConvertToPdf(const std::vector<std::filesystem::path>& xls,
                                                 const std::filesystem::path& folder);
 
+// Whether a file name is prefix + "yymmdd-hhnnss.xls".
+inline bool IsReportFileName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 17 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = 0; i < 13; ++i) {
+    const char c = name[prefix.size() + i];
+    if (i == 6 ? c != '-' : (c < '0' || c > '9')) return false;
+  }
+  return name.compare(name.size() - 4, 4, ".xls") == 0;
+}
+
 // Cell read-back on an in-memory sheet, by A1 name.
 inline CellValue ValueAt(Worksheet& sheet, const char* name) {
   CellAddress a = ParseCellName(name);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "palette.h"
 #include "report_cases.h"
@@ -113,7 +112,7 @@ TEST(SensitivityReportTest, PrintSavesASensFile) {
   FakeMix mix;
   FillSensitivity(mix);
   PrintSensibilidad(mix, TReportFormat::Spanish());
-  EXPECT_TRUE(std::regex_match(box.SavedFile().filename().string(), std::regex(R"(Sens-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(box.SavedFile().filename().string(), "Sens-"));
   EXPECT_EQ(box.Opener().paths.size(), 1u);
 }
 

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -258,7 +257,7 @@ TEST_F(BindingReportsTest, BatchOfTheStarterFormula) {
   auto mix = Solve(ids_.Iniciador);
   mix->PrintBatch(Currency::FromInt(1000));
   const fs::path saved = box_.SavedFile();
-  EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(Batch-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(saved.filename().string(), "Batch-"));
   XlrdExpectations x("Lote");
   x.Text("B3", "PREPARAR LOTE DE  1000,0000 Kgs.").Text("C5", names::Iniciador).Text("C6", "09/03/2026 14:30:05");
   // The solution's ingredients, largest share first, read from the working copy.
@@ -296,7 +295,7 @@ TEST_F(BindingReportsTest, SensitivityOfTheStarterFormula) {
   auto mix = Solve(ids_.Iniciador);
   mix->PrintSensibilidad();
   const fs::path saved = box_.SavedFile();
-  EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(Sens-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(saved.filename().string(), "Sens-"));
   const int n = mix->InsCol.Count(), m = mix->NutCol->Count();
   XlrdExpectations x("Sensibilidades");
   x.Text("B3", "SENSIBILIDAD DE INSUMOS").Text("C5", names::Iniciador);
@@ -324,7 +323,7 @@ TEST_F(BindingReportsTest, ContributionOfTheStarterFormula) {
   auto mix = Solve(ids_.Iniciador);
   mix->PrintAporteNutricional();
   const fs::path saved = box_.SavedFile();
-  EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(Aporte-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(saved.filename().string(), "Aporte-"));
   XlrdExpectations x("Aporte");
   x.Text("B5", "Fórmula").Text("C5", names::Iniciador).Text("C8", names::Grupo);
   const int m = mix->NutCol->Count();
@@ -394,7 +393,7 @@ TEST_F(BindingReportsTest, ContributionOfTheHandMadeMix) {
   const TMezclaData r = OpenMix(IdM);
   PrintAporteMezcla(dm_, r);
   const fs::path saved = box_.SavedFile();
-  EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex(R"(Aporte-\d{6}-\d{6}\.xls)")));
+  EXPECT_TRUE(IsReportFileName(saved.filename().string(), "Aporte-"));
   XlrdExpectations x("Aporte");
   x.Text("B5", "Mezcla: ").Text("C5", names::MezclaManual).Text("C6", "10/03/2026 08:05:09").Text("C8", names::Grupo);
   // Columns: the mix's DET rows; rows: the used ingredients by name.
