@@ -311,8 +311,12 @@ TEST_F(BindingReportsTest, SensitivityOfTheStarterFormula) {
   const std::int64_t perTon = mix->Sol.Raw() * 1000;
   const std::int64_t cents = (perTon + 50) / 100;  // positive cost: halves away from zero
   const std::int64_t whole = cents / 100;
-  std::string grouped = std::to_string(whole);
-  for (int i = static_cast<int>(grouped.size()) - 3; i > 0; i -= 3) grouped.insert(static_cast<std::size_t>(i), ".");
+  const std::string digits = std::to_string(whole);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back('.');
+    grouped.push_back(digits[i]);
+  }
   char tail[8];
   std::snprintf(tail, sizeof tail, ",%02lld", static_cast<long long>(cents % 100));
   x.Text(A1(14 + n, 2), "El costo de la ración por TM es " + grouped + tail);
