@@ -102,11 +102,11 @@ TEST_F(ReportXlrdTest, Mix) {
 
 // One workbook of each kind as PDF in the build's artefact folder, made with
 // one run of LibreOffice; the PDF text shows the titles and the sentences.
-TEST(ReportPdfTest, OneWorkbookOfEachKindIsKeptAsPdf) {
+TEST_F(ReportXlrdTest, OneWorkbookOfEachKindIsKeptAsPdf) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const fs::path artefacts = ArtifactsFolder();
   if (artefacts.empty()) GTEST_SKIP() << "no artefact folder";
-  ReportSandbox box;
+  ReportSandbox& box = box_;
   // Batch, contribution and sensitivity files are named by the clock: move
   // each away before a report of the same second could replace it.
   std::vector<fs::path> files;
