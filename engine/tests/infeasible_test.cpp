@@ -41,6 +41,41 @@ TEST(Infeasible, EveryIngredientAboveTheMaximumFillsWithTheLowerScore) {
   EXPECT_EQ(mix.storedNut.at(0).est, 5);
 }
 
+TEST(Infeasible, TheFillTakesTheLowerScoreThenTheEarlierColumn) {
+  struct Case {
+    const char* what;
+    double first, second;  // contents of a nutrient whose maximum is 1
+    std::int32_t filled;    // column that makes up the total
+  };
+  const Case cases[] = {
+      {"lower fill score", 3, 2, 2},
+      {"equal scores: the earlier column", 2, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemFormula f;
+    f.AddIngredient("Primero", "0.90");
+    f.AddIngredient("Segundo", "0.50");
+    f.AddNutrient("Sal", "0", "1", {c.first, c.second});
+    TMixMemory mix(f);
+    mix.InicializaData();
+    mix.CargarInsumos();
+    mix.NutCol = mix.CargarNutrientes();
+    mix.ContarInsumos();
+    mix.ContarNutrientes();
+    mix.ContarRestriccion100();
+    mix.CrearMatrices();
+    std::int32_t Vx, Xx, Ax, Fx;
+    mix.InitVarMatrices(Vx, Xx, Ax, Fx);
+    mix.Restriccion100AMatrices(Vx, Xx, Ax, Fx);
+    mix.DataInsAMatrices(Vx, Xx, Ax, Fx);
+    mix.DataNutAMatrices(Vx, Xx, Ax, Fx);
+    mix.SolucionAlterna();
+    EXPECT_EQ(mix.V[1], c.filled);
+    EXPECT_EQ(mix.M(mix.Colsb, 1), 100.0);
+  }
+}
+
 TEST(Infeasible, MinimumAboveEveryContentIsLoweredByItsShortfall) {
   MemFormula f;
   f.AddIngredient("A", "0.40");

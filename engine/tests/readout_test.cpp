@@ -195,3 +195,31 @@ TEST(ReadOut, SortBySolutionListsLargestFirstLaterFirstAmongEquals) {
   EXPECT_EQ(mix.GetRowShadow(0, false), Currency());
   EXPECT_EQ(mix.GetRowShadow(99, true), Currency());
 }
+
+TEST(ReadOut, RoundedAmountAboveItsMaximumWithdrawsTheOptimum) {
+  // 20.0001 % against a maximum of 20: in error, code 5, not optimal.
+  class OneStepOver : public TMixMemory {
+  public:
+    using TMixMemory::TMixMemory;
+    void GetSolucion() override {
+      for (std::int32_t row = 1; row <= Fils; ++row) {
+        if (V[static_cast<std::size_t>(row)] == 1) M(Colsb, row) += 0.0001;
+        if (V[static_cast<std::size_t>(row)] == 2) M(Colsb, row) -= 0.0001;
+      }
+      TMixObject::GetSolucion();
+    }
+  };
+  MemFormula f;
+  f.AddIngredient("A", "1", "0", "20");
+  f.AddIngredient("B", "2");
+  OneStepOver mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_FALSE(mix.SolOpt);
+  EXPECT_EQ(mix.InsCol[0].Solucion.ToString(), "20.0001");
+  EXPECT_EQ(mix.InsCol[0].Est, 5);
+  EXPECT_TRUE(mix.InsCol[0].Error);
+  EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nAlto en A 20.0001");
+  ASSERT_TRUE(mix.InsSolError.has_value());
+  EXPECT_EQ((*mix.InsSolError)[0], mix.InsCol[0].Codigo);
+  EXPECT_EQ((*mix.InsSolError)[1], 0);
+}
