@@ -37,6 +37,8 @@ TMezclaRow ReadMezclaRow(TdmKFX& dm, std::int32_t IdM) {
 }
 
 TDataRows ReadMixItems(TdmKFX& dm, std::int32_t IdM, std::int32_t Px, std::int32_t SortCode) {
+  if (SortCode < 0 || SortCode >= static_cast<std::int32_t>(MixItemSortClauses.size()))
+    throw ReportDataError("Orden no válido de la lista de insumos: " + std::to_string(SortCode) + ".");
   const std::string sql =
       "SELECT MIns.IdM, MIns.IdI, MIns.Valor, MIns.Red, MIns.Perc, MIns.Usar, MIns.Costo, Ins.Nombre, "
       "Vals.Valor AS Precio FROM Ins, MIns LEFT JOIN Vals ON Vals.IdI = MIns.IdI AND Vals.IdN = ? "

@@ -66,7 +66,8 @@ std::vector<fs::path> ConvertToPdf(const std::vector<fs::path>& xls, const fs::p
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) return {};
   // A private profile, so a running office or a locked user profile does not interfere.
   fs::path profile = fs::temp_directory_path() / ("vorl-lo-profile-" + std::to_string(::getpid()));
-  const std::string cmd = "cd '" + folder.string() + "' && soffice --headless -env:UserInstallation=file://" +
+  // A hung office must not hold up the test run.
+  const std::string cmd = "cd '" + folder.string() + "' && timeout 180 soffice --headless -env:UserInstallation=file://" +
                           profile.string() + " --convert-to pdf" + names + " >/dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   fs::remove_all(profile, ec);
