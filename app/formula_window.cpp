@@ -339,9 +339,9 @@ void TfFor::BuildLayout() {
   connect(dbgN, &TRestrictionGrid::CellActivated, this, [this](int column) {
     if (column == kColUsar) ToggleRestriction(*dbgN);
   });
-  connect(btPost, &QToolButton::clicked, this, Guarded([this] { PostName(); }));
+  connect(btPost, &QToolButton::clicked, this, Guarded([this] { PostNameAsked(); }));
   connect(btCancel, &QToolButton::clicked, this, Guarded([this] { CancelName(); }));
-  connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { PostName(); }));
+  connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { PostNameAsked(); }));
   // Accept and cancel apply while the name differs from the stored one.
   connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     btPost->setEnabled(text != shownName_);
@@ -394,6 +394,21 @@ void TfFor::PostName() {
   if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
   if (DBEdit1->text() != U(row->Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, DBEdit1->text().toStdString());
   ShowFormulaRow();
+}
+
+void TfFor::PostNameAsked() {
+  // A failed post offers Abort (the typed name is dropped) and Retry.
+  for (;;) {
+    try {
+      PostName();
+      return;
+    } catch (const std::exception& e) {
+      if (Ui().MessageDlg(U(e.what()), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry) != TModalResult::Retry) {
+        CancelName();
+        return;
+      }
+    }
+  }
 }
 
 void TfFor::CancelName() { ShowFormulaRow(); }

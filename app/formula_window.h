@@ -115,6 +115,7 @@ private:
   void BuildLayout();
   void ShowFormulaRow();
   void PostName();
+  void PostNameAsked();
   void CancelName();
   void SaveCloseExecute();
   void ToggleRestriction(TRestrictionGrid& Grid);

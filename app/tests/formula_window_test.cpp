@@ -332,3 +332,34 @@ TEST_F(FormulaWindowOnReadOnlyFile, SolvesButNeverSaves) {
 
 }  // namespace
 }  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, AFailedNamePostOffersAbortAndRetry) {
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  const QString stored = QString::fromUtf8(fixtures::names::Crecimiento);
+  struct Case {
+    std::deque<TModalResult> answers;
+    int boxes;
+  };
+  for (const Case& c : {Case{{TModalResult::Abort}, 1}, Case{{TModalResult::Retry, TModalResult::Abort}, 2}}) {
+    SCOPED_TRACE(c.boxes);
+    ui.Clear();
+    ui.Answers = c.answers;
+    f->DBEdit1->setText("   ");
+    f->btPost->click();
+    EXPECT_EQ(ui.Messages("error").size(), c.boxes) << ui.Log.join('\n').toStdString();
+    // Abort drops the typed name.
+    EXPECT_EQ(f->DBEdit1->text(), stored);
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula ") + stored);
+  }
+  f->DBEdit1->setText("Crecimiento 2");
+  f->btPost->click();
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Crecimiento 2"));
+  EXPECT_FALSE(f->btPost->isEnabled());
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "action_updater.h"
+#include "find_dialog.h"
 #include "list_grid.h"
 #include "sql_table_model.h"
 #include "tdm_kfx.h"
@@ -324,6 +325,30 @@ TEST_F(GroupsWindow, TitleClicksSortAndKeepTheCurrentFormula) {
   std::reverse(up.begin(), up.end());
   EXPECT_EQ(down, up);
   EXPECT_EQ(g->queF->CurrentKey(), ids.Imposible);
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(GroupsWindow, FindSearchesTheListOfItsPage) {
+  TfGrupo* g = Groups();
+  TActionUpdater::Instance().UpdateAll();
+  g->acFFind->trigger();
+  TFindDialog& fd = TFindDialog::Shared();
+  EXPECT_EQ(fd.findtab.data(), g->queF);
+  EXPECT_TRUE(fd.isVisible());
+  fd.SetFindText("crec");
+  EXPECT_TRUE(fd.fdFind());
+  EXPECT_EQ(g->queF->CurrentKey(), ids.Crecimiento);
+  g->acMFind->trigger();
+  EXPECT_EQ(fd.findtab.data(), g->queM);
+  fd.SetFindText(QString::fromUtf8("maíz"));
+  EXPECT_TRUE(fd.fdFind());
+  EXPECT_EQ(g->queM->CellText(g->queM->Current(), 0), QString::fromUtf8(fixtures::names::MezclaManual));
+  fd.hide();
 }
 
 }  // namespace
