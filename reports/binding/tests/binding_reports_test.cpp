@@ -425,3 +425,24 @@ TEST_F(BindingReportsTest, ContributionOfTheHandMadeMix) {
 
 }  // namespace
 }  // namespace vorl::reports
+
+namespace vorl::reports {
+namespace {
+
+TEST_F(BindingReportsTest, MixDataSetsFollowTheSortCodeAndRefuseAnUnknownOne) {
+  const std::int32_t IdM = ids_.Mezclas.back();
+  const TDataRows byName = ReadMixItems(dm_, IdM, ids_.Precio);
+  const TDataRows byQuantity = ReadMixItems(dm_, IdM, ids_.Precio, kMixReportOrder);
+  ASSERT_EQ(byName.size(), byQuantity.size());
+  ASSERT_GT(byName.size(), 2u);
+  for (std::size_t i = 1; i < byQuantity.size(); ++i)
+    EXPECT_GE(byQuantity[i - 1].AsCurrency(qmmi::Valor), byQuantity[i].AsCurrency(qmmi::Valor));
+  EXPECT_THROW(ReadMixItems(dm_, IdM, ids_.Precio, 12), ReportDataError);
+  EXPECT_THROW(ReadMixItems(dm_, IdM, ids_.Precio, -1), ReportDataError);
+  EXPECT_THROW(ReadMezclaRow(dm_, 999999), std::runtime_error);
+  // Before the window made DET, a mix has no content rows.
+  EXPECT_TRUE(ReadMixContents(dm_, IdM).empty());
+}
+
+}  // namespace
+}  // namespace vorl::reports
