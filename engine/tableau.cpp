@@ -23,7 +23,7 @@ void TTableau::Resize(std::int32_t cols, std::int32_t rows) {
   void* p = std::aligned_alloc(kAlign, bytes);
   if (p == nullptr) throw std::bad_alloc();
   data_.reset(static_cast<double*>(p));
-  Clear();
+  Clear();  // the tableau starts all zero
 }
 
 void TTableau::Clear() {
