@@ -1,0 +1,59 @@
+// The groups window's row operations: a new group with full catalogues, an
+// edited group, a deleted group with everything it held, a renamed working
+// copy; bad input and failures leave the file as it was.
+#include <gtest/gtest.h>
+
+#include "group_rows.h"
+#include "sample_kfx.h"
+
+namespace vorl::dbtest {
+namespace {
+
+class GroupRowsTest : public SampleKfxTest {};
+
+TEST_F(GroupRowsTest, NewGroupListsEveryIngredientAndNutrientTicked) {
+  const std::int32_t g = InsertarGrupo(dm, "Ponedoras", ids.precio);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {g}), ids.precio);
+  EXPECT_EQ(Count("EI WHERE IdG = ? AND Used = 1", {g}), Count("Ins"));
+  EXPECT_EQ(Count("EN WHERE IdG = ? AND Used = 1", {g}), Count("Nut"));
+  // Without a price nutrient the column stays empty.
+  const std::int32_t h = InsertarGrupo(dm, "Cerdos", std::nullopt);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {h}), std::nullopt);
+}
+
+TEST_F(GroupRowsTest, BadNamesAndMissingRowsChangeNothing) {
+  const TableSnapshot before = Snapshot();
+  for (const std::string& name : {std::string(), std::string("   "), std::string(26, 'x')}) {
+    SCOPED_TRACE("[" + name + "]");
+    EXPECT_THROW(InsertarGrupo(dm, name, ids.precio), db::DatabaseError);
+    EXPECT_THROW(EditarGrupo(dm, ids.grupo, name, ids.precio), db::DatabaseError);
+  }
+  EXPECT_THROW(EditarGrupo(dm, 9999, "Nadie", ids.precio), db::DatabaseError);
+  EXPECT_THROW(RenombrarFormulaTemporal(dm, 9999, "Nadie"), db::DatabaseError);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(GroupRowsTest, EditAndDelete) {
+  EditarGrupo(dm, ids.grupo, "Aves", std::nullopt);
+  EXPECT_EQ(Rows("SELECT Nombre, Precio FROM Grupos WHERE Id = ?", {ids.grupo}),
+            std::vector<std::string>{"Aves|NULL"});
+  const std::int32_t other = AddGroup("Cerdos");
+  EliminarGrupo(dm, ids.grupo);
+  EXPECT_EQ(Count("Grupos WHERE Id = ?", {ids.grupo}), 0);
+  EXPECT_EQ(Count("Formulas WHERE IdG = ?", {ids.grupo}), 0);
+  EXPECT_EQ(Count("RIns WHERE IdF = ?", {ids.formula}), 0);
+  EXPECT_EQ(Count("EI WHERE IdG = ?", {ids.grupo}), 0);
+  EXPECT_EQ(Count("EI WHERE IdG = ?", {other}), Count("Ins"));
+}
+
+TEST_F(GroupRowsTest, RenameWorkingCopy) {
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  RenombrarFormulaTemporal(dm, t, "Nombre nuevo");
+  EXPECT_EQ(Rows("SELECT Nombre FROM temp.TF WHERE Id = ?", {t}), std::vector<std::string>{"Nombre nuevo"});
+  EXPECT_THROW(RenombrarFormulaTemporal(dm, t, " "), db::DatabaseError);
+  EXPECT_THROW(RenombrarFormulaTemporal(dm, t, std::string(41, 'y')), db::DatabaseError);
+  EXPECT_EQ(Rows("SELECT Nombre FROM temp.TF WHERE Id = ?", {t}), std::vector<std::string>{"Nombre nuevo"});
+}
+
+}  // namespace
+}  // namespace vorl::dbtest
