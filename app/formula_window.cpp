@@ -27,6 +27,8 @@
 #include "helpers.h"
 #include "main_window.h"
 #include "mix_abs.h"
+#include "mix_af.h"
+#include "report_commands.h"
 #include "restriction_grid.h"
 #include "tdm_kfx.h"
 #include "ui_services.h"
@@ -532,13 +534,48 @@ void TfFor::FitPanels() {
 TfForAF::TfForAF(QWidget* Parent) : TfFor(Parent) {
   setObjectName("fForAF");
   EnableResultCommands(false);
+  connect(acRep_Sol, &QAction::triggered, this, Guarded([this] { acRep_SolExecute(); }));
+  connect(acRep_Sens, &QAction::triggered, this, Guarded([this] { acRep_SensExecute(); }));
+  connect(acAporte, &QAction::triggered, this, Guarded([this] { acAporteExecute(); }));
+  connect(acBatch, &QAction::triggered, this, Guarded([this] { acBatchExecute(); }));
+}
+
+TMixAF& TfForAF::SolvedMix() {
+  auto* mix = dynamic_cast<TMixAF*>(Mix.get());
+  if (!mix || !Solved()) throw std::logic_error("La fórmula no tiene una solución para el reporte.");
+  PrepareReports();
+  return *mix;
+}
+
+void TfForAF::acRep_SolExecute() {
+  // Off while the report is built, on again afterwards, also when it failed.
+  acRep_Sol->setEnabled(false);
+  struct TEnableAgain {
+    TfForAF* form;
+    ~TEnableAgain() { form->acRep_Sol->setEnabled(form->Solved() && form->Mix != nullptr); }
+  } enableAgain{this};
+  PrintSolutionInGridOrder(SolvedMix(), dbgI->ClauseCode());
+}
+
+void TfForAF::acRep_SensExecute() { SolvedMix().PrintSensibilidad(); }
+
+void TfForAF::acAporteExecute() { SolvedMix().PrintAporteNutricional(); }
+
+void TfForAF::acBatchExecute() {
+  TMixAF& mix = SolvedMix();
+  double peso = KgPerTon;
+  const std::string prompt = "Ingrese el peso del lote (" + std::string(UnitKg) + ")";
+  if (!InputCurr("Hacer lote", prompt, peso)) return;
+  const auto amount = Currency::TryFromDouble(peso);
+  if (!amount) throw std::range_error("El peso del lote no cabe en un importe.");
+  mix.PrintBatch(*amount);
 }
 
 void TfForAF::InitMix() {
   TFormulaQueries queries(*dmKFX, R.tIdM, R.Precio);
   // The engine reads the rows in the order the grids show them.
   queries.SetOrder(dbgI->ClauseCode(), dbgN->ClauseCode());
-  Mix = std::make_unique<TMixABS>(R, queries);
+  Mix = std::make_unique<TMixAF>(R, queries);
 }
 
 void TfForAF::CloseMix() { TfFor::CloseMix(); }

@@ -130,6 +130,8 @@ private:
   bool closing_ = false;
 };
 
+class TMixAF;
+
 class TfForAF : public TfFor {
   Q_OBJECT
 public:
@@ -138,8 +140,18 @@ public:
   void CloseMix() override;
   void acMCExecute() override;
 
+  // The four reports of the last solve.
+  void acRep_SolExecute();
+  void acRep_SensExecute();
+  void acAporteExecute();
+  void acBatchExecute();
+
 protected:
   void EnableResultCommands(bool On) override;
+
+private:
+  // The engine object of the last completed solve; throws when there is none.
+  TMixAF& SolvedMix();
 };
 
 // The difference text of CalcDif: the new cost against the previous one.

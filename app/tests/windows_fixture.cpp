@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QTest>
 
+#include "engine_prompts.h"
 #include "form_registry.h"
 #include "restriction_grid.h"
 #include "sql_table_model.h"
@@ -12,6 +13,7 @@
 namespace vorl::testing {
 
 TWindowsFixture::TWindowsFixture(bool ReadOnly) {
+  InstallEnginePrompts();
   path = TempPath("AVES.KFX").toStdString();
   ids = fixtures::CreatePoultryDatabase(dm, path);
   if (ReadOnly) {

@@ -1,0 +1,170 @@
+// The formula window's four reports: enabled only by a completed solve, one
+// workbook of each kind opened through the application, the batch prompt,
+// and a report that cannot be saved.
+#include <QDir>
+#include <QLocale>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "action_updater.h"
+#include "helpers.h"
+#include "report_commands.h"
+#include "restriction_grid.h"
+#include "sql_table_model.h"
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+class FormulaReports : public TWindowsFixture {
+protected:
+  FormulaReports() : savedTmp_(qgetenv("TMPDIR")) {
+    QDir().mkpath(reportsDir);
+    qputenv("TMPDIR", reportsDir.toUtf8());
+  }
+  ~FormulaReports() override { qputenv("TMPDIR", savedTmp_); }
+
+  QStringList Workbooks() const { return QDir(reportsDir).entryList({"*.xls"}, QDir::Files, QDir::Name); }
+  QStringList Opened() const {
+    QStringList files;
+    for (const QString& line : ui.Log)
+      if (line.startsWith("open file://")) files << QUrl(line.mid(5)).toLocalFile();
+    return files;
+  }
+  // xlrd reads the workbook and answers with its sheet names.
+  QString SheetsByXlrd(const QString& path) {
+    QProcess p;
+    p.start("/usr/bin/python3",
+            {"-c", "import sys, xlrd; print(','.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))", path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return "error: " + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  }
+  bool HaveXlrd() {
+    return QProcess::execute("/usr/bin/python3", {"-c", "import xlrd"}) == 0;
+  }
+
+  QString reportsDir = TempPath("reportes");
+  QByteArray savedTmp_;
+};
+
+TEST_F(FormulaReports, EachCommandWritesOneWorkbookOfItsKindAndOpensIt) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+
+  struct Case {
+    QAction* action;
+    const char* prefix;
+  };
+  ui.Inputs = {QString("1000")};
+  for (const Case& c : {Case{f->acRep_Sol, "Sol-"}, {f->acRep_Sens, "Sens-"}, {f->acAporte, "Aporte-"},
+                        {f->acBatch, "Batch-"}}) {
+    SCOPED_TRACE(c.prefix);
+    ui.Clear();
+    const QStringList before = Workbooks();
+    ASSERT_TRUE(c.action->isEnabled());
+    c.action->trigger();
+    EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+    QStringList made = Workbooks();
+    for (const QString& old : before) made.removeAll(old);
+    ASSERT_EQ(made.size(), 1) << Workbooks().join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression(QString("^") + c.prefix + "\\d{6}-\\d{6}\\.xls$").match(made[0]).hasMatch())
+        << made[0].toStdString();
+    const QString path = QDir(reportsDir).filePath(made[0]);
+    ASSERT_EQ(Opened(), QStringList{QFileInfo(path).absoluteFilePath()});
+    if (HaveXlrd()) {
+      const QString sheets = SheetsByXlrd(path);
+      EXPECT_FALSE(sheets.startsWith("error")) << sheets.toStdString();
+    }
+  }
+  // The batch prompt and its starting value.
+  bool asked = false;
+  for (const QString& line : ui.Log) asked |= line == "input: Hacer lote / Ingrese el peso del lote (Kg) [1000]";
+  EXPECT_TRUE(asked) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(f->acRep_Sol->isEnabled());
+}
+
+TEST_F(FormulaReports, CancellingTheBatchPromptWritesNothing) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ui.Clear();
+  ui.Inputs = {std::nullopt};
+  f->acBatch->trigger();
+  EXPECT_TRUE(Workbooks().isEmpty());
+  EXPECT_TRUE(Opened().isEmpty());
+  // Text that is no number is refused by the prompt itself.
+  ui.Inputs = {QString("mucho"), std::nullopt};
+  f->acBatch->trigger();
+  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("information: No es un valor numérico."))) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(Workbooks().isEmpty());
+}
+
+TEST_F(FormulaReports, OnlyACompletedSolveEnablesThem) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  const auto enabled = [&] {
+    TActionUpdater::Instance().UpdateAll();
+    return f->acRep_Sol->isEnabled() + f->acRep_Sens->isEnabled() + f->acAporte->isEnabled() + f->acBatch->isEnabled();
+  };
+  EXPECT_EQ(enabled(), 0);
+  PressF9(*f);
+  EXPECT_EQ(enabled(), 4);
+  auto& q = f->dbgI->Query();
+  for (int r = 0; r < q.RecordCount(); ++r)
+    if (f->dbgI->Status(r) != 0) dm.SeleccionarRI(f->R.tIdM, *f->dbgI->ItemId(r));
+  PressF9(*f);
+  EXPECT_EQ(enabled(), 0);
+  EXPECT_TRUE(Workbooks().isEmpty());
+}
+
+TEST_F(FormulaReports, AReportThatCannotBeSavedShowsItsMessageAndTheWindowGoesOn) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ui.Clear();
+  qputenv("TMPDIR", TempPath("no/such/folder").toUtf8());
+  f->acRep_Sol->trigger();
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(Opened().isEmpty());
+  EXPECT_TRUE(f->acRep_Sol->isEnabled());
+  // Once the folder is back, the same command works.
+  qputenv("TMPDIR", reportsDir.toUtf8());
+  ui.Clear();
+  f->acRep_Sol->trigger();
+  EXPECT_EQ(Workbooks().size(), 1);
+  EXPECT_EQ(Opened().size(), 1);
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST(UserReportFormat, FollowsTheUsersLocale) {
+  const QLocale saved;
+  const char separator = FormatSettings.DecimalSeparator;
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  FormatSettings.DecimalSeparator = ',';
+  const reports::TReportFormat es = UserReportFormat();
+  EXPECT_EQ(es.DecimalSeparator, ",");
+  EXPECT_EQ(es.ThousandSeparator, ".");
+  EXPECT_EQ(es.ShortDateFormat.find('t'), std::string::npos);
+  EXPECT_NE(es.ShortDateFormat.find('y'), std::string::npos);
+  EXPECT_NE(es.LongTimeFormat.find("mm"), std::string::npos);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  FormatSettings.DecimalSeparator = '.';
+  const reports::TReportFormat us = UserReportFormat();
+  EXPECT_EQ(us.DecimalSeparator, ".");
+  EXPECT_EQ(us.ThousandSeparator, ",");
+  EXPECT_EQ(us.LongTimeFormat.find("AP"), std::string::npos);
+  QLocale::setDefault(saved);
+  FormatSettings.DecimalSeparator = separator;
+}
+
+}  // namespace
+}  // namespace vorl::testing
