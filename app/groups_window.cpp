@@ -356,7 +356,11 @@ void TfGrupo::BuildLayout() {
   connect(dbgM, &QAbstractItemView::doubleClicked, this, Guarded([this] { acMEditExecute(); }));
   // The lists follow the current group; moving off an edited group keeps its changes.
   connect(tab, &TSqlTableModel::CurrentChanged, this, Guarded([this] {
-            if (state_ == TState::Edit && editedId_ != GroupId()) acGrPostExecute();
+            if (state_ == TState::Edit && editedId_ != GroupId()) {
+              const auto target = GroupId();
+              acGrPostExecute();
+              if (target) tab->LocateKey(*target);
+            }
             if (opened_) OpenDetails();
           }));
   // Showing a catalogue page puts the selection on the names.

@@ -353,3 +353,21 @@ TEST_F(GroupsWindow, FindSearchesTheListOfItsPage) {
 
 }  // namespace
 }  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(GroupsWindow, MovingOffAnEditedGroupKeepsItsChangesAndTheNewRow) {
+  TfGrupo* g = Groups();
+  const std::int32_t second = NewGroup("Ponedoras");
+  ASSERT_TRUE(g->tab->LocateKey(ids.Grupo));
+  g->acGrEditExecute();
+  g->edNombre->setText("Pollos");
+  g->tab->LocateKey(second);
+  EXPECT_EQ(g->State(), TfGrupo::TState::Browse);
+  EXPECT_EQ(g->GroupId(), second);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos WHERE Nombre = 'Pollos' AND Id = " + std::to_string(ids.Grupo)), 1);
+}
+
+}  // namespace
+}  // namespace vorl::testing
