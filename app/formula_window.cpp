@@ -327,10 +327,10 @@ void TfFor::BuildLayout() {
     split->addWidget(w);
     return w;
   };
-  leftPanel_ = panel("Restricciones de Insumos", tbI, dbgI, TRestrictionGrid::TKind::Ingredients,
+  panel("Restricciones de Insumos", tbI, dbgI, TRestrictionGrid::TKind::Ingredients,
                      {acRIEdit, acPx, acRIAdd, acRIDel});
   tbI->setObjectName("tbI");
-  rightPanel_ = panel("Restricciones de Nutrientes", tbN, dbgN, TRestrictionGrid::TKind::Nutrients,
+  panel("Restricciones de Nutrientes", tbN, dbgN, TRestrictionGrid::TKind::Nutrients,
                       {acRNEdit, acRNAdd, acRNDel, acFactor, acInsp});
   tbN->setObjectName("tbN");
   outer->addWidget(pages, 1);
@@ -525,9 +525,7 @@ void TfFor::resizeEvent(QResizeEvent* e) {
 void TfFor::FitPanels() {
   const int w = split->width();
   split->setSizes({w / 2, w - w / 2});
-  tbI->setToolButtonStyle(leftPanel_->width() > kIngredientBarCaptions || w / 2 > kIngredientBarCaptions
-                              ? Qt::ToolButtonTextBesideIcon
-                              : Qt::ToolButtonIconOnly);
+  tbI->setToolButtonStyle(w / 2 > kIngredientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
   tbN->setToolButtonStyle(w - w / 2 > kNutrientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 

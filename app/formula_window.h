@@ -123,8 +123,6 @@ private:
   bool Writable() const;
 
   QMenu* menu_ = nullptr;
-  QWidget* leftPanel_ = nullptr;
-  QWidget* rightPanel_ = nullptr;
   QString shownName_;
   bool solved_ = false;
   bool closing_ = false;

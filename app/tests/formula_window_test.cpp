@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
+#include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 #include <set>
 
@@ -359,6 +361,33 @@ TEST_F(FormulaWindow, AFailedNamePostOffersAbortAndRetry) {
   f->btPost->click();
   EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Crecimiento 2"));
   EXPECT_FALSE(f->btPost->isEnabled());
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, PanelsShareTheWidthAndNarrowToolBarsLoseTheirCaptions) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  struct Case {
+    int width;
+    Qt::ToolButtonStyle ingredients, nutrients;
+  };
+  SubOf(f)->showNormal();
+  for (const Case& c : {Case{1200, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextBesideIcon},
+                        Case{700, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}}) {
+    SCOPED_TRACE(c.width);
+    SubOf(f)->resize(c.width + 20, 500);
+    ProcessEvents();
+    const QList<int> sizes = f->split->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LE(std::abs(sizes[0] - sizes[1]), f->split->handleWidth() + 1);
+    EXPECT_EQ(f->tbI->toolButtonStyle(), c.ingredients);
+    EXPECT_EQ(f->tbN->toolButtonStyle(), c.nutrients);
+  }
 }
 
 }  // namespace
