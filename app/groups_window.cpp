@@ -280,7 +280,7 @@ void TfGrupo::BuildLayout() {
 
   dbg = new TListGrid(0, left);
   dbg->setObjectName("dbg");
-  dbg->SetDataModel(tab);
+  dbg->SetListModel(tab);
   dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbg->setSelectionMode(QAbstractItemView::SingleSelection);
   InstallGridEnterKey(dbg);
@@ -304,23 +304,23 @@ void TfGrupo::BuildLayout() {
   };
   dbgF = new TListGrid(1, pc);
   dbgF->setObjectName("dbgF");
-  dbgF->SetDataModel(queF);
+  dbgF->SetListModel(queF);
   dbgF->SetSortLines(Lines(FormulaSortClauses));
   dbgF->setEditTriggers(QAbstractItemView::NoEditTriggers);
   InstallGridEnterKey(dbgF);
   dbgM = new TListGrid(2, pc);
   dbgM->setObjectName("dbgM");
-  dbgM->SetDataModel(queM);
+  dbgM->SetListModel(queM);
   dbgM->SetSortLines(Lines(MixListSortClauses));
   dbgM->setEditTriggers(QAbstractItemView::NoEditTriggers);
   InstallGridEnterKey(dbgM);
   dbgEN = new TListGrid(3, pc);
   dbgEN->setObjectName("dbgEN");
-  dbgEN->SetDataModel(queEN);
+  dbgEN->SetListModel(queEN);
   dbgEN->SetSortLines(Lines(CatalogueSortClauses));
   dbgEI = new TListGrid(4, pc);
   dbgEI->setObjectName("dbgEI");
-  dbgEI->SetDataModel(queEI);
+  dbgEI->SetListModel(queEI);
   dbgEI->SetSortLines(Lines(CatalogueSortClauses));
   for (TListGrid* g : {dbg, dbgF, dbgM})
     g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);

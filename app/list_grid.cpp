@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -48,6 +49,14 @@ bool DecodeDraggedRows(const QMimeData* Data, TDraggedRows& Rows) {
 }
 
 TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) {}
+
+void TListGrid::SetListModel(TSqlTableModel* Model) {
+  SetDataModel(Model);
+  // A title click on an empty list does nothing: no order, no bold title.
+  const auto clickable = [this] { horizontalHeader()->setSectionsClickable(DataModel() && !DataModel()->IsEmpty()); };
+  connect(Model, &QAbstractItemModel::modelReset, this, clickable);
+  clickable();
+}
 
 std::vector<std::int64_t> TListGrid::SelectedIds() const {
   std::vector<std::int64_t> ids;

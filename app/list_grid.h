@@ -32,6 +32,8 @@ class TListGrid : public TDbGrid {
 public:
   explicit TListGrid(int Tag, QWidget* Parent = nullptr);
   int Tag() const { return tag_; }
+  // The grid's list; its titles are clickable only while it has rows.
+  void SetListModel(TSqlTableModel* Model);
 
   // The ids of the selected rows, in the grid's order.
   std::vector<std::int64_t> SelectedIds() const;

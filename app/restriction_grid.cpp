@@ -62,6 +62,9 @@ TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
   // The row indicator wide enough for three-digit row numbers.
   verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("999") + 8);
   SetDataModel(query_);
+  // A title click on an empty list does nothing: no order, no bold title.
+  connect(query_, &QAbstractItemModel::modelReset, this,
+          [this] { horizontalHeader()->setSectionsClickable(!query_->IsEmpty()); });
 
   connect(this, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& i) {
             if (i.isValid()) emit CellActivated(i.column());

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "action_updater.h"
+#include "custom_events.h"
 #include "formula_queries.h"
 #include "helpers.h"
 #include "restriction_grid.h"
@@ -388,6 +389,22 @@ TEST_F(FormulaWindow, PanelsShareTheWidthAndNarrowToolBarsLoseTheirCaptions) {
     EXPECT_EQ(f->tbI->toolButtonStyle(), c.ingredients);
     EXPECT_EQ(f->tbN->toolButtonStyle(), c.nutrients);
   }
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, AFormulaThatIsGoneOpensNoWindow) {
+  const int before = ChildCount();
+  MezclaData.IdG = ids.Grupo;
+  MezclaData.Precio = ids.Precio;
+  PostMsg(main.get(), WM_MAIN_CMD, kMainCmdFormulaWindow, 9999);
+  ProcessEvents();
+  EXPECT_EQ(ChildCount(), before);
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
 }
 
 }  // namespace

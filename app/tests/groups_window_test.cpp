@@ -371,3 +371,24 @@ TEST_F(GroupsWindow, MovingOffAnEditedGroupKeepsItsChangesAndTheNewRow) {
 
 }  // namespace
 }  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(GroupsWindow, ATitleClickOnAnEmptyListChangesNothing) {
+  TfGrupo* g = Groups();
+  NewGroup("Ponedoras");
+  ASSERT_EQ(g->queF->RecordCount(), 0);
+  const QString line = g->queF->SqlLines().value(4);
+  QHeaderView* h = g->dbgF->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 20, h->height() / 2));
+  EXPECT_EQ(g->queF->SqlLines().value(4), line);
+  EXPECT_EQ(g->queF->SortColumn(), -1);
+  // With rows the same click sorts.
+  ASSERT_TRUE(g->tab->LocateKey(ids.Grupo));
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 20, h->height() / 2));
+  EXPECT_EQ(g->queF->SqlLines().value(4), "Nombre COLLATE ES DESC");
+}
+
+}  // namespace
+}  // namespace vorl::testing
