@@ -2,6 +2,7 @@
 // workbook of each kind opened through the application, the batch prompt,
 // and a report that cannot be saved.
 #include <QDir>
+#include <QHeaderView>
 #include <QLocale>
 #include <QFileInfo>
 #include <QProcess>
@@ -164,6 +165,45 @@ TEST(UserReportFormat, FollowsTheUsersLocale) {
   EXPECT_EQ(us.LongTimeFormat.find("AP"), std::string::npos);
   QLocale::setDefault(saved);
   FormatSettings.DecimalSeparator = separator;
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaReports, TheSolutionListsIngredientsInTheGridsOrder) {
+  if (!HaveXlrd()) GTEST_SKIP() << "xlrd is not installed";
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  // The user sorts the ingredients by price after the solve (the engine read
+  // them by name).
+  f->dbgI->horizontalHeader()->sectionClicked(kColPrecioUnidad);
+  ASSERT_EQ(f->dbgI->ClauseCode(), 4);
+  QStringList shown;
+  auto& q = f->dbgI->Query();
+  for (int r = 0; r < q.RecordCount(); ++r)
+    if (f->dbgI->Status(r) >= 3) shown << q.CellText(r, kColNombre);
+  ASSERT_GT(shown.size(), 3);
+
+  ui.Clear();
+  f->acRep_Sol->trigger();
+  ASSERT_EQ(Workbooks().size(), 1) << ui.Log.join('\n').toStdString();
+  QProcess p;
+  p.start("/usr/bin/python3",
+          {"-c",
+           "import sys, xlrd\n"
+           "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+           "for r in range(12, s.nrows):\n"
+           "    v = s.cell_value(r, 1)\n"
+           "    if not v: break\n"
+           "    sys.stdout.buffer.write((v + '\\n').encode('utf-8'))\n",
+           QDir(reportsDir).filePath(Workbooks()[0])});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QStringList listed = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(listed.mid(0, shown.size()), shown) << QString::fromUtf8(p.readAllStandardError()).toStdString();
 }
 
 }  // namespace
