@@ -3,6 +3,7 @@
 // VORL_SCREENSHOT_DIR names the folder (the virtual-display test sets it).
 #include <QDir>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 
 #include "windows_fixture.h"
@@ -31,6 +32,9 @@ TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
   ASSERT_NE(Groups(), nullptr);
   Activate(Groups());
   Shot("groups_window.png");
+  Groups()->pc->setCurrentIndex(3);
+  Shot("groups_window_ingredients.png");
+  Groups()->pc->setCurrentIndex(0);
 
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
