@@ -409,3 +409,34 @@ TEST_F(FormulaWindow, AFormulaThatIsGoneOpensNoWindow) {
 
 }  // namespace
 }  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, NamesMissingFromTheGroupsCatalogueAreStruckThrough) {
+  const std::int32_t maiz = ids.Ins(fixtures::names::Maiz);
+  const std::int32_t proteina = ids.Nut(fixtures::names::Proteina);
+  dm.Db().Execute("DELETE FROM EI WHERE IdG = ? AND IdI = ?", ids.Grupo, maiz);
+  dm.Db().Execute("DELETE FROM EN WHERE IdG = ? AND IdN = ?", ids.Grupo, proteina);
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(VarArrayContains(f->InsCatError, maiz));
+  EXPECT_TRUE(VarArrayContains(f->NutCatError, proteina));
+  for (auto [grid, missing] : {std::pair{f->dbgI, maiz}, {f->dbgN, proteina}}) {
+    auto& q = grid->Query();
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      const QModelIndex name = q.index(r, kColNombre);
+      const bool struck = q.data(name, Qt::FontRole).value<QFont>().strikeOut();
+      const bool listed = grid->ItemId(r) != missing;
+      SCOPED_TRACE(q.CellText(r, kColNombre).toStdString());
+      // A switched-off row is only grey.
+      EXPECT_EQ(struck, !listed && grid->Status(r) != 0);
+      if (!listed && grid->Status(r) != 0) {
+        EXPECT_EQ(q.data(name, Qt::ForegroundRole).value<QColor>(), kNotInCatalogueColour);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing
