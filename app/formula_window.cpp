@@ -496,7 +496,7 @@ void TfFor::closeEvent(QCloseEvent* e) {
   }
   bool saved = true;
   if (SaveOnClose() && dmKFX && dmKFX->Connected()) {
-    // A name typed but not accepted is part of what the user saves. When the
+    // A name typed but not accepted is saved with the rest. When the
     // save fails the window stays, so the user can untick the box and close.
     saved = false;
     Guard([&] {
