@@ -10,7 +10,7 @@ out=$root/build-fuzz
 mkdir -p "$out/seeds" "$out/corpus"
 
 clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g -O1 \
-  -I"$root/expressions" "$root"/expressions/*.cpp "$root/expressions/fuzz/expression_fuzzer.cpp" \
+  -I"$root/expressions" -I"$root/engine" "$root"/expressions/*.cpp "$root/expressions/fuzz/expression_fuzzer.cpp" \
   -o "$out/expression_fuzzer"
 
 # Seeds: a settings byte (bit 0 decimal comma, 1 no folding, 2 x = 0,
