@@ -7,6 +7,7 @@
 #include "formula_queries.h"
 #include "helpers.h"
 #include "mix_abs.h"
+#include "mix_af.h"
 #include "save_and_show.h"
 #include "solution_report.h"
 #include "ui_services.h"
@@ -54,29 +55,7 @@ void PrepareReports() {
 void PrintSolutionInGridOrder(TMixABS& Mix, std::int32_t InsOrder) {
   TFormulaQueries q(Mix.Module(), Mix.Queries().WorkingId(), Mix.Queries().PriceNutrient());
   q.SetOrder(InsOrder, Mix.Queries().NutrientOrder());
-
-  reports::TSolucionFormula formula;
-  if (auto row = q.Formula()) {
-    formula.Nombre = row->Nombre;
-    std::tm when{};
-    if (row->Fecha && reports::ParseStoredDateTime(*row->Fecha, when)) formula.Fecha = when;
-  }
-  formula.FechaText = Mix.GetFFechaStr();
-
-  // The rows as the grid shows them: IdF, IdI, NOMBRE, VALOR, MIN, MAX, RESUL, USAR.
-  auto amount = [](const std::optional<Currency>& v) -> reports::TFieldValue {
-    if (v) return *v;
-    return std::monostate{};
-  };
-  reports::TDataRows rows;
-  for (const TIngredientRestriction& r : q.Ingredients())
-    rows.emplace_back(std::vector<reports::TFieldValue>{std::int64_t{r.IdF}, std::int64_t{r.IdI}, r.Nombre,
-                                                        amount(r.Valor), amount(r.Min), amount(r.Max),
-                                                        amount(r.Resul), std::int64_t{r.Usar}});
-
-  reports::PrintSolucionXLS(
-      Mix, formula, rows, [&Mix] { return std::make_unique<TCNFromSol>(Mix.Module(), Mix.InsCol, Mix.D.IdG); },
-      reports::CurrentReportFormat());
+  PrintSolucionXLS(Mix, q);
 }
 
 }  // namespace vorl

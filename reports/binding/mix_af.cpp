@@ -23,9 +23,11 @@ void TMixAF::PrintAporteNutricional() { reports::PrintAporteNutricional(*this); 
 
 void TMixAF::PrintBatch(Currency Peso) { reports::PrintBatch(*this, Peso, reports::CurrentReportFormat()); }
 
-void PrintSolucionXLS(TMixABS& Mix) {
+void PrintSolucionXLS(TMixABS& Mix) { PrintSolucionXLS(Mix, Mix.Queries()); }
+
+void PrintSolucionXLS(TMixABS& Mix, const TFormulaQueries& Queries) {
   reports::TSolucionFormula formula;
-  if (auto row = Mix.Queries().Formula()) {
+  if (auto row = Queries.Formula()) {
     formula.Nombre = row->Nombre;
     std::tm when{};
     if (row->Fecha && reports::ParseStoredDateTime(*row->Fecha, when)) formula.Fecha = when;
@@ -39,7 +41,7 @@ void PrintSolucionXLS(TMixABS& Mix) {
     return std::monostate{};
   };
   reports::TDataRows rows;
-  for (const TIngredientRestriction& r : Mix.Queries().Ingredients()) {
+  for (const TIngredientRestriction& r : Queries.Ingredients()) {
     std::vector<reports::TFieldValue> f;
     f.reserve(8);
     f.emplace_back(std::int64_t{r.IdF});

@@ -22,5 +22,8 @@ public:
 // ingredient restrictions in the grid's current order, the content of the
 // solution over the group's nutrient list.
 void PrintSolucionXLS(TMixABS& Mix);
+// The same with the ingredient rows in the order of the given queries (the
+// order the formula window's grid shows).
+void PrintSolucionXLS(TMixABS& Mix, const TFormulaQueries& Queries);
 
 }  // namespace vorl
