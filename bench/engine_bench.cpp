@@ -12,6 +12,7 @@
 
 #include "formula_generator.h"
 #include "glpk_oracle.h"
+#include "generated_to_memory.h"
 #include "in_memory_mix.h"
 
 using namespace vorl;
@@ -32,20 +33,6 @@ struct Workload {
   std::vector<GeneratedFormula> generated;
   std::vector<std::shared_ptr<const MemFormula>> memory;
 };
-
-MemFormula ToMemory(const GeneratedFormula& g) {
-  MemFormula f;
-  for (const auto& in : g.ingredients)
-    f.ingredients.push_back(MemIngredient{in.codigo, in.nombre, in.precio, in.min, in.max});
-  for (const auto& n : g.nutrients)
-    f.nutrients.push_back(MemNutrient{n.codigo, n.nombre, n.unidad, n.min, n.max});
-  for (const auto& row : g.contents) {
-    std::vector<double> values;
-    for (Currency c : row) values.push_back(c.ToDouble());
-    f.contents.push_back(std::move(values));
-  }
-  return f;
-}
 
 const Workload& WorkloadOf(int sizeIndex) {
   static std::vector<Workload> all = [] {

@@ -27,6 +27,7 @@
 
 #include "formula_generator.h"
 #include "glpk_oracle.h"
+#include "generated_to_memory.h"
 #include "in_memory_mix.h"
 
 using namespace vorl;
@@ -41,20 +42,6 @@ constexpr std::size_t kFormulas = 1000;
 constexpr std::size_t kFormulas = 3000;
 #endif
 constexpr std::uint64_t kSeed = 20260312;
-
-MemFormula ToMemory(const GeneratedFormula& g) {
-  MemFormula f;
-  for (const auto& in : g.ingredients)
-    f.ingredients.push_back(MemIngredient{in.codigo, in.nombre, in.precio, in.min, in.max});
-  for (const auto& n : g.nutrients)
-    f.nutrients.push_back(MemNutrient{n.codigo, n.nombre, n.unidad, n.min, n.max});
-  for (const auto& row : g.contents) {
-    std::vector<double> values;
-    for (Currency c : row) values.push_back(c.ToDouble());
-    f.contents.push_back(std::move(values));
-  }
-  return f;
-}
 
 bool Near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
 // Single-precision figures keep about seven digits.
