@@ -9,6 +9,7 @@
 
 #include "cn_from_sol.h"
 #include "operation_helpers.h"
+#include "stored_date.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
@@ -17,33 +18,6 @@ namespace {
 const Currency kNoIngredientMaximum = Currency::FromInt(100);
 
 bool IsEquality(Currency min, Currency max) { return min == max && !min.IsZero(); }
-
-// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD", as the file stores dates.
-bool ParseStoredDate(const std::string& text, std::tm& out) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  char tail = 0;
-  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s,
-                            &tail);
-  if (n != 3 && n != 6) return false;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-      s > 60)
-    return false;
-  out = std::tm{};
-  out.tm_year = y - 1900;
-  out.tm_mon = mo - 1;
-  out.tm_mday = d;
-  out.tm_hour = h;
-  out.tm_min = mi;
-  out.tm_sec = s;
-  out.tm_isdst = -1;
-  // Fills the day of the week and of the year that some formats print.
-  std::tm probe = out;
-  if (std::mktime(&probe) != static_cast<std::time_t>(-1)) {
-    out.tm_wday = probe.tm_wday;
-    out.tm_yday = probe.tm_yday;
-  }
-  return true;
-}
 
 std::string StoredDate(std::time_t when) {
   std::tm local{};
@@ -212,7 +186,7 @@ std::string TMixABS::GetFFechaStr() {
   auto row = q_.Formula();
   if (!row || !row->Fecha || row->Fecha->empty()) return {};
   std::tm when{};
-  if (!ParseStoredDate(*row->Fecha, when)) return *row->Fecha;
+  if (!ParseStoredDateTime(*row->Fecha, when)) return *row->Fecha;
   const bool withTime = when.tm_hour != 0 || when.tm_min != 0 || when.tm_sec != 0;
   return dateText_ ? dateText_(when, withTime) : LocaleDateTimeText(when, withTime);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "currency.h"
+#include "stored_date.h"
 
 namespace vorl::reports {
 
@@ -40,6 +41,6 @@ std::string DateTimeFieldText(const std::tm& when, const TReportFormat& fmt);
 
 // Parses "YYYY-MM-DD HH:MM:SS" (or the date alone) as stored in the database
 // file; false on any other text.
-bool ParseStoredDateTime(const std::string& text, std::tm& out);
+using vorl::ParseStoredDateTime;
 
 }  // namespace vorl::reports
