@@ -39,7 +39,8 @@ reports::TReportFormat UserReportFormat() {
   fmt.DecimalSeparator = std::string(1, FormatSettings.DecimalSeparator);
   const QString group = locale.groupSeparator();
   fmt.ThousandSeparator = group.toStdString();
-  if (fmt.ThousandSeparator == fmt.DecimalSeparator) fmt.ThousandSeparator = fmt.DecimalSeparator == "." ? "," : ".";
+  if (fmt.ThousandSeparator == fmt.DecimalSeparator)
+    fmt.ThousandSeparator.assign(1, fmt.DecimalSeparator == "." ? ',' : '.');
   const std::string date = Pattern(locale.dateFormat(QLocale::ShortFormat));
   const std::string time = Pattern(locale.timeFormat(QLocale::LongFormat));
   if (!date.empty()) fmt.ShortDateFormat = date;
