@@ -14,25 +14,13 @@
 #include "formula_queries.h"
 #include "kfx_test_support.h"
 #include "mix_abs.h"
+#include "fixed_clock.h"
 #include "poultry_database.h"
 
 using namespace vorl;
 namespace names = vorl::fixtures::names;
 
 namespace {
-
-// 2026-03-09 14:30:05 local time.
-std::time_t FixedClock() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 2;
-  t.tm_mday = 9;
-  t.tm_hour = 14;
-  t.tm_min = 30;
-  t.tm_sec = 5;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
 
 struct RowState {
   std::optional<Currency> min, max, resul;
@@ -67,7 +55,7 @@ protected:
     TFormulaQueries q(dm, T, ids.Precio);
     q.SetOrder(insOrder, kDefaultRestrictionOrder);
     auto mix = std::make_unique<TMixABS>(Data(formula, T), q);
-    mix->SetClock(FixedClock);
+    mix->SetClock(fixtures::FixedClock);
     mix->MezclarMinimoCosto();
     return mix;
   }

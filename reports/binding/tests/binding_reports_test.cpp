@@ -15,6 +15,7 @@
 #include "kfx_host.h"
 #include "mix_af.h"
 #include "mix_window_data.h"
+#include "fixed_clock.h"
 #include "poultry_database.h"
 #include "report_fixture.h"
 #include "report_look.h"
@@ -34,19 +35,6 @@ public:
   void ShowInformation(const std::string&) override {}
   void ShowError(const std::string&, const std::string&) override {}
 };
-
-// 2026-03-09 14:30:05 local time.
-std::time_t FixedClock() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 2;
-  t.tm_mday = 9;
-  t.tm_hour = 14;
-  t.tm_min = 30;
-  t.tm_sec = 5;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
 
 // The fixed-point product of two raw amounts, halves to even, as raw.
 std::int64_t ProductRaw(std::int64_t a, std::int64_t b) {
@@ -117,7 +105,7 @@ protected:
     const std::int32_t T = dm_.GeneraFormulaTemporal(formula);
     dm_.LimpiarState(T);
     auto mix = std::make_unique<TMixAF>(Data(formula, T), TFormulaQueries(dm_, T, ids_.Precio));
-    mix->SetClock(FixedClock);
+    mix->SetClock(fixtures::FixedClock);
     mix->MezclarMinimoCosto();
     return mix;
   }
