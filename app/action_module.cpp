@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "action_updater.h"
+#include "make_action.h"
 #include "guard.h"
 #include "main_window.h"
 #include "mdi_form.h"
@@ -39,17 +40,6 @@ const char* const kTutorialNuevaFormula =
     "https://www.youtube.com/results?search_query=crear+f%C3%B3rmula+alimento+balanceado";
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-QAction* MakeAction(QObject* owner, const char* name, const char* caption, const char* hint) {
-  auto* a = new QAction(U(caption), owner);
-  a->setObjectName(QString::fromLatin1(name));
-  // "Short|Long": the short part is the tool tip, the long one the status line.
-  const QString h = U(hint);
-  const int bar = h.indexOf('|');
-  a->setToolTip(bar < 0 ? h : h.left(bar));
-  a->setStatusTip(bar < 0 ? h : h.mid(bar + 1));
-  return a;
-}
 
 }  // namespace
 

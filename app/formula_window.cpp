@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "action_updater.h"
+#include "make_action.h"
 #include "custom_events.h"
 #include "form_registry.h"
 #include "formula_queries.h"
@@ -64,16 +65,6 @@ QString DateText(const std::optional<std::string>& Fecha) {
   const QDateTime when = QDateTime::fromString(U(*Fecha), "yyyy-MM-dd HH:mm:ss");
   if (!when.isValid()) return U(*Fecha);
   return QLocale().toString(when, QLocale::ShortFormat);
-}
-
-QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint = "") {
-  auto* a = new QAction(U(Caption), Owner);
-  a->setObjectName(QString::fromLatin1(Name));
-  const QString h = U(Hint);
-  const int bar = h.indexOf('|');
-  a->setToolTip(h.isEmpty() ? QString(U(Caption)).remove('&') : bar < 0 ? h : h.left(bar));
-  a->setStatusTip(bar < 0 ? h : h.mid(bar + 1));
-  return a;
 }
 
 QLabel* Caption(const char* Text, QWidget* Parent) {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "action_updater.h"
+#include "make_action.h"
 #include "custom_events.h"
 #include "find_dialog.h"
 #include "form_registry.h"
@@ -53,13 +54,7 @@ constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cam
 
 QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint,
                     TWindowIcon Icon) {
-  auto* a = new QAction(WindowIconOf(Icon), U(Caption), Owner);
-  a->setObjectName(QString::fromLatin1(Name));
-  const QString h = U(Hint);
-  const int bar = h.indexOf('|');
-  a->setToolTip(h.isEmpty() ? QString(U(Caption)).remove('&') : bar < 0 ? h : h.left(bar));
-  a->setStatusTip(bar < 0 ? h : h.mid(bar + 1));
-  return a;
+  return vorl::MakeAction(Owner, Name, Caption, Hint, WindowIconOf(Icon));
 }
 
 template <std::size_t N>
