@@ -168,4 +168,21 @@ private:
   std::unique_ptr<TContMemory> content_;
 };
 
+// Loads the formula and builds its tableau, the steps of a solve before
+// phase 1, so tests can look at the rows or run one step alone.
+inline void BuildTableau(TMixMemory& mix) {
+  mix.InicializaData();
+  mix.CargarInsumos();
+  mix.NutCol = mix.CargarNutrientes();
+  mix.ContarInsumos();
+  mix.ContarNutrientes();
+  mix.ContarRestriccion100();
+  mix.CrearMatrices();
+  std::int32_t Vx, Xx, Ax, Fx;
+  mix.InitVarMatrices(Vx, Xx, Ax, Fx);
+  mix.Restriccion100AMatrices(Vx, Xx, Ax, Fx);
+  mix.DataInsAMatrices(Vx, Xx, Ax, Fx);
+  mix.DataNutAMatrices(Vx, Xx, Ax, Fx);
+}
+
 }  // namespace vorl::memtest

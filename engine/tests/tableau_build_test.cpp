@@ -6,25 +6,6 @@
 using namespace vorl;
 using namespace vorl::memtest;
 
-namespace {
-
-void Build(TMixMemory& mix) {
-  mix.InicializaData();
-  mix.CargarInsumos();
-  mix.NutCol = mix.CargarNutrientes();
-  mix.ContarInsumos();
-  mix.ContarNutrientes();
-  mix.ContarRestriccion100();
-  mix.CrearMatrices();
-  std::int32_t Vx, Xx, Ax, Fx;
-  mix.InitVarMatrices(Vx, Xx, Ax, Fx);
-  mix.Restriccion100AMatrices(Vx, Xx, Ax, Fx);
-  mix.DataInsAMatrices(Vx, Xx, Ax, Fx);
-  mix.DataNutAMatrices(Vx, Xx, Ax, Fx);
-}
-
-}  // namespace
-
 TEST(Tableau, CountsAndRowsOfAFormula) {
   MemFormula f;
   f.AddIngredient("A", "1", "5", "20");
@@ -33,7 +14,7 @@ TEST(Tableau, CountsAndRowsOfAFormula) {
   f.AddNutrient("Proteína", "18", "0", {12.3456, 0.0049, 30});
   f.AddNutrient("Energía", "2.5", "2.5", {1, 2, 3});
   TMixMemory mix(f);
-  Build(mix);
+  BuildTableau(mix);
   EXPECT_EQ(mix.Kv, 3);
   EXPECT_EQ(mix.Kx, 3);
   EXPECT_EQ(mix.Ka, 4);
@@ -115,7 +96,7 @@ TEST(Tableau, WhichLimitsMakeRows) {
     f.AddIngredient("B", "1");
     f.AddNutrient("N", c.nmin, c.nmax, {1, 2});
     TMixMemory mix(f);
-    Build(mix);
+    BuildTableau(mix);
     EXPECT_EQ(mix.Fils, c.fils);
     EXPECT_EQ(mix.Kx, c.kx);
     EXPECT_EQ(mix.Ka, c.ka);
