@@ -17,6 +17,7 @@
 #include "mdi_form.h"
 #include "shared_records.h"
 #include "tdm_kfx.h"
+#include "qt_text.h"
 
 namespace vorl {
 
@@ -38,8 +39,6 @@ const char* const kTutorialComoFormular =
     "https://www.youtube.com/results?search_query=formulaci%C3%B3n+de+raciones+al+m%C3%ADnimo+costo";
 const char* const kTutorialNuevaFormula =
     "https://www.youtube.com/results?search_query=crear+f%C3%B3rmula+alimento+balanceado";
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 

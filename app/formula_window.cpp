@@ -34,13 +34,11 @@
 #include "tdm_kfx.h"
 #include "ui_services.h"
 #include "window_icons.h"
+#include "qt_text.h"
 
 namespace vorl {
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // Tool bars show their captions only while their panel is this wide.
 constexpr int kIngredientBarCaptions = 306;

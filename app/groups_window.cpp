@@ -33,6 +33,7 @@
 #include "tdm_kfx.h"
 #include "ui_services.h"
 #include "window_icons.h"
+#include "qt_text.h"
 
 namespace vorl {
 
@@ -45,8 +46,6 @@ const std::array<const char*, 4> CatalogueSortClauses = {"Used ASC", "Used DESC"
                                                          "Nombre COLLATE ES DESC"};
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";

@@ -19,14 +19,13 @@
 #include "splash.h"
 #include "tdm_kfx.h"
 #include "ui_services.h"
+#include "qt_text.h"
 
 namespace vorl {
 
 TfMain* fMain = nullptr;
 
 namespace {
-
-QString U(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // The database module's side of the main window.
 class TMainHost : public TKFXHost {

@@ -9,12 +9,11 @@
 #include "guard.h"
 #include "helpers.h"
 #include "kfx_row_source.h"
+#include "qt_text.h"
 
 namespace vorl {
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<TColumnDef> IngredientColumns() {
   return {{"Usar", U("Usar"), TColumnKind::Tick, true, true, 38},
