@@ -1,5 +1,6 @@
 // Stored formulas: Formulas rows with their restrictions RIns and RNut.
 #include "operation_helpers.h"
+#include "row_copies.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
@@ -13,19 +14,8 @@ std::int32_t TdmKFX::NuevaFormula(const std::string& Nombre, std::int32_t Grupo)
 std::int32_t TdmKFX::CopiarFormula(std::int32_t F) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute(
-      "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
-      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM Formulas WHERE Id = ?",
-      F);
-  const std::int32_t copy = ops::InsertedId(db, "La fórmula ya no existe en la base de datos.");
-  db.Execute(
-      "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?",
-      copy, F);
-  db.Execute(
-      "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?",
-      copy, F);
+  const std::int32_t copy =
+      ops::TFormulaCopier(db).Copy(F, std::nullopt, "La fórmula ya no existe en la base de datos.");
   transaction.Commit();
   return copy;
 }

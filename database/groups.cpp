@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "operation_helpers.h"
+#include "row_copies.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
@@ -83,36 +84,16 @@ std::int32_t TdmKFX::CopiarGrupo(std::int32_t Grupo) {
   // Each formula under the copy, its restrictions under the formula's copy:
   // every child takes the id its own parent insert just produced.
   {
-    db::Statement formula = db.Prepare(
-        "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
-        "SELECT Nombre, ?, Consumo, Fecha, Valor, ValorPrev, UseCons FROM Formulas WHERE Id = ?");
-    db::Statement ins = db.Prepare(
-        "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
-        "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM RIns WHERE IdF = ?");
-    db::Statement nut = db.Prepare(
-        "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
-        "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM RNut WHERE IdF = ?");
-    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Formulas WHERE IdG = ? ORDER BY Id", Grupo)) {
-      formula.BindAll(copy, old).Execute();
-      const std::int32_t newFormula = ops::InsertedId(db, "No se pudo copiar la fórmula.");
-      ins.BindAll(newFormula, old).Execute();
-      nut.BindAll(newFormula, old).Execute();
-    }
+    ops::TFormulaCopier formulas(db);
+    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Formulas WHERE IdG = ? ORDER BY Id", Grupo))
+      formulas.Copy(old, copy, "No se pudo copiar la fórmula.");
   }
 
-  // Each mix with its ingredient rows (Red is not carried over).
+  // Each mix with its ingredient rows.
   {
-    db::Statement mix = db.Prepare(
-        "INSERT INTO Mezclas (Nombre, IdG, Fecha, Valor) "
-        "SELECT Nombre, ?, Fecha, Valor FROM Mezclas WHERE Id = ?");
-    db::Statement items = db.Prepare(
-        "INSERT INTO MIns (IdM, IdI, Valor, Perc, Usar, Costo) "
-        "SELECT ?, IdI, Valor, Perc, Usar, Costo FROM MIns WHERE IdM = ?");
-    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Mezclas WHERE IdG = ? ORDER BY Id", Grupo)) {
-      mix.BindAll(copy, old).Execute();
-      const std::int32_t newMix = ops::InsertedId(db, "No se pudo copiar la mezcla.");
-      items.BindAll(newMix, old).Execute();
-    }
+    ops::TMixCopier mixes(db);
+    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Mezclas WHERE IdG = ? ORDER BY Id", Grupo))
+      mixes.Copy(old, copy, "No se pudo copiar la mezcla.");
   }
   transaction.Commit();
   return copy;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "operation_helpers.h"
+#include "row_copies.h"
 #include "tdm_kfx.h"
 #include "tdm_wuq.h"
 
@@ -155,15 +156,8 @@ void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
 std::int32_t TdmKFX::CopiarMezcla(std::int32_t M) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute(
-      "INSERT INTO Mezclas (Nombre, IdG, Fecha, Valor) "
-      "SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?",
-      M);
-  const std::int32_t copy = ops::InsertedId(db, "La mezcla ya no existe en la base de datos.");
-  db.Execute(
-      "INSERT INTO MIns (IdM, IdI, Valor, Perc, Usar, Costo) "
-      "SELECT ?, IdI, Valor, Perc, Usar, Costo FROM MIns WHERE IdM = ?",
-      copy, M);
+  const std::int32_t copy =
+      ops::TMixCopier(db).Copy(M, std::nullopt, "La mezcla ya no existe en la base de datos.");
   transaction.Commit();
   return copy;
 }
