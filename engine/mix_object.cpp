@@ -213,17 +213,45 @@ void Origin(std::span<std::int32_t> (&c1)[6], std::int32_t col, std::int32_t kin
   c1[4][c] = limit;
   c1[5][c] = position;
 }
+
+// The column kinds of a limit's row, as their origin records them.
+constexpr std::int32_t kMinLimit = 6, kMaxLimit = 7, kEqLimit = 8;
+
+// Gives row Fx an artificial column that starts basic at cost 1.
+void AddArtificial(TMixObject& mix, std::int32_t& Ax, std::int32_t Fx, std::int32_t kind,
+                   std::int32_t code, std::int32_t limit, std::int32_t position) {
+  mix.M(Ax, Fx) = 1.0;
+  mix.C[static_cast<std::size_t>(Ax)] = 1.0;
+  mix.V[static_cast<std::size_t>(Fx)] = Ax;
+  Origin(mix.C1, Ax, kind, code, Fx, limit, position);
+  ++Ax;
+}
+
+// Gives a minimum's row Fx its surplus column.
+void AddSurplus(TMixObject& mix, std::int32_t& Xx, std::int32_t Fx, std::int32_t kind,
+                std::int32_t code, std::int32_t position) {
+  mix.M(Xx, Fx) = -1.0;
+  mix.B[static_cast<std::size_t>(Fx)] = Xx;
+  Origin(mix.C1, Xx, kind, code, Fx, kMinLimit, position);
+  ++Xx;
+}
+
+// Gives a maximum's row Fx its slack column, which starts basic.
+void AddSlack(TMixObject& mix, std::int32_t& Xx, std::int32_t Fx, std::int32_t kind,
+              std::int32_t code, std::int32_t position) {
+  mix.M(Xx, Fx) = 1.0;
+  mix.V[static_cast<std::size_t>(Fx)] = Xx;
+  mix.B[static_cast<std::size_t>(Fx)] = Xx;
+  Origin(mix.C1, Xx, kind, code, Fx, kMaxLimit, position);
+  ++Xx;
+}
 }  // namespace
 
 void TMixObject::Restriccion100AMatrices(std::int32_t&, std::int32_t&, std::int32_t& Ax,
                                          std::int32_t& Fx) {
   for (std::int32_t j = 1; j <= Kv; ++j) M(j, Fx) = 1.0;
-  M(Ax, Fx) = 1.0;
-  C[static_cast<std::size_t>(Ax)] = 1.0;
-  V[static_cast<std::size_t>(Fx)] = Ax;
-  Origin(C1, Ax, 1, 0, Fx, 0, 0);
+  AddArtificial(*this, Ax, Fx, 1, 0, 0, 0);
   M(Colsb, Fx) = Maximizar.ToDouble();
-  ++Ax;
   ++Fx;
 }
 
@@ -236,43 +264,28 @@ void TMixObject::DataInsAMatrices(std::int32_t& Vx, std::int32_t& Xx, std::int32
     P[static_cast<std::size_t>(Vx)] = item.Precio.ToDouble();
     if (item.EsEq) {
       M(Vx, Fx) = 1.0;
-      M(Ax, Fx) = 1.0;
-      C[static_cast<std::size_t>(Ax)] = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Ax;
-      Origin(C1, Ax, 2, item.Codigo, Fx, 8, pos);
+      AddArtificial(*this, Ax, Fx, 2, item.Codigo, kEqLimit, pos);
       M(Colsb, Fx) = item.Restric.Min.ToDouble();
       item.Filas.Min = Fx;
       item.Usado.Min = true;
-      ++Ax;
       ++Fx;
       continue;
     }
     if (!item.Restric.Min.IsZero()) {
       M(Vx, Fx) = 1.0;
-      M(Xx, Fx) = -1.0;
-      B[static_cast<std::size_t>(Fx)] = Xx;
-      Origin(C1, Xx, 2, item.Codigo, Fx, 6, pos);
-      M(Ax, Fx) = 1.0;
-      C[static_cast<std::size_t>(Ax)] = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Ax;
-      Origin(C1, Ax, 2, item.Codigo, Fx, 6, pos);
+      AddSurplus(*this, Xx, Fx, 2, item.Codigo, pos);
+      AddArtificial(*this, Ax, Fx, 2, item.Codigo, kMinLimit, pos);
       M(Colsb, Fx) = item.Restric.Min.ToDouble();
       item.Filas.Min = Fx;
       item.Usado.Min = true;
-      ++Xx;
-      ++Ax;
       ++Fx;
     }
     if (item.Restric.Max < kHundred) {
       M(Vx, Fx) = 1.0;
-      M(Xx, Fx) = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Xx;
-      B[static_cast<std::size_t>(Fx)] = Xx;
-      Origin(C1, Xx, 2, item.Codigo, Fx, 7, pos);
+      AddSlack(*this, Xx, Fx, 2, item.Codigo, pos);
       M(Colsb, Fx) = item.Restric.Max.ToDouble();
       item.Filas.Max = Fx;
       item.Usado.Max = true;
-      ++Xx;
       ++Fx;
     }
   }
@@ -322,46 +335,31 @@ void TMixObject::DataNutAMatrices(std::int32_t&, std::int32_t& Xx, std::int32_t&
 
     if (eqRow) {
       fillCoefficients(Fx);
-      M(Ax, Fx) = 1.0;
-      C[static_cast<std::size_t>(Ax)] = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Ax;
-      Origin(C1, Ax, 3, item.Codigo, Fx, 8, pos);
+      AddArtificial(*this, Ax, Fx, 3, item.Codigo, kEqLimit, pos);
       M(Colsb, Fx) = (item.Restric.Min - solIni).ToDouble();
       item.Filas.Min = item.Filas.Max = Fx;
       item.Usado.Min = item.Usado.Max = true;
       item.Solucion = Currency();
-      ++Ax;
       ++Fx;
       continue;
     }
     if (minRow) {
       fillCoefficients(Fx);
-      M(Xx, Fx) = -1.0;
-      B[static_cast<std::size_t>(Fx)] = Xx;
-      Origin(C1, Xx, 3, item.Codigo, Fx, 6, pos);
-      M(Ax, Fx) = 1.0;
-      C[static_cast<std::size_t>(Ax)] = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Ax;
-      Origin(C1, Ax, 3, item.Codigo, Fx, 6, pos);
+      AddSurplus(*this, Xx, Fx, 3, item.Codigo, pos);
+      AddArtificial(*this, Ax, Fx, 3, item.Codigo, kMinLimit, pos);
       M(Colsb, Fx) = (item.Restric.Min - solIni).ToDouble();
       item.Filas.Min = Fx;
       item.Usado.Min = true;
       item.Solucion = Currency();
-      ++Xx;
-      ++Ax;
       ++Fx;
     }
     if (maxRow) {
       fillCoefficients(Fx);
-      M(Xx, Fx) = 1.0;
-      V[static_cast<std::size_t>(Fx)] = Xx;
-      B[static_cast<std::size_t>(Fx)] = Xx;
-      Origin(C1, Xx, 3, item.Codigo, Fx, 7, pos);
+      AddSlack(*this, Xx, Fx, 3, item.Codigo, pos);
       M(Colsb, Fx) = (item.Restric.Max - solIni).ToDouble();
       item.Filas.Max = Fx;
       item.Usado.Max = true;
       item.Solucion = Currency();
-      ++Xx;
       ++Fx;
     }
   }
