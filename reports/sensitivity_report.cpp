@@ -42,7 +42,7 @@ void WriteLimitRow(Worksheet& sheet, int row, TMixObject& mix, const TNutriente&
   if (item.Error && static_cast<double>(item.Restric.Max.Raw()) < solReal) e.SetFillColor(ColorRed);
 
   Range f = numbers.Cell(1, 4);
-  if (item.PrecSomb.Raw() < 0) f.SetValue(std::string());
+  if (item.PrecSomb.Raw() < 0) f.SetEmptyText();
   else if (item.PrecSomb.Raw() > kUnboundedRaw) f.SetValue(texts::Infinito);
   else f.SetValue(item.PrecSomb);
   f.SetNumberFormat(MoneyFormat);

@@ -118,6 +118,14 @@ void Range::SetValue(const CellValue& value) const {
   }
 }
 
+void Range::SetEmptyText() const {
+  if (long{RowCount()} * ColumnCount() > MaxCellsPerOperation)
+    throw WorkbookError("El rango es demasiado grande para escribir celda por celda.");
+  for (int r = rect_.firstRow; r <= rect_.lastRow; ++r)
+    for (int c = rect_.firstColumn; c <= rect_.lastColumn; ++c)
+      if (!sheet_->IsHiddenByMerge(r, c)) sheet_->cells_[Worksheet::RowColumnKey(r, c)].value = CellValue(std::string());
+}
+
 CellValue Range::Value() const {
   const auto& cells = sheet_->cells_;
   auto it = cells.find(Worksheet::RowColumnKey(rect_.firstRow, rect_.firstColumn));

@@ -89,6 +89,10 @@ public:
   // An empty text leaves the cell empty. Throws on a text over 32 767
   // characters or a number that is not finite.
   void SetValue(const CellValue& value) const;
+  // Writes a text of no characters into every cell (a cell hidden under a
+  // merge keeps none). Unlike SetValue(""), the cell then holds a text: a
+  // reader sees a text cell, not a blank one.
+  void SetEmptyText() const;
   // The value of the top-left cell.
   CellValue Value() const;
 

@@ -87,6 +87,9 @@ def check_several_sheets(outdir, folder):
     contenido = read_csv(os.path.join(outdir, "several_sheets-Contenido.csv"))
     check(cell(contenido, 2, 1) == "Proteína cruda (%) — Ω€ 中文 😀", f"wide text: {cell(contenido, 2, 1)!r}")
     check(cell(contenido, 8, 5) == "unidas", "merged text")
+    # Blanks and empty texts (a zero-length shared string) show nothing, and
+    # the strings after the empty one keep their places.
+    check(contenido[6][1:5] == ["", "", "", ""], f"row 7: {contenido[6]}")
     lote = read_csv(os.path.join(outdir, "several_sheets-Lote.csv"))
     check(len(lote) == 300 and cell(lote, 300, 1) == "Fila 300", f"Lote has {len(lote)} rows")
     third = read_csv(os.path.join(outdir, f"several_sheets-{names[2]}.csv"))

@@ -6,7 +6,8 @@ Usage: check_reports.py <kind> <file.xls>
 kind: batch, sensitivity, solution, contribution, mix, mix_contribution.
 The second form checks a list of cells that a test worked out from the
 database behind the report: [{"sheet", "cell", and one or more of "text",
-"number" (with "tol"), "empty", "fill" (a colour name, or "body" for the
+"number" (with "tol"), "empty", "empty_text" (a text cell of no
+characters), "fill" (a colour name, or "body" for the
 light yellow of number cells), "font" (a colour name or "default"),
 "bold", "format"}, ...].
 
@@ -60,6 +61,12 @@ class Sheet:
         c = self.cell(a1)
         self.check(c is not None and c.ctype == xlrd.XL_CELL_TEXT and c.value == want, a1,
                    f"text {c and c.value!r} != {want!r}")
+
+    def empty_text(self, a1):
+        """A text cell of no characters, not a blank one."""
+        c = self.cell(a1)
+        self.check(c is not None and c.ctype == xlrd.XL_CELL_TEXT and c.value == "", a1,
+                   f"not an empty text: type {c and c.ctype}, value {c and c.value!r}")
 
     def num(self, a1, want, tol=1e-9):
         c = self.cell(a1)
@@ -225,8 +232,8 @@ def check_sensitivity(book):
     name_cell(s, "B13", "Maíz")
     number_cell(s, "C13", 0)
     number_cell(s, "E13", 70)
-    s.no_value("F13")
-    s.look("F13", fmt="#,##0.00")
+    s.empty_text("F13")  # negative shadow price
+    s.look("F13", fmt="#,##0.00", fill_rgb=LIGHT_YELLOW)
     s.text("F14", "infinito")
     number_cell(s, "F15", 99999.9999, "#,##0.00")
     s.text("B17", "El costo de la ración por TM es 1.500,00")
@@ -373,6 +380,8 @@ def check_expectations(book, path):
             s.num(a1, item["number"], item.get("tol", 1e-9))
         if item.get("empty"):
             s.no_value(a1)
+        if item.get("empty_text"):
+            s.empty_text(a1)
         if "fill" in item:
             if item["fill"] == "body":
                 s.look(a1, fill_rgb=LIGHT_YELLOW)

@@ -77,6 +77,8 @@ TEST(SensitivityReportTest, LimitCellsShadowPricesAndPriceRanges) {
     if (k.number) EXPECT_NEAR(v.AsNumber(), k.value, 1e-9);
     else EXPECT_EQ(v.AsText(), k.text);
   }
+  // A negative shadow price leaves an empty text, not a blank cell.
+  EXPECT_TRUE(ValueAt(s2, "F13").IsText());
   EXPECT_EQ(FormatAt(s2, "F13").numberFormat, "#,##0.00");
   EXPECT_EQ(FormatAt(s2, "F13").fillIndex, PaletteNumberCell);
 }

@@ -77,6 +77,34 @@ TEST(Values, KindsAndReadBack) {
   EXPECT_EQ(book.Sheet(0).StoredCells().size(), 4u + 6u);
 }
 
+TEST(Values, AnEmptyTextIsStoredOnlyWhenAskedFor) {
+  Workbook book;
+  Worksheet& sheet = book.AddSheet();
+  Range cells = sheet.Cells();
+  cells.Cell(2, 2).SetNumberFormat("#,##0.00");
+  cells.Cell(2, 2).SetValue(7.5);
+  cells.Cell(2, 2).SetEmptyText();  // replaces a number, keeps the format
+  cells.Cell(2, 3).SetEmptyText();  // stored without any format
+  sheet.GetRange("B4", "D4").Merge();
+  sheet.GetRange("B4", "D4").SetEmptyText();  // only the top-left cell of the merge
+  for (const char* name : {"B2", "C2", "B4"}) {
+    SCOPED_TRACE(name);
+    const CellAddress at = ParseCellName(name);
+    const CellValue v = cells.Cell(at.row, at.column).Value();
+    EXPECT_TRUE(v.IsText());
+    EXPECT_FALSE(v.IsEmpty());
+    EXPECT_EQ(v.AsText(), "");
+  }
+  EXPECT_EQ(cells.Cell(2, 2).Format().numberFormat, "#,##0.00");
+  EXPECT_EQ(sheet.StoredCells().count(Worksheet::RowColumnKey(4, 3)), 0u);
+  // A later format change keeps the text; "" still clears it.
+  cells.Cell(2, 3).SetFontBold(true);
+  EXPECT_TRUE(cells.Cell(2, 3).Value().IsText());
+  cells.Cell(2, 2).SetValue("");
+  EXPECT_TRUE(cells.Cell(2, 2).Value().IsEmpty());
+  EXPECT_EQ(sheet.StoredCells().size(), 3u);  // B2 (formatted), C2, B4
+}
+
 TEST(Limits, AreEnforcedWithAClearError) {
   Workbook book;
   Worksheet& sheet = book.AddSheet();

@@ -70,12 +70,15 @@ std::unique_ptr<Workbook> SeveralSheets() {
   cells.Cell(1, 1).SetValue("Maíz amarillo");
   cells.Cell(2, 1).SetValue("Proteína cruda (%) — Ω€ 中文 😀");
   cells.Cell(3, 1).SetValue("Ñandú ÿ");
-  // Formatted empty cells: one alone, runs of several, and an empty text.
+  // Formatted empty cells: one alone, runs of several, and one cleared by "".
   second.GetRange("B5", "B5").SetFillColorIndex(19);
   second.GetRange("B6", "H6").SetFillColorIndex(19);
   second.GetRange("D6", "D6").SetFontBold(true);
   second.GetRange("B7", "C7").SetNumberFormat("0.0000");
   second.GetRange("B7", "C7").SetValue("");
+  // Empty texts, formatted and not, beside the blanks: they stay texts.
+  second.GetRange("D7", "D7").SetNumberFormat("#,##0.00");
+  second.GetRange("D7", "E7").SetEmptyText();
   second.GetRange("E8", "G8").Merge();
   second.GetRange("E8", "G8").SetValue("unidas");
   second.GetRange("B10", "D11").Merge();  // each row on its own
