@@ -1,5 +1,7 @@
 #include "formula_queries.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 #include "operation_helpers.h"
@@ -16,6 +18,14 @@ std::string_view SortLine(const std::array<std::string_view, 12>& clauses, std::
 
 std::optional<Currency> OptAmount(const db::Statement& st, int column) {
   return st.ColumnOptCurrency(column);
+}
+
+// Usar as the rows carry it, and whether that is the stored value itself.
+template <class Row>
+void ReadUsar(const db::Statement& st, int column, Row& r) {
+  r.Usar = static_cast<std::int32_t>(st.ColumnInt(column));
+  r.UsarExact = sqlite3_column_type(st.Handle(), column) == SQLITE_INTEGER &&
+                st.ColumnInt64(column) == r.Usar;
 }
 
 }  // namespace
@@ -88,7 +98,7 @@ std::vector<TIngredientRestriction> TFormulaQueries::Ingredients() const {
     r.Min = OptAmount(st, 4);
     r.Max = OptAmount(st, 5);
     r.Resul = OptAmount(st, 6);
-    r.Usar = static_cast<std::int32_t>(st.ColumnInt(7));
+    ReadUsar(st, 7, r);
   }
   return rows;
 }
@@ -107,7 +117,7 @@ std::vector<TNutrientRestriction> TFormulaQueries::Nutrients() const {
     r.Min = OptAmount(st, 4);
     r.Max = OptAmount(st, 5);
     r.Resul = OptAmount(st, 6);
-    r.Usar = static_cast<std::int32_t>(st.ColumnInt(7));
+    ReadUsar(st, 7, r);
   }
   return rows;
 }

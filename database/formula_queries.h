@@ -63,6 +63,9 @@ struct TIngredientRestriction {
   std::optional<Currency> Max;
   std::optional<Currency> Resul;
   std::int32_t Usar = 0;
+  // Usar is the stored value itself (a whole number in range), so a result
+  // equal to Resul and Usar is already stored as it is.
+  bool UsarExact = true;
 };
 
 // One row of qRN.
@@ -75,6 +78,9 @@ struct TNutrientRestriction {
   std::optional<Currency> Max;
   std::optional<Currency> Resul;
   std::int32_t Usar = 0;
+  // Usar is the stored value itself (a whole number in range), so a result
+  // equal to Resul and Usar is already stored as it is.
+  bool UsarExact = true;
 };
 
 // The three queries of one formula window on the module's connection.

@@ -1,14 +1,22 @@
 #include "mix_abs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include "cn_from_sol.h"
+#include "database_error.h"
 #include "operation_helpers.h"
+#include "sql_functions.h"
 #include "stored_date.h"
 #include "tdm_kfx.h"
 
@@ -26,6 +34,91 @@ std::string StoredDate(std::time_t when) {
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }
+
+// Positions of codes: the first position given for a code wins. A table
+// indexed by code when the codes are close together (they are row ids),
+// a sorted list otherwise.
+class TIdPositions {
+public:
+  explicit TIdPositions(std::vector<std::pair<std::int32_t, std::int32_t>> entries) {
+    if (entries.empty()) return;
+    auto [lo, hi] = std::minmax_element(entries.begin(), entries.end());
+    const std::int64_t span = static_cast<std::int64_t>(hi->first) - lo->first + 1;
+    if (span <= 4096 || span <= 16 * static_cast<std::int64_t>(entries.size())) {
+      base_ = lo->first;
+      table_.assign(static_cast<std::size_t>(span), kAbsent);
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        table_[static_cast<std::size_t>(it->first - base_)] = it->second;
+      dense_ = true;
+      return;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  entries.end());
+    sorted_ = std::move(entries);
+  }
+
+  // The position of `code`, or nullopt when it is not listed.
+  std::optional<std::int32_t> Find(std::int32_t code) const {
+    if (dense_) {
+      const std::int64_t at = static_cast<std::int64_t>(code) - base_;
+      if (at < 0 || at >= static_cast<std::int64_t>(table_.size())) return std::nullopt;
+      const std::int32_t p = table_[static_cast<std::size_t>(at)];
+      if (p == kAbsent) return std::nullopt;
+      return p;
+    }
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), code,
+                               [](const auto& e, std::int32_t c) { return e.first < c; });
+    if (it == sorted_.end() || it->first != code) return std::nullopt;
+    return it->second;
+  }
+
+private:
+  static constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::min();
+  bool dense_ = false;
+  std::int64_t base_ = 0;
+  std::vector<std::int32_t> table_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> sorted_;
+};
+
+std::int32_t ValueId(sqlite3_value* value) {
+  const sqlite3_int64 id = sqlite3_value_int64(value);
+  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+    throw db::DatabaseError("Código fuera de rango.");
+  return static_cast<std::int32_t>(id);
+}
+
+// Receives (IdI, IdN, Valor) and stores Valor at the ingredient's column
+// and the nutrient's row; values of other ingredients or nutrients are left.
+class TMatrixSink : public db::TRowSink {
+public:
+  TMatrixSink(TContenido& matrix, std::vector<std::pair<std::int32_t, std::int32_t>> columns,
+              std::vector<std::pair<std::int32_t, std::int32_t>> rows)
+      : matrix_(matrix), columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+  void Row(int, sqlite3_value** v) override {
+    const auto col = columns_.Find(ValueId(v[0]));
+    if (!col) return;
+    const auto row = rows_.Find(ValueId(v[1]));
+    if (!row) return;
+    double value = 0;
+    switch (sqlite3_value_type(v[2])) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER: value = Currency::FromRaw(sqlite3_value_int64(v[2])).ToDouble(); break;
+      default:
+        // Amounts are stored as whole fixed-point integers.
+        throw db::DatabaseError("Column Valor does not hold an amount");
+    }
+    matrix_.Mat(*row, *col) = value;
+  }
+
+private:
+  TContenido& matrix_;
+  TIdPositions columns_;
+  TIdPositions rows_;
+};
 
 }  // namespace
 
@@ -77,25 +170,30 @@ void TContF::CargarDatos() {
   // Positions as GetInsItem and GetNutItem give them (the first of equal ids);
   // nutrients of the working formula that are not in use land in row 0, any
   // other nutrient is not read at all.
-  std::unordered_map<std::int32_t, std::int32_t> column, row;
-  for (std::int32_t e = Ys; e >= 1; --e) column[CI[static_cast<std::size_t>(e)]] = e;
+  std::vector<std::pair<std::int32_t, std::int32_t>> columns, rows;
+  for (std::int32_t e = 1; e <= Ys; ++e) columns.emplace_back(CI[static_cast<std::size_t>(e)], e);
+  for (std::int32_t x = 1; x <= Xs; ++x) rows.emplace_back(CN[static_cast<std::size_t>(x)], x);
   for (const auto& r : nut)
-    if (r.Usar <= 0) row.emplace(r.IdN, 0);
-  for (std::int32_t x = Xs; x >= 1; --x) row[CN[static_cast<std::size_t>(x)]] = x;
+    if (r.Usar <= 0) rows.emplace_back(r.IdN, 0);
+  TMatrixSink sink(*this, columns, rows);
 
-  // The whole matrix in one statement: every value of an ingredient in use.
+  // The whole matrix in one statement: every value of an ingredient in use,
+  // handed to the sink inside the statement instead of stepped row by row.
   TKeptQuery kept(Mix->Module(),
-                  "SELECT V.IdI, V.IdN, V.Valor FROM temp.TRI I JOIN Vals V ON V.IdI = I.IdI "
-                  "WHERE I.IdF = ? AND I.Usar > 0");
+                  "SELECT VORL_EACH(?, V.IdI, V.IdN, V.Valor) FROM temp.TRI I "
+                  "JOIN Vals V ON V.IdI = I.IdI WHERE I.IdF = ? AND I.Usar > 0");
   db::Statement& st = *kept;
-  st.Bind(1, IdF);
-  while (st.Step()) {
-    auto col = column.find(ops::ColumnId(st, 0));
-    if (col == column.end()) continue;
-    auto at = row.find(ops::ColumnId(st, 1));
-    if (at == row.end()) continue;
-    Mat(at->second, col->second) = st.ColumnCurrency(2).ToDouble();
-  }
+  db::BindRowSink(st.Handle(), 1, &sink);
+  // The statement stays prepared: it must not keep pointing at the sink.
+  struct Unbind {
+    db::Statement& st;
+    ~Unbind() {
+      st.Reset();
+      sqlite3_bind_null(st.Handle(), 1);
+    }
+  } unbind{st};
+  st.Bind(2, IdF);
+  st.Step();
 }
 
 // --- TMixABS ---
@@ -114,6 +212,9 @@ TMixABS::~TMixABS() {
 }
 
 void TMixABS::InicializaData() {
+  // One read of the file for the three statements: they see the same data,
+  // and the file is locked and checked once.
+  db::Transaction reading(Module().Db());
   insRows_ = q_.Ingredients();
   nutRows_ = q_.Nutrients();
   CN = nullptr;
@@ -121,13 +222,27 @@ void TMixABS::InicializaData() {
   content_->GenerarMatrices();
   content_->CargarDatos();
   CN = content_.get();
+  reading.Commit();
+  MarkStored();
 }
+
+bool TMixABS::StoredIsCurrent() const {
+  return storedMark_ >= 0 && sqlite3_total_changes64(Module().Db().Handle()) == storedMark_;
+}
+
+void TMixABS::MarkStored() { storedMark_ = sqlite3_total_changes64(Module().Db().Handle()); }
 
 void TMixABS::CargarInsumos() {
   InsCol.Clear();
-  if (!content_) insRows_ = q_.Ingredients();
+  insStored_.clear();
+  if (!content_) {
+    // Read apart from the matrix: no record of what the copy holds.
+    insRows_ = q_.Ingredients();
+    storedMark_ = -1;
+  }
   for (const auto& r : insRows_) {
     if (r.Usar <= 0) continue;
+    insStored_.push_back({r.IdI, r.Resul, r.Usar, r.UsarExact});
     TInsumo& item = InsCol.Add();
     item.Codigo = r.IdI;
     item.Restric.Min = r.Min.value_or(Currency());
@@ -139,10 +254,15 @@ void TMixABS::CargarInsumos() {
 }
 
 std::unique_ptr<TNutCol> TMixABS::CargarNutrientes() {
-  if (!content_) nutRows_ = q_.Nutrients();
+  if (!content_) {
+    nutRows_ = q_.Nutrients();
+    storedMark_ = -1;
+  }
+  nutStored_.clear();
   auto col = std::make_unique<TNutCol>();
   for (const auto& r : nutRows_) {
     if (r.Usar <= 0) continue;
+    nutStored_.push_back({r.IdN, r.Resul, r.Usar, r.UsarExact});
     TNutriente& item = col->Add();
     item.Codigo = r.IdN;
     item.Nombre = r.Nombre;
@@ -157,24 +277,55 @@ std::unique_ptr<TNutCol> TMixABS::CargarNutrientes() {
 void TMixABS::GuardarResultados() {
   // What EditarRISol and EditarRNSol do, each on one statement kept while the
   // file is open: preparing statements per solve would cost more than the solve.
+  // A row already holding its result and state is left as it is; the stored
+  // copy comes out the same, and most rows keep theirs between solves.
   // One transaction: the copy shows either all of this solve or none of it.
   TdmKFX& dm = Module();
+  const bool current = StoredIsCurrent();
+  auto unchanged = [current](const std::vector<TStoredResult>& stored, std::size_t k,
+                             const auto& item) {
+    if (!current || k >= stored.size()) return false;
+    const TStoredResult& s = stored[k];
+    return s.Exact && s.Id == item.Codigo && s.Resul && *s.Resul == item.Solucion &&
+           s.Usar == item.Est;
+  };
   db::Transaction transaction(dm.Db());
   {
     TKeptQuery ins(dm, "UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
-    for (const auto& p : InsCol) ins->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    std::size_t k = 0;
+    for (const auto& p : InsCol)
+      if (!unchanged(insStored_, k++, *p))
+        ins->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
   }
   if (NutCol) {
     TKeptQuery nut(dm, "UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
-    for (const auto& p : *NutCol) nut->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    std::size_t k = 0;
+    for (const auto& p : *NutCol)
+      if (!unchanged(nutStored_, k++, *p))
+        nut->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
   }
   transaction.Commit();
+  // What is stored now, for a later save of the same load.
+  auto keep = [](std::vector<TStoredResult>& stored, const auto& col) {
+    std::size_t k = 0;
+    for (const auto& p : col) {
+      if (k < stored.size() && stored[k].Id == p->Codigo)
+        stored[k] = {p->Codigo, p->Solucion, p->Est, true};
+      ++k;
+    }
+  };
+  keep(insStored_, InsCol);
+  if (NutCol) keep(nutStored_, *NutCol);
+  MarkStored();
 }
 
 void TMixABS::SetFFecha() {
   if (Module().ReadOnly()) return;
   const std::time_t now = clock_ ? clock_() : std::time(nullptr);
+  const bool current = StoredIsCurrent();
   q_.StampSolve(StoredDate(now), Sol);
+  // The stamp writes TF only: the results read before it still hold.
+  if (current) MarkStored();
 }
 
 std::string TMixABS::GetFNombre() {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,23 @@ public:
   std::string PxUni;
 
 private:
+  // A result as the copy holds it, in the order of InsCol / NutCol.
+  struct TStoredResult {
+    std::int32_t Id = 0;
+    std::optional<Currency> Resul;
+    std::int32_t Usar = 0;
+    bool Exact = false;
+  };
+  // The rows of this load, as the copy holds them while nothing else wrote
+  // on the connection (its change count is still storedMark_): results
+  // that equal them need no UPDATE.
+  bool StoredIsCurrent() const;
+  void MarkStored();
+
   TFormulaQueries q_;
+  std::vector<TStoredResult> insStored_;
+  std::vector<TStoredResult> nutStored_;
+  std::int64_t storedMark_ = -1;
   std::vector<TIngredientRestriction> insRows_;
   std::vector<TNutrientRestriction> nutRows_;
   std::unique_ptr<TContF> content_;

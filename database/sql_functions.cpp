@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 #include "currency.h"
@@ -42,15 +43,53 @@ int CompareNames(void* collator, int lenA, const void* a, int lenB, const void* 
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+constexpr const char* kRowSinkType = "vorl_row_sink";
+
+void EachRow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* sink = static_cast<TRowSink*>(sqlite3_value_pointer(argv[0], kRowSinkType));
+  if (sink == nullptr) {
+    sqlite3_result_error(ctx, "VORL_EACH sin destino.", -1);
+    return;
+  }
+  auto* count = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_int64)));
+  if (count == nullptr) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  try {
+    sink->Row(argc - 1, argv + 1);
+    ++*count;
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "VORL_EACH: error desconocido.", -1);
+  }
+}
+
+void EachRowCount(sqlite3_context* ctx) {
+  auto* count = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 0));
+  sqlite3_result_int64(ctx, count ? *count : 0);
+}
+
 void CloseCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }
 
 }  // namespace
+
+void BindRowSink(sqlite3_stmt* statement, int position, TRowSink* sink) {
+  const int rc = sink ? sqlite3_bind_pointer(statement, position, sink, kRowSinkType, nullptr)
+                      : sqlite3_bind_null(statement, position);
+  if (rc != SQLITE_OK) ThrowSqliteError(sqlite3_db_handle(statement), rc, kEachRowFunction);
+}
 
 void RegisterSqlFunctions(sqlite3* db) {
   int rc = sqlite3_create_function_v2(db, kToAmountFunction, 1,
                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                       nullptr, ToAmount, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) ThrowSqliteError(db, rc, "TO_AMOUNT");
+
+  rc = sqlite3_create_function_v2(db, kEachRowFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                  nullptr, nullptr, EachRow, EachRowCount, nullptr);
+  if (rc != SQLITE_OK) ThrowSqliteError(db, rc, kEachRowFunction);
 
   UErrorCode status = U_ZERO_ERROR;
   UCollator* collator = ucol_open("es", &status);

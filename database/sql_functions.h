@@ -2,6 +2,8 @@
 // SQL functions and the collation the program registers on every connection.
 // None of them is used in the schema, so any SQLite tool still reads a file.
 struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace vorl::db {
 
@@ -16,7 +18,25 @@ inline constexpr const char* kNameCollation = "ES";
 // stored, e.g. TO_AMOUNT((V.Valor / 10000.0) * (M.Perc / 10000.0) / 100.0).
 inline constexpr const char* kToAmountFunction = "TO_AMOUNT";
 
-// Registers both on `db`; throws DatabaseError on failure.
+// VORL_EACH(sink, a, b, c, ...): hands every row's values to the TRowSink
+// bound as the first parameter (BindRowSink), without returning the rows one
+// by one: a large read (the content matrix) costs a fraction of stepping
+// through it. An aggregate: one result row, the number of rows handed over.
+// Only callable from a statement, never from the schema.
+inline constexpr const char* kEachRowFunction = "VORL_EACH";
+
+// Receives the values of VORL_EACH. Row() may throw: the message becomes
+// the statement's error and the statement stops.
+class TRowSink {
+public:
+  virtual ~TRowSink() = default;
+  virtual void Row(int count, sqlite3_value** values) = 0;
+};
+
+// Binds `sink` at `position` of `statement` for VORL_EACH; nullptr unbinds.
+void BindRowSink(sqlite3_stmt* statement, int position, TRowSink* sink);
+
+// Registers all of them on `db`; throws DatabaseError on failure.
 void RegisterSqlFunctions(sqlite3* db);
 
 }  // namespace vorl::db

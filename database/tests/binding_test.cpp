@@ -479,3 +479,97 @@ TEST_F(BindingTest, SortCodesOfBothGrids) {
 }
 
 }  // namespace
+
+// Codes far apart (an ingredient with a very large id) are found as well as
+// close ones, and a value that is not an amount stops the load.
+TEST_F(BindingTest, MatrixOfFarApartCodesAndValuesThatAreNotAmounts) {
+  const std::int32_t T = Open(ids.Iniciador);
+  const std::int32_t far = 1900000000;
+  const std::int32_t prot = ids.Nut(names::Proteina);
+  dm.Db().Execute("INSERT INTO Ins (Id, Nombre) VALUES (?, 'Lejano')", far);
+  dm.AddValor(far, prot, Currency::Parse("12.5"));
+  dm.NuevaRI(T, far, Currency(), Currency::FromInt(100));
+  {
+    TMixABS mix(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
+    mix.InicializaData();
+    const TContenido& cn = *mix.CN;
+    const std::int32_t e = cn.GetInsItem(far), c = cn.GetNutItem(prot);
+    ASSERT_GT(e, 0);
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(cn.Mat(c, e), 12.5);
+    for (std::int32_t b = 1; b <= cn.Ys; ++b)
+      for (std::int32_t x = 1; x <= cn.Xs; ++x)
+        EXPECT_EQ(cn.Mat(x, b), Value(cn.CI[b], cn.CN[x]).ToDouble()) << cn.NI[b] << " " << cn.NN[x];
+  }
+  dm.Db().Execute("UPDATE Vals SET Valor = 1.5 WHERE IdI = ? AND IdN = ?", far, prot);
+  TMixABS bad(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
+  EXPECT_THROW(bad.InicializaData(), db::DatabaseError);
+  // The kept statement still works afterwards.
+  dm.Db().Execute("UPDATE Vals SET Valor = 7 WHERE IdI = ? AND IdN = ?", far, prot);
+  TMixABS good(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
+  good.InicializaData();
+  EXPECT_EQ(good.CN->Mat(good.CN->GetNutItem(prot), good.CN->GetInsItem(far)), 0.0007);
+}
+
+// A save writes exactly the engine's results and states, whatever the copy
+// held before: rows the save may leave alone are only those already equal.
+TEST_F(BindingTest, SaveLeavesEveryRowAsTheEngineHoldsIt) {
+  const std::int32_t T = Open(ids.Iniciador);
+  auto expectStored = [&](const TMixABS& mix) {
+    auto ins = Rows("TRI", "IdI", T);
+    for (const auto& p : mix.InsCol) {
+      EXPECT_EQ(ins[p->Codigo].resul, std::optional<Currency>(p->Solucion)) << p->Nombre;
+      EXPECT_EQ(ins[p->Codigo].usar, p->Est) << p->Nombre;
+    }
+    auto nut = Rows("TRN", "IdN", T);
+    for (const auto& p : *mix.NutCol) {
+      EXPECT_EQ(nut[p->Codigo].resul, std::optional<Currency>(p->Solucion)) << p->Nombre;
+      EXPECT_EQ(nut[p->Codigo].usar, p->Est) << p->Nombre;
+    }
+    db::Statement odd = dm.NewQuery(
+        "SELECT COUNT(*) FROM temp.TRI WHERE IdF = ? AND Usar > 0 AND "
+        "(typeof(Resul) <> 'integer' OR typeof(Usar) <> 'integer' OR Usar > 100)");
+    odd.Bind(1, T);
+    odd.Step();
+    EXPECT_EQ(odd.ColumnInt(0), 0);
+  };
+  // Results left NULL, a state stored as a fraction, a state beyond 32 bits
+  // that reads as an ordinary one: all of them are rewritten.
+  auto first = Solve(ids.Iniciador, T);
+  const std::int32_t a = first->InsCol.Items(0).Codigo, b = first->InsCol.Items(1).Codigo,
+                     c = first->InsCol.Items(2).Codigo;
+  const std::int32_t estB = first->InsCol.Items(1).Est, estC = first->InsCol.Items(2).Est;
+  dm.Db().Execute("UPDATE temp.TRN SET Resul = NULL WHERE IdF = ?", T);
+  dm.Db().Execute("UPDATE temp.TRI SET Resul = NULL WHERE IdF = ? AND IdI = ?", T, a);
+  dm.Db().Execute("UPDATE temp.TRI SET Usar = ? WHERE IdF = ? AND IdI = ?", estB + 0.25, T, b);
+  dm.Db().Execute("UPDATE temp.TRI SET Usar = ? WHERE IdF = ? AND IdI = ?",
+                  (std::int64_t{1} << 32) + estC, T, c);
+  auto second = Solve(ids.Iniciador, T);
+  expectStored(*second);
+
+  // Written on the connection between the load and the save: still rewritten.
+  TMixABS mix(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
+  mix.InicializaData();
+  mix.CargarInsumos();
+  mix.NutCol = mix.CargarNutrientes();
+  for (std::int32_t k = 0; k < mix.InsCol.Count(); ++k) {
+    mix.InsCol.Items(k).Solucion = second->InsCol.Items(k).Solucion;
+    mix.InsCol.Items(k).Est = second->InsCol.Items(k).Est;
+  }
+  for (std::int32_t k = 0; k < mix.NutCol->Count(); ++k) {
+    mix.NutCol->Items(k).Solucion = second->NutCol->Items(k).Solucion;
+    mix.NutCol->Items(k).Est = second->NutCol->Items(k).Est;
+  }
+  dm.Db().Execute("UPDATE temp.TRI SET Resul = 1 WHERE IdF = ? AND IdI = ?", T, a);
+  mix.GuardarResultados();
+  expectStored(mix);
+
+  // A second save of the same load after other results: the rows go back.
+  const Currency kept = mix.InsCol.Items(0).Solucion;
+  mix.InsCol.Items(0).Solucion = kept + Currency::FromInt(1);
+  mix.GuardarResultados();
+  expectStored(mix);
+  mix.InsCol.Items(0).Solucion = kept;
+  mix.GuardarResultados();
+  expectStored(mix);
+}
