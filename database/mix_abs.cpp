@@ -99,7 +99,13 @@ public:
       : matrix_(matrix), columns_(std::move(columns)), rows_(std::move(rows)) {}
 
   void Row(int, sqlite3_value** v) override {
-    const auto col = columns_.Find(ValueId(v[0]));
+    // The rows come ingredient by ingredient: look its column up once.
+    const std::int32_t ingredient = ValueId(v[0]);
+    if (!lastColumn_ || ingredient != lastIngredient_) {
+      lastIngredient_ = ingredient;
+      lastColumn_ = columns_.Find(ingredient);
+    }
+    const std::optional<std::int32_t> col = *lastColumn_;
     if (!col) return;
     const auto row = rows_.Find(ValueId(v[1]));
     if (!row) return;
@@ -118,6 +124,8 @@ private:
   TContenido& matrix_;
   TIdPositions columns_;
   TIdPositions rows_;
+  std::int32_t lastIngredient_ = 0;
+  std::optional<std::optional<std::int32_t>> lastColumn_;  // empty before the first row
 };
 
 }  // namespace
@@ -175,12 +183,29 @@ void TContF::CargarDatos() {
   for (std::int32_t x = 1; x <= Xs; ++x) rows.emplace_back(CN[static_cast<std::size_t>(x)], x);
   for (const auto& r : nut)
     if (r.Usar <= 0) rows.emplace_back(r.IdN, 0);
+  // What the matrix depends on besides Vals: the positions of the codes
+  // (the used nutrients come first, Xs of them, then those not in use).
+  std::vector<std::int32_t> key;
+  key.reserve(columns.size() + rows.size() + 2);
+  key.push_back(Ys);
+  key.push_back(Xs);
+  for (const auto& [code, at] : columns) key.push_back(code);
+  for (const auto& [code, at] : rows) key.push_back(code);
+  const std::optional<std::uint32_t> version = Mix->MatrixDataVersion();
+  TdmKFX& dm = Mix->Module();
+  if (version) {
+    const TdmKFX::TKeptMatrix* kept = dm.KeptMatrix();
+    if (kept && kept->dataVersion == *version && kept->key == key && kept->values.size() == M.size()) {
+      M = kept->values;
+      return;
+    }
+  }
   TMatrixSink sink(*this, columns, rows);
 
   // The whole matrix in one statement: every value of an ingredient in use,
   // handed to the sink inside the statement instead of stepped row by row.
-  TKeptQuery kept(Mix->Module(),
-                  "SELECT VORL_EACH(?, V.IdI, V.IdN, V.Valor) FROM temp.TRI I "
+  TKeptQuery kept(dm,
+                  "SELECT VORL_EACH(?, I.IdI, V.IdN, V.Valor) FROM temp.TRI I "
                   "JOIN Vals V ON V.IdI = I.IdI WHERE I.IdF = ? AND I.Usar > 0");
   db::Statement& st = *kept;
   db::BindRowSink(st.Handle(), 1, &sink);
@@ -194,6 +219,7 @@ void TContF::CargarDatos() {
   } unbind{st};
   st.Bind(2, IdF);
   st.Step();
+  if (version) dm.KeepMatrix({*version, std::move(key), M});
 }
 
 // --- TMixABS ---
@@ -214,13 +240,28 @@ TMixABS::~TMixABS() {
 void TMixABS::InicializaData() {
   // One read of the file for the three statements: they see the same data,
   // and the file is locked and checked once.
+  sqlite3* handle = Module().Db().Handle();
+  const bool own = sqlite3_get_autocommit(handle) != 0;
   db::Transaction reading(Module().Db());
   insRows_ = q_.Ingredients();
   nutRows_ = q_.Nutrients();
+  // The file's data version as this read sees it. Inside a caller's
+  // transaction its own uncommitted writes may not show in it: no kept
+  // matrix there.
+  matrixVersion_.reset();
+  unsigned int version = 0;
+  if (own && sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
+    matrixVersion_ = version;
   CN = nullptr;
   content_ = std::make_unique<TContF>(*this);
   content_->GenerarMatrices();
-  content_->CargarDatos();
+  try {
+    content_->CargarDatos();
+  } catch (...) {
+    matrixVersion_.reset();
+    throw;
+  }
+  matrixVersion_.reset();
   CN = content_.get();
   reading.Commit();
   MarkStored();
@@ -289,22 +330,33 @@ void TMixABS::GuardarResultados() {
     return s.Exact && s.Id == item.Codigo && s.Resul && *s.Resul == item.Solucion &&
            s.Usar == item.Est;
   };
-  db::Transaction transaction(dm.Db());
+  bool any = false;
   {
-    TKeptQuery ins(dm, "UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
     std::size_t k = 0;
-    for (const auto& p : InsCol)
-      if (!unchanged(insStored_, k++, *p))
-        ins->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    for (const auto& p : InsCol) any = any || !unchanged(insStored_, k++, *p);
   }
   if (NutCol) {
-    TKeptQuery nut(dm, "UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
     std::size_t k = 0;
-    for (const auto& p : *NutCol)
-      if (!unchanged(nutStored_, k++, *p))
-        nut->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    for (const auto& p : *NutCol) any = any || !unchanged(nutStored_, k++, *p);
   }
-  transaction.Commit();
+  if (any) {
+    db::Transaction transaction(dm.Db());
+    {
+      TKeptQuery ins(dm, "UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
+      std::size_t k = 0;
+      for (const auto& p : InsCol)
+        if (!unchanged(insStored_, k++, *p))
+          ins->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    }
+    if (NutCol) {
+      TKeptQuery nut(dm, "UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?");
+      std::size_t k = 0;
+      for (const auto& p : *NutCol)
+        if (!unchanged(nutStored_, k++, *p))
+          nut->BindAll(p->Solucion, p->Est, D.tIdM, p->Codigo).Execute();
+    }
+    transaction.Commit();
+  }
   // What is stored now, for a later save of the same load.
   auto keep = [](std::vector<TStoredResult>& stored, const auto& col) {
     std::size_t k = 0;

@@ -71,6 +71,9 @@ public:
   // The rows the last load read (InicializaData), in the grids' order.
   const std::vector<TIngredientRestriction>& IngredientRows() const { return insRows_; }
   const std::vector<TNutrientRestriction>& NutrientRows() const { return nutRows_; }
+  // The file's data version while InicializaData reads in a transaction of
+  // its own; empty otherwise.
+  std::optional<std::uint32_t> MatrixDataVersion() const { return matrixVersion_; }
 
   std::string PxName;
   std::string PxUni;
@@ -93,6 +96,7 @@ private:
   std::vector<TStoredResult> insStored_;
   std::vector<TStoredResult> nutStored_;
   std::int64_t storedMark_ = -1;
+  std::optional<std::uint32_t> matrixVersion_;
   std::vector<TIngredientRestriction> insRows_;
   std::vector<TNutrientRestriction> nutRows_;
   std::unique_ptr<TContF> content_;

@@ -45,20 +45,28 @@ int CompareNames(void* collator, int lenA, const void* a, int lenB, const void* 
 
 constexpr const char* kRowSinkType = "vorl_row_sink";
 
+// The aggregate's state: the sink, looked up once, and the rows handed over.
+struct TEachState {
+  TRowSink* sink;
+  sqlite3_int64 count;
+};
+
 void EachRow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  auto* sink = static_cast<TRowSink*>(sqlite3_value_pointer(argv[0], kRowSinkType));
-  if (sink == nullptr) {
-    sqlite3_result_error(ctx, "VORL_EACH sin destino.", -1);
-    return;
-  }
-  auto* count = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_int64)));
-  if (count == nullptr) {
+  auto* state = static_cast<TEachState*>(sqlite3_aggregate_context(ctx, sizeof(TEachState)));
+  if (state == nullptr) {
     sqlite3_result_error_nomem(ctx);
     return;
   }
+  if (state->sink == nullptr) {
+    state->sink = static_cast<TRowSink*>(sqlite3_value_pointer(argv[0], kRowSinkType));
+    if (state->sink == nullptr) {
+      sqlite3_result_error(ctx, "VORL_EACH sin destino.", -1);
+      return;
+    }
+  }
   try {
-    sink->Row(argc - 1, argv + 1);
-    ++*count;
+    state->sink->Row(argc - 1, argv + 1);
+    ++state->count;
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   } catch (...) {
@@ -67,8 +75,8 @@ void EachRow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void EachRowCount(sqlite3_context* ctx) {
-  auto* count = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 0));
-  sqlite3_result_int64(ctx, count ? *count : 0);
+  auto* state = static_cast<TEachState*>(sqlite3_aggregate_context(ctx, 0));
+  sqlite3_result_int64(ctx, state ? state->count : 0);
 }
 
 void CloseCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }

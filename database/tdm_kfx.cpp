@@ -49,6 +49,7 @@ void TdmKFX::FreeCachedQueries() {
   newRI.reset();
   newRN.reset();
   keptQueries_.clear();
+  keptMatrix_.reset();
 }
 
 }  // namespace vorl

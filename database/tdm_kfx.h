@@ -60,6 +60,18 @@ public:
   // among the cached statements: for paths that run the same statements on
   // every solve. Use it through TKeptQuery, which resets it after each use.
   db::Statement& KeptQuery(std::string_view sql);
+
+  // The last content matrix the engine binding read, with what it was read
+  // for and the file's data version then: solving again while the file
+  // holds the same data (limits edited in the working copy, the sort
+  // changed) needs no second reading of Vals. Dropped with the file.
+  struct TKeptMatrix {
+    std::uint32_t dataVersion = 0;
+    std::vector<std::int32_t> key;
+    std::vector<double> values;
+  };
+  const TKeptMatrix* KeptMatrix() const { return keptMatrix_ ? &*keptMatrix_ : nullptr; }
+  void KeepMatrix(TKeptMatrix matrix) { keptMatrix_ = std::move(matrix); }
   // Runs a statement that takes exactly one integer.
   void SimpleQuery(std::string_view sql, std::int64_t I);
 
@@ -209,6 +221,7 @@ private:
   db::Connection dbz_;
   // The statements KeptQuery hands out, by their text.
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> keptQueries_;
+  std::optional<TKeptMatrix> keptMatrix_;
   TKFXHost* host_ = nullptr;
   bool forceReadOnly_ = false;
   bool workingTablesInMemory_ = true;

@@ -198,7 +198,9 @@ void TdmKFX::EditarRNSol(std::int32_t F, std::int32_t I, std::int32_t S, Currenc
 }
 
 void TdmKFX::CargarPrecioNyU(std::int32_t P, std::string& N, std::string& U) {
-  db::Statement st = NewQuery("SELECT Nombre, Unidad FROM Nut WHERE Id = ?");
+  // Every solve starts with it: kept prepared.
+  TKeptQuery kept(*this, "SELECT Nombre, Unidad FROM Nut WHERE Id = ?");
+  db::Statement& st = *kept;
   st.Bind(1, P);
   if (st.Step()) {
     N = st.ColumnText(0);

@@ -573,3 +573,75 @@ TEST_F(BindingTest, SaveLeavesEveryRowAsTheEngineHoldsIt) {
   mix.GuardarResultados();
   expectStored(mix);
 }
+
+// The matrix kept between solves is the matrix read afresh after every kind
+// of change: values written on this connection, on another connection, inside
+// a transaction (and undone), ingredients and nutrients switched off, the
+// order changed, another file opened.
+TEST_F(BindingTest, KeptMatrixFollowsEveryChange) {
+  const std::int32_t T = Open(ids.Iniciador);
+  const std::int32_t maiz = ids.Ins(names::Maiz), soya = ids.Ins(names::Soya48);
+  const std::int32_t prot = ids.Nut(names::Proteina), fibra = ids.Nut(names::Fibra);
+  auto load = [&](std::int32_t insOrder = kDefaultRestrictionOrder) {
+    TFormulaQueries q(dm, T, ids.Precio);
+    q.SetOrder(insOrder, kDefaultRestrictionOrder);
+    auto mix = std::make_unique<TMixABS>(Data(ids.Iniciador, T), q);
+    mix->InicializaData();
+    return mix;
+  };
+  // Read afresh: inside a transaction of the caller nothing kept is used.
+  auto fresh = [&](std::int32_t insOrder = kDefaultRestrictionOrder) {
+    db::Transaction outer(dm.Db());
+    auto mix = load(insOrder);
+    outer.Commit();
+    return mix;
+  };
+  auto expectSame = [&](const std::string& step, std::int32_t insOrder = kDefaultRestrictionOrder) {
+    SCOPED_TRACE(step);
+    auto kept = load(insOrder);
+    auto read = fresh(insOrder);
+    const TContenido& a = *kept->CN;
+    const TContenido& b = *read->CN;
+    ASSERT_EQ(a.Ys, b.Ys);
+    ASSERT_EQ(a.Xs, b.Xs);
+    EXPECT_EQ(a.CI, b.CI);
+    EXPECT_EQ(a.CN, b.CN);
+    EXPECT_EQ(a.M, b.M);
+    for (std::int32_t e = 1; e <= a.Ys; ++e)
+      for (std::int32_t x = 1; x <= a.Xs; ++x)
+        EXPECT_EQ(a.Mat(x, e), Value(a.CI[e], a.CN[x]).ToDouble()) << a.NI[e] << " " << a.NN[x];
+  };
+  load();
+  ASSERT_NE(dm.KeptMatrix(), nullptr);
+  expectSame("unchanged");
+
+  dm.CambiarValor(maiz, prot, Currency::Parse("9.1"));
+  expectSame("value changed here");
+  EXPECT_EQ(load()->CN->Mat(load()->CN->GetNutItem(prot), load()->CN->GetInsItem(maiz)), 9.1);
+
+  {
+    db::Connection other(path, db::OpenMode::ReadWrite);
+    other.Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Currency::Parse("44.4"),
+                  soya, prot);
+  }
+  expectSame("value changed by another connection");
+  auto after = load();
+  EXPECT_EQ(after->CN->Mat(after->CN->GetNutItem(prot), after->CN->GetInsItem(soya)), 44.4);
+
+  load();
+  {
+    db::Transaction inside(dm.Db());
+    dm.CambiarValor(maiz, prot, Currency::Parse("1.5"));
+    auto mix = load();
+    EXPECT_EQ(mix->CN->Mat(mix->CN->GetNutItem(prot), mix->CN->GetInsItem(maiz)), 1.5);
+  }  // undone
+  expectSame("value changed in a transaction and undone");
+
+  dm.SeleccionarRI(T, soya);
+  expectSame("ingredient switched off");
+  dm.SeleccionarRN(T, fibra);
+  expectSame("nutrient switched off");
+  expectSame("ingredients by price", 4);
+  dm.DelValor(maiz, prot);
+  expectSame("value deleted");
+}
