@@ -136,8 +136,15 @@ std::optional<std::string> Statement::ColumnOptText(int column) const {
 }
 
 std::optional<Currency> Statement::ColumnOptCurrency(int column) const {
-  if (IsNull(column)) return std::nullopt;
-  return ColumnCurrency(column);
+  // One look at the type: this runs for every amount of every row read.
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+      return std::nullopt;
+    case SQLITE_INTEGER:
+      return Currency::FromRaw(sqlite3_column_int64(stmt_, column));
+    default:
+      return ColumnCurrency(column);  // reports the column that holds no amount
+  }
 }
 
 }  // namespace vorl::db
