@@ -1,3 +1,3 @@
-#include "program_start.h"
+#include "shell/program_start.h"
 
 int main(int argc, char** argv) { return vorl::RunProgram(argc, argv); }

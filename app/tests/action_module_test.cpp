@@ -7,10 +7,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "about_box.h"
-#include "action_updater.h"
+#include "shell/about_box.h"
+#include "shell/action_updater.h"
 #include "app_fixture.h"
-#include "form_registry.h"
+#include "shell/form_registry.h"
 #include "shared_records.h"
 
 namespace vorl::testing {

@@ -4,7 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "form_registry.h"
+#include "shell/form_registry.h"
 
 namespace vorl::testing {
 

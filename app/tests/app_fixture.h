@@ -10,9 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "action_module.h"
-#include "main_window.h"
-#include "mdi_form.h"
+#include "shell/action_module.h"
+#include "shell/main_window.h"
+#include "shell/mdi_form.h"
 #include "scripted_ui.h"
 #include "tdm_wuq.h"
 

@@ -9,11 +9,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "action_updater.h"
+#include "shell/action_updater.h"
 #include "helpers.h"
-#include "report_commands.h"
-#include "restriction_grid.h"
-#include "sql_table_model.h"
+#include "windows/report_commands.h"
+#include "widgets/restriction_grid.h"
+#include "widgets/sql_table_model.h"
 #include "windows_fixture.h"
 
 namespace vorl::testing {

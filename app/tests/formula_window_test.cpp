@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <set>
 
-#include "action_updater.h"
-#include "custom_events.h"
+#include "shell/action_updater.h"
+#include "shell/custom_events.h"
 #include "formula_queries.h"
 #include "helpers.h"
-#include "restriction_grid.h"
-#include "sql_table_model.h"
+#include "widgets/restriction_grid.h"
+#include "widgets/sql_table_model.h"
 #include "tdm_kfx.h"
 #include "windows_fixture.h"
 

@@ -8,12 +8,12 @@
 #include <QKeyEvent>
 
 #include "app_fixture.h"
-#include "db_grid.h"
-#include "find_dialog.h"
-#include "grid_helpers.h"
+#include "widgets/db_grid.h"
+#include "widgets/find_dialog.h"
+#include "widgets/grid_helpers.h"
 #include "helpers.h"
-#include "kfx_row_source.h"
-#include "sql_table_model.h"
+#include "widgets/kfx_row_source.h"
+#include "widgets/sql_table_model.h"
 
 namespace vorl::testing {
 namespace {

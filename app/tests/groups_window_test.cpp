@@ -8,10 +8,10 @@
 #include <QMimeData>
 #include <QTest>
 
-#include "action_updater.h"
-#include "find_dialog.h"
-#include "list_grid.h"
-#include "sql_table_model.h"
+#include "shell/action_updater.h"
+#include "widgets/find_dialog.h"
+#include "widgets/list_grid.h"
+#include "widgets/sql_table_model.h"
 #include "tdm_kfx.h"
 #include "windows_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <QMenuBar>
 
 #include "app_fixture.h"
-#include "custom_events.h"
-#include "form_registry.h"
+#include "shell/custom_events.h"
+#include "shell/form_registry.h"
 #include "shared_records.h"
 
 namespace vorl::testing {

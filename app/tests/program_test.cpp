@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "custom_events.h"
-#include "guard.h"
+#include "shell/custom_events.h"
+#include "shell/guard.h"
 #include "helpers.h"
-#include "engine_prompts.h"
+#include "widgets/engine_prompts.h"
 #include "scripted_ui.h"
-#include "single_instance.h"
+#include "shell/single_instance.h"
 
 namespace vorl::testing {
 namespace {

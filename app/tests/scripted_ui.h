@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui_services.h"
+#include "shell/ui_services.h"
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

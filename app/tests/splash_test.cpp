@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "app_fixture.h"
-#include "custom_events.h"
+#include "shell/custom_events.h"
 #include "shared_records.h"
-#include "splash.h"
+#include "shell/splash.h"
 
 namespace vorl::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "helpers.h"
-#include "lavender_style.h"
+#include "shell/lavender_style.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

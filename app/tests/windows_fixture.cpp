@@ -4,10 +4,10 @@
 #include <QMdiArea>
 #include <QTest>
 
-#include "engine_prompts.h"
-#include "form_registry.h"
-#include "restriction_grid.h"
-#include "sql_table_model.h"
+#include "widgets/engine_prompts.h"
+#include "shell/form_registry.h"
+#include "widgets/restriction_grid.h"
+#include "widgets/sql_table_model.h"
 #include "tdm_kfx.h"
 
 namespace vorl::testing {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app_fixture.h"
-#include "formula_window.h"
-#include "groups_window.h"
+#include "windows/formula_window.h"
+#include "windows/groups_window.h"
 #include "poultry_database.h"
 
 namespace vorl::testing {

@@ -1,0 +1,94 @@
+#include "shell/qt_ui_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QThread>
+
+namespace vorl {
+
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+QMessageBox::Icon IconOf(TMsgDlgType Type) {
+  switch (Type) {
+    case TMsgDlgType::Information: return QMessageBox::Information;
+    case TMsgDlgType::Warning: return QMessageBox::Warning;
+    case TMsgDlgType::Error: return QMessageBox::Critical;
+    case TMsgDlgType::Confirmation: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+TModalResult TQtUiServices::MessageBox(const QString& Text, const QString& Caption, TMsgDlgType Type,
+                                       TMsgDlgButtons Buttons) {
+  QMessageBox box(IconOf(Type), Caption, Text, QMessageBox::NoButton, DialogParent());
+  switch (Buttons) {
+    case TMsgDlgButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case TMsgDlgButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case TMsgDlgButtons::AbortRetry:
+      box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry);
+      box.setDefaultButton(QMessageBox::Retry);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return TModalResult::Yes;
+    case QMessageBox::No: return TModalResult::No;
+    case QMessageBox::Abort: return TModalResult::Abort;
+    case QMessageBox::Retry: return TModalResult::Retry;
+    case QMessageBox::Ok: return TModalResult::Ok;
+    default: return TModalResult::Cancel;
+  }
+}
+
+bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                               const std::function<bool(const QString&)>& Accept) {
+  QInputDialog dlg(DialogParent());
+  dlg.setWindowTitle(Caption);
+  dlg.setLabelText(Prompt);
+  dlg.setTextValue(Value);
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return false;
+    if (!Accept || Accept(dlg.textValue())) break;
+  }
+  Value = dlg.textValue();
+  return true;
+}
+
+std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
+  QFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
+  const bool open = Spec.Kind == TFileDialogSpec::TKind::Open;
+  dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setDefaultSuffix(Spec.DefaultSuffix);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !Spec.ConfirmOverwrite);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().front();
+}
+
+void TQtUiServices::Beep() { QApplication::beep(); }
+
+void TQtUiServices::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TQtUiServices::Sleep(int Ms) { QThread::msleep(static_cast<unsigned long>(Ms)); }
+
+bool TQtUiServices::StartDetached(const QString& Program, const QStringList& Arguments) {
+  return QProcess::startDetached(Program, Arguments);
+}
+
+bool TQtUiServices::OpenUrl(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+
+void TQtUiServices::Terminate() { QCoreApplication::quit(); }
+
+}  // namespace vorl

@@ -1,0 +1,143 @@
+#include "shell/splash.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <stdexcept>
+
+#include "shell/custom_events.h"
+#include "shell/guard.h"
+#include "tdm_kfx.h"
+#include "shell/ui_services.h"
+
+namespace vorl {
+
+namespace {
+const char* const kIniciando = "Iniciando aplicación...";
+const char* const kCargandoIni = "Cargando archivo .INI...";
+const char* const kIniNoEncontrado = "Archivo .INI no encontrado.";
+const char* const kCargandoBase = "Cargando base de datos...";
+const char* const kBaseNoEncontrada = "Advertencia: No se encontró la base de datos...";
+}  // namespace
+
+TSplash::TSplash(QWidget* Owner)
+    : QWidget(Owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("Splash");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFixedSize(620, 308);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  picture_ = new QLabel(this);
+  picture_->setGeometry(0, 0, 620, 260);
+  picture_->setPixmap(QPixmap(":/pictures/splash.png").scaled(620, 260, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation));
+  picture_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+  lblInfo_ = new QLabel(this);
+  lblInfo_->setObjectName("lblInfo");
+  QFont info("Tahoma");
+  info.setPixelSize(12);
+  lblInfo_->setFont(info);
+  lblInfo_->setGeometry(16, 262, 580, 18);
+  QPalette ip = lblInfo_->palette();
+  ip.setColor(QPalette::WindowText, Qt::black);
+  lblInfo_->setPalette(ip);
+
+  lblErr_ = new QLabel(this);
+  lblErr_->setObjectName("lblErr");
+  QFont err("Tahoma");
+  err.setPixelSize(13);
+  err.setBold(true);
+  lblErr_->setFont(err);
+  // Below the status line, so both read while an error is shown.
+  lblErr_->setGeometry(16, 278, 581, 30);
+  QPalette ep = lblErr_->palette();
+  ep.setColor(QPalette::WindowText, Qt::red);
+  ep.setColor(QPalette::Window, Qt::white);
+  lblErr_->setPalette(ep);
+  lblErr_->setAutoFillBackground(true);
+  lblErr_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblErr_->hide();
+
+  if (QScreen* screen = Owner ? Owner->screen() : nullptr) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+QString TSplash::InfoText() const { return lblInfo_->text(); }
+QString TSplash::ErrorText() const { return lblErr_->text(); }
+
+void TSplash::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (started_) return;
+  started_ = true;
+  // The sequence starts only after the splash has painted.
+  PostMsg(this, WM_SPLASH_CMD, kSplashCmdRun, 0);
+}
+
+void TSplash::customEvent(QEvent* e) {
+  if (const TMessageEvent* m = AsMessage(e, WM_SPLASH_CMD)) {
+    Guard([&] { RecibeMensajes(m->WParam); });
+    return;
+  }
+  QWidget::customEvent(e);
+}
+
+void TSplash::ShowAndWait(const QString& Msg, int Time) {
+  lblInfo_->setText(Msg);
+  Ui().ProcessMessages();
+  Ui().Sleep(Time);
+}
+
+void TSplash::ErrorAndWait(const QString& Msg) {
+  lblErr_->setText(Msg);
+  lblErr_->setVisible(true);
+  lblErr_->raise();
+  Ui().ProcessMessages();
+  Ui().Sleep(3000);
+  lblInfo_->clear();
+  Ui().ProcessMessages();
+  Ui().Sleep(1500);
+  lblErr_->clear();
+  lblErr_->hide();
+}
+
+void TSplash::RunSequence() {
+  ShowAndWait(QString::fromUtf8(kIniciando), 200);
+  ShowAndWait(QString::fromUtf8(kCargandoIni), 800);
+  if (!dmKFX) throw std::logic_error("No hay módulo de datos.");
+  if (!dmKFX->LoadIniFile()) ErrorAndWait(QString::fromUtf8(kIniNoEncontrado));
+  ShowAndWait(QString::fromUtf8(kCargandoBase), 800);
+  if (!StartDatabase.empty() && !dmKFX->AbrirKFX(StartDatabase))
+    ErrorAndWait(QString::fromUtf8(kBaseNoEncontrada));
+  PostMsg(this, WM_SPLASH_CMD, kSplashCmdFree, 0);
+}
+
+void TSplash::RecibeMensajes(qintptr WParam) {
+  switch (WParam) {
+    case kSplashCmdRun:
+      // A failure of the start-up sequence ends the program, after its
+      // message has been seen.
+      try {
+        RunSequence();
+      } catch (const std::exception& e) {
+        ErrorAndWait(QString::fromUtf8(e.what()));
+        Ui().ProcessMessages();
+        Ui().Terminate();
+      }
+      break;
+    case kSplashCmdFree:
+      Ui().ProcessMessages();
+      hide();
+      deleteLater();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vorl

@@ -1,0 +1,45 @@
+#pragma once
+// The data grid of every window: a table view over a TSqlTableModel with
+// multi-row selection, the model's current row kept in step with the
+// view's, and title clicks that sort by the window's table of ORDER BY
+// lines (even codes ascending, odd descending).
+#include <QTableView>
+#include <cstdint>
+#include <vector>
+
+#include "widgets/sql_table_model.h"
+
+namespace vorl {
+
+class TDbGrid : public QTableView {
+  Q_OBJECT
+public:
+  explicit TDbGrid(QWidget* Parent = nullptr);
+
+  void SetDataModel(TSqlTableModel* Model);
+  TSqlTableModel* DataModel() const { return model_; }
+
+  // Sorting by title clicks: `Lines[code]` is the ORDER BY line for sort
+  // code `code` (2 x column, + 1 for descending). Without a table, title
+  // clicks only emit TitleClick.
+  void SetSortLines(std::vector<QString> Lines) { sortLines_ = std::move(Lines); }
+  std::int32_t SortOrder() const { return sortOrder_; }
+  // Applies a sort code: new ORDER BY line, bold title, reopen on the same key.
+  void ApplySortOrder(std::int32_t Order);
+
+  bool IsColumnReadOnly(int Column) const;
+
+signals:
+  void TitleClick(int Column);
+
+private:
+  void ApplyColumns();
+  void OnTitleClick(int Column);
+
+  TSqlTableModel* model_ = nullptr;
+  std::vector<QString> sortLines_;
+  std::int32_t sortOrder_ = 0;
+  bool syncing_ = false;
+};
+
+}  // namespace vorl

@@ -1,0 +1,171 @@
+#include "widgets/grid_helpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+#include "widgets/db_grid.h"
+#include "widgets/find_dialog.h"
+#include "widgets/sql_table_model.h"
+
+namespace vorl {
+
+namespace {
+
+// Column titles and cell texts in the order the user sees the columns.
+std::vector<int> VisibleColumns(const QTableView& Grid) {
+  std::vector<int> cols;
+  const QHeaderView* h = Grid.horizontalHeader();
+  const int n = Grid.model()->columnCount();
+  for (int v = 0; v < n; ++v) {
+    const int c = h->logicalIndex(v);
+    if (c >= 0 && !Grid.isColumnHidden(c)) cols.push_back(c);
+  }
+  return cols;
+}
+
+QString FieldText(const QAbstractItemModel& m, int row, int col) {
+  const QModelIndex i = m.index(row, col);
+  QVariant v = m.data(i, TSqlTableModel::FieldTextRole);
+  if (!v.isValid()) v = m.data(i, Qt::DisplayRole);
+  return v.toString();
+}
+
+class TControlsOff {
+public:
+  explicit TControlsOff(TSqlTableModel* m) : m_(m) {
+    if (m_) m_->DisableControls();
+  }
+  ~TControlsOff() {
+    if (m_) m_->EnableControls();
+  }
+  TControlsOff(const TControlsOff&) = delete;
+  TControlsOff& operator=(const TControlsOff&) = delete;
+
+private:
+  TSqlTableModel* m_;
+};
+
+}  // namespace
+
+QString GridClipboardText(const QTableView& Grid) {
+  const QAbstractItemModel* m = Grid.model();
+  if (!m) return {};
+  const auto cols = VisibleColumns(Grid);
+  QString text;
+  for (int c : cols) text += m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + '\t';
+  text += "\r\n";
+  const QItemSelectionModel* sel = Grid.selectionModel();
+  for (int r = 0; sel && r < m->rowCount(); ++r) {
+    if (!sel->isRowSelected(r, {})) continue;
+    for (int c : cols) text += FieldText(*m, r, c) + '\t';
+    text += "\r\n";
+  }
+  return text;
+}
+
+void CopyGridToClip(QTableView* Grid) {
+  if (!Grid || !Grid->model()) return;
+  TControlsOff off(qobject_cast<TSqlTableModel*>(Grid->model()));
+  QGuiApplication::clipboard()->setText(GridClipboardText(*Grid));
+}
+
+void SelectAllGrid(QTableView* Grid) {
+  if (!Grid || !Grid->model() || !Grid->selectionModel()) return;
+  const QModelIndex current = Grid->currentIndex();
+  Grid->selectAll();
+  if (current.isValid()) Grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+void ReAbrir(TSqlTableModel& Q, std::int64_t Item) {
+  struct TEnableOnce {
+    TSqlTableModel& q;
+    bool wasDisabled;
+    ~TEnableOnce() {
+      if (wasDisabled) q.EnableControls();
+    }
+  } enable{Q, Q.ControlsDisabled()};
+  Q.Open();
+  Q.LocateKey(Item);
+}
+
+void Refrescar(TSqlTableModel& Q, std::int64_t Item) {
+  TControlsOff off(Q.ControlsDisabled() ? nullptr : &Q);
+  if (Item == 0) Item = Q.CurrentKey().value_or(-2);
+  if (Item == -1) {
+    Q.Close();
+    Q.Open();
+  } else {
+    Q.Refresh();
+    if (Item > 0) Q.LocateKey(Item);
+  }
+}
+
+bool FindName(TSqlTableModel& Table, const QString& Text, bool MatchCase, bool WholeWord) {
+  return Table.LocateText(QStringLiteral("Nombre"), Text, !MatchCase, !WholeWord);
+}
+
+void ShowFindDialog(TSqlTableModel* Table, QWidget* Near) {
+  TFindDialog& fd = TFindDialog::Shared();
+  fd.findtab = Table;
+  fd.ShowNear(Near);
+}
+
+bool GridEnterKeyPress(QTableView* Grid, const QKeyEvent& Key) {
+  if (Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter) return false;
+  if (!Grid || !Grid->model()) return true;
+  QAbstractItemModel* m = Grid->model();
+  auto* dbGrid = qobject_cast<TDbGrid*>(Grid);
+  auto readOnly = [&](int col) {
+    if (dbGrid) return dbGrid->IsColumnReadOnly(col);
+    return !(m->flags(m->index(std::max(0, Grid->currentIndex().row()), col)) & Qt::ItemIsEditable);
+  };
+  // Visible columns in the order shown.
+  std::vector<int> cols;
+  for (int v = 0; v < m->columnCount(); ++v) {
+    const int c = Grid->horizontalHeader()->logicalIndex(v);
+    if (!Grid->isColumnHidden(c)) cols.push_back(c);
+  }
+  if (cols.empty()) return true;
+  QModelIndex cur = Grid->currentIndex();
+  int row = cur.isValid() ? cur.row() : 0;
+  int pos = 0;
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+    if (cur.isValid() && cols[i] == cur.column()) pos = i;
+  const int last = static_cast<int>(cols.size()) - 1;
+
+  if (Key.modifiers() & Qt::ShiftModifier) {
+    if (pos > 0) --pos;
+  } else {
+    if (pos == last) {
+      if (row + 1 < m->rowCount()) ++row;
+      pos = 0;
+    } else {
+      ++pos;
+    }
+    // On past read-only columns, stopping at the last one.
+    while (pos < last && readOnly(cols[pos])) ++pos;
+  }
+  if (row < m->rowCount())
+    Grid->selectionModel()->setCurrentIndex(m->index(row, cols[pos]), QItemSelectionModel::NoUpdate);
+  return true;
+}
+
+namespace {
+class TEnterKeyFilter : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    return GridEnterKeyPress(qobject_cast<QTableView*>(o), static_cast<const QKeyEvent&>(*e));
+  }
+};
+}  // namespace
+
+void InstallGridEnterKey(QTableView* Grid) {
+  if (Grid) Grid->installEventFilter(new TEnterKeyFilter(Grid));
+}
+
+}  // namespace vorl

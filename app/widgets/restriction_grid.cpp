@@ -1,0 +1,178 @@
+#include "widgets/restriction_grid.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "formula_queries.h"
+#include "widgets/grid_helpers.h"
+#include "shell/guard.h"
+#include "helpers.h"
+#include "widgets/kfx_row_source.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+namespace {
+
+std::vector<TColumnDef> IngredientColumns() {
+  return {{"Usar", U("Usar"), TColumnKind::Tick, true, true, 38},
+          {"Nombre", U("Insumo"), TColumnKind::Text, true, true, 170},
+          {"Valor", U("Precio"), TColumnKind::Amount, true, true, 76},
+          {"Min", U("R. Mínima"), TColumnKind::Amount, true, true, 84},
+          {"Resul", U("Resultado"), TColumnKind::Amount, false, true, 84},
+          {"Max", U("R. Máxima"), TColumnKind::Amount, true, true, 84}};
+}
+
+std::vector<TColumnDef> NutrientColumns() {
+  return {{"Usar", U("Usar"), TColumnKind::Tick, true, true, 38},
+          {"Nombre", U("Nutriente"), TColumnKind::Text, true, true, 170},
+          {"Unidad", U("Unidad"), TColumnKind::Text, true, true, 60},
+          {"Min", U("R. Mínima"), TColumnKind::Amount, true, true, 84},
+          {"Resul", U("Resultado"), TColumnKind::Amount, false, true, 84},
+          {"Max", U("R. Máxima"), TColumnKind::Amount, true, true, 84}};
+}
+
+// The statement of a grid as lines; line 4 is the ORDER BY clause.
+QStringList StatementLines(TRestrictionGrid::TKind Kind, std::int32_t Code) {
+  const std::string sql = Kind == TRestrictionGrid::TKind::Ingredients ? IngredientRestrictionsSql(Code)
+                                                                       : NutrientRestrictionsSql(Code);
+  return QString::fromStdString(sql).split('\n');
+}
+
+}  // namespace
+
+TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
+    : TDbGrid(Parent), kind_(Kind), query_(new TSqlTableModel(KfxRowSource(), this)) {
+  setObjectName(Kind == TKind::Ingredients ? "dbgI" : "dbgN");
+  query_->SetSql(StatementLines(Kind, kDefaultRestrictionOrder), 4);
+  query_->SetColumns(Kind == TKind::Ingredients ? IngredientColumns() : NutrientColumns());
+  // The key of a row is its item: IdI or IdN, the second field.
+  query_->SetKeyField(1);
+  query_->SetRoleHook([this](int Row, int Column, int Role) { return CellRole(Row, Column, Role); });
+
+  std::vector<QString> lines;
+  for (std::int32_t code = 0; code < 12; ++code) lines.push_back(StatementLines(Kind, code)[4]);
+  SetSortLines(std::move(lines));
+
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  // The row indicator wide enough for three-digit row numbers.
+  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("999") + 8);
+  SetDataModel(query_);
+  // A title click on an empty list does nothing: no order, no bold title.
+  connect(query_, &QAbstractItemModel::modelReset, this,
+          [this] { horizontalHeader()->setSectionsClickable(!query_->IsEmpty()); });
+
+  connect(this, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& i) {
+            if (i.isValid()) emit CellActivated(i.column());
+          }));
+}
+
+void TRestrictionGrid::OpenOn(std::int32_t Tid, std::int32_t Px) {
+  if (kind_ == TKind::Ingredients)
+    query_->SetParams({TCell(std::int64_t{Px}), TCell(std::int64_t{Tid})});
+  else
+    query_->SetParams({TCell(std::int64_t{Tid})});
+  query_->Open();
+}
+
+std::int32_t TRestrictionGrid::ClauseCode() const {
+  const QString line = query_->SqlLines().value(4);
+  for (std::int32_t code = 0; code < 12; ++code)
+    if (StatementLines(kind_, code)[4] == line) return code;
+  return kDefaultRestrictionOrder;
+}
+
+void TRestrictionGrid::SortByTitle(int Column) {
+  // An empty list keeps its order and its titles.
+  if (query_->IsEmpty()) return;
+  std::int32_t order = SortOrder();
+  ToggleSortOrder(Column, order);
+  ApplySortOrder(order);
+}
+
+void TRestrictionGrid::SetCatalogueErrors(std::optional<std::vector<std::int32_t>> Ids) {
+  catErrors_ = std::move(Ids);
+  if (query_->rowCount() > 0)
+    emit query_->dataChanged(query_->index(0, kColNombre), query_->index(query_->rowCount() - 1, kColNombre));
+}
+
+void TRestrictionGrid::ShowResultColumn(bool Value) {
+  auto cols = query_->Columns();
+  if (cols[kColResul].Visible == Value && isColumnHidden(kColResul) != Value) return;
+  cols[kColResul].Visible = Value;
+  const int row = query_->Current();
+  const int col = std::max(0, currentIndex().column());
+  query_->SetColumns(std::move(cols));
+  if (row >= 0) selectionModel()->setCurrentIndex(query_->index(row, col), QItemSelectionModel::NoUpdate);
+}
+
+std::optional<std::int32_t> TRestrictionGrid::ItemId(int Row) const {
+  const auto key = query_->KeyAt(Row < 0 ? query_->Current() : Row);
+  if (!key) return std::nullopt;
+  return static_cast<std::int32_t>(*key);
+}
+
+std::int32_t TRestrictionGrid::Status(int Row) const {
+  const TCell c = query_->FieldByName(Row < 0 ? query_->Current() : Row, "Usar");
+  if (auto i = std::get_if<std::int64_t>(&c)) return static_cast<std::int32_t>(*i);
+  return 0;
+}
+
+void TRestrictionGrid::keyPressEvent(QKeyEvent* e) {
+  // Enter acts as a click on the selected cell.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    const int column = currentIndex().column();
+    Guard([&] { emit CellActivated(column); });
+    e->accept();
+    return;
+  }
+  TDbGrid::keyPressEvent(e);
+}
+
+QVariant TRestrictionGrid::CellRole(int Row, int Column, int Role) const {
+  if (Role != Qt::ForegroundRole && Role != Qt::BackgroundRole && Role != Qt::FontRole) return {};
+  const std::int32_t status = Status(Row);
+  // A switched-off limit is grey and nothing else.
+  if (status == 0)
+    return Role == Qt::ForegroundRole ? QVariant(kUnusedTextColour) : QVariant();
+
+  switch (Column) {
+    case kColNombre: {
+      const auto id = ItemId(Row);
+      if (!id || !VarArrayContains(catErrors_, *id)) return {};
+      if (Role == Qt::ForegroundRole) return kNotInCatalogueColour;
+      if (Role == Qt::FontRole) {
+        QFont f = font();
+        f.setStrikeOut(true);
+        return f;
+      }
+      return {};
+    }
+    case kColMin:
+      if (Role != Qt::BackgroundRole) return {};
+      if (status == 4 || status == 6) return kViolatedColour;
+      if (status == 7 || status == 9) return kBindingColour;
+      return {};
+    case kColResul:
+      if (Role == Qt::ForegroundRole)
+        return (status == 4 || status == 5 || status == 6) ? kViolatedColour : kResultColour;
+      if (Role == Qt::FontRole) {
+        QFont f = font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    case kColMax:
+      if (Role != Qt::BackgroundRole) return {};
+      if (status == 5 || status == 6) return kViolatedColour;
+      if (status == 8 || status == 9) return kBindingColour;
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace vorl

@@ -1,0 +1,77 @@
+#pragma once
+// The two restriction grids of the formula window: ingredient limits with
+// their prices (tag 0) and nutrient limits with their units (tag 1), over the
+// working copy of one formula. The grid lays out its columns, hides the
+// result column until a solve, sorts by title clicks and colours every limit
+// by the status of the last solve.
+#include <QColor>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "widgets/db_grid.h"
+
+namespace vorl {
+
+// Column positions, the same in both grids.
+inline constexpr int kColUsar = 0;
+inline constexpr int kColNombre = 1;
+inline constexpr int kColPrecioUnidad = 2;
+inline constexpr int kColMin = 3;
+inline constexpr int kColResul = 4;
+inline constexpr int kColMax = 5;
+
+// Colours of the limits: violated, binding, switched off, result, missing
+// from the group's catalogue.
+inline const QColor kViolatedColour(255, 0, 0);      // clRed
+inline const QColor kBindingColour(255, 255, 0);     // clYellow
+inline const QColor kUnusedTextColour(171, 171, 171);  // clAppWorkSpace
+inline const QColor kResultColour(0, 102, 204);      // clHotLight
+inline const QColor kNotInCatalogueColour(255, 255, 255);  // clHighlightText
+
+class TRestrictionGrid : public TDbGrid {
+  Q_OBJECT
+public:
+  enum class TKind { Ingredients = 0, Nutrients = 1 };
+
+  explicit TRestrictionGrid(TKind Kind, QWidget* Parent = nullptr);
+
+  TKind Kind() const { return kind_; }
+  // The grid's tag: 0 ingredients, 1 nutrients.
+  int Tag() const { return static_cast<int>(kind_); }
+  TSqlTableModel& Query() { return *query_; }
+
+  // Opens the restrictions of working copy `Tid`; `Px` is the group's price
+  // nutrient (ingredient grid only).
+  void OpenOn(std::int32_t Tid, std::int32_t Px);
+  // The ORDER BY code in force (the grids open sorted by name).
+  std::int32_t ClauseCode() const;
+  // The title-click sort of column `Column`, as a click on its title does.
+  void SortByTitle(int Column);
+
+  // Ids restricted in the formula but missing from the group's catalogue:
+  // their names are struck through.
+  void SetCatalogueErrors(std::optional<std::vector<std::int32_t>> Ids);
+  void ShowResultColumn(bool Value);
+  bool ResultColumnShown() const { return !isColumnHidden(kColResul); }
+
+  // Values of row `Row` (the current row when -1).
+  std::optional<std::int32_t> ItemId(int Row = -1) const;
+  std::int32_t Status(int Row = -1) const;
+
+signals:
+  // A click on a data cell, or Enter on the selected cell.
+  void CellActivated(int Column);
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  QVariant CellRole(int Row, int Column, int Role) const;
+
+  TKind kind_;
+  TSqlTableModel* query_;
+  std::optional<std::vector<std::int32_t>> catErrors_;
+};
+
+}  // namespace vorl

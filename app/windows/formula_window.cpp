@@ -1,0 +1,597 @@
+#include "windows/formula_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "shell/action_updater.h"
+#include "shell/make_action.h"
+#include "shell/custom_events.h"
+#include "shell/form_registry.h"
+#include "formula_queries.h"
+#include "widgets/grid_helpers.h"
+#include "group_rows.h"
+#include "shell/guard.h"
+#include "helpers.h"
+#include "shell/main_window.h"
+#include "mix_abs.h"
+#include "mix_af.h"
+#include "windows/report_commands.h"
+#include "widgets/restriction_grid.h"
+#include "tdm_kfx.h"
+#include "shell/ui_services.h"
+#include "shell/window_icons.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+namespace {
+
+// Tool bars show their captions only while their panel is this wide.
+constexpr int kIngredientBarCaptions = 306;
+constexpr int kNutrientBarCaptions = 362;
+
+QString WithSeparator(QString s) {
+  if (FormatSettings.DecimalSeparator != '.') s.replace('.', QChar(FormatSettings.DecimalSeparator));
+  return s;
+}
+
+// An amount as the plain currency-to-text conversion gives it: no trailing
+// zeros ("12.5", "3").
+QString PlainAmountText(Currency c) {
+  QString s = U(c.ToString('.'));
+  while (s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  return WithSeparator(s);
+}
+
+QString DateText(const std::optional<std::string>& Fecha) {
+  if (!Fecha || Fecha->empty()) return {};
+  const QDateTime when = QDateTime::fromString(U(*Fecha), "yyyy-MM-dd HH:mm:ss");
+  if (!when.isValid()) return U(*Fecha);
+  return QLocale().toString(when, QLocale::ShortFormat);
+}
+
+QLabel* Caption(const char* Text, QWidget* Parent) {
+  auto* l = new QLabel(U(Text), Parent);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+QLabel* Value(QWidget* Parent, bool Bold) {
+  auto* l = new QLabel(Parent);
+  if (Bold) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
+}  // namespace
+
+TCostDifference CostDifference(Currency Valor, Currency ValorPrev) {
+  TCostDifference r;
+  const Currency d = Valor - ValorPrev;
+  r.Sign = d.Raw() < 0 ? -1 : d.Raw() > 0 ? 1 : 0;
+  if (ValorPrev.Raw() == 0) {
+    r.Text = PlainAmountText(d);
+    return r;
+  }
+  // The percentage change, rounded to the nearest step (halves to even); a
+  // change too large for an amount shows as 0, as the engine does.
+  const double x = SafeDivide(static_cast<double>(d.Raw()), ValorPrev.ToDouble()) * 100.0;
+  Currency p;
+  if (std::isfinite(x) && std::fabs(x) < 9.0e18) p = Currency::FromRaw(static_cast<std::int64_t>(std::nearbyint(x)));
+  r.Text = U(d.ToString(FormatSettings.DecimalSeparator)) + " (" +
+           WithSeparator(QString::number(p.ToDouble(), 'f', 2)) + "%)";
+  return r;
+}
+
+TfFor::TfFor(QWidget* Parent) : TMdiForm(Parent) {
+  setObjectName("fFor");
+  setMinimumSize(634, 334);
+  BuildActions();
+  BuildLayout();
+  ShowResultColumns(false);
+  EnableResultCommands(false);
+}
+
+TfFor::~TfFor() = default;
+
+bool TfFor::Writable() const { return dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
+
+void TfFor::BuildActions() {
+  acMC = MakeAction(this, "acMC", "&Formular", "Formular|Calcula la mezcla de mínimo costo");
+  acMC->setShortcut(QKeySequence(Qt::Key_F9));
+  acRep_Sol = MakeAction(this, "acRep_Sol", "&Ver Solución", "Ver Solución|Muestra el reporte de la solución");
+  acRep_Sens = MakeAction(this, "acRep_Sens", "Sensibilidades",
+                          "Sensibilidades|Muestra los rangos de precios y los precios sombra");
+  acAporte = MakeAction(this, "acAporte", "&Aporte nutricional",
+                        "Muestra el aporte de cada insumo por restricción de nutriente");
+  acBatch = MakeAction(this, "acBatch", "Preparar lote", "Preparar lote|Hoja de preparación de un lote");
+  acSavIns = MakeAction(this, "acSavIns", "&Guardar como insumo", "Guardar resultado de la fórmula como insumo");
+  acSavMM = MakeAction(this, "acSavMM", "&Crear mezcla...", "Crear una mezcla con el resultado de la fórmula");
+  SaveClose = MakeAction(this, "SaveClose", "Guardar al &Salir",
+                         "Guardar al salir|Guarda la fórmula al cerrar la ventana");
+  SaveClose->setCheckable(true);
+  SaveClose->setChecked(true);
+  WindowClose1 = MakeAction(this, "WindowClose1", "&Cerrar", "Cerrar|Cerrar la ventana");
+  acCopyRI = MakeAction(this, "acCopyRI", "Copiar lista de insumos",
+                        "Copiar las restricciones de insumos de otra fórmula");
+  acCopyRN = MakeAction(this, "acCopyRN", "Copiar lista de nutrientes",
+                        "Copiar las restricciones de nutrientes de otra fórmula");
+  acRIEdit = MakeAction(this, "acRIEdit", "&Editar", "Editar la restricción del insumo");
+  acPx = MakeAction(this, "acPx", "&Precio", "Cambiar el precio del insumo");
+  acRIAdd = MakeAction(this, "acRIAdd", "&Agregar", "Agregar insumos a la fórmula");
+  acRIDel = MakeAction(this, "acRIDel", "Eliminar", "Eliminar el insumo de la fórmula");
+  acRNEdit = MakeAction(this, "acRNEdit", "&Editar", "Editar la restricción del nutriente");
+  acRNAdd = MakeAction(this, "acRNAdd", "&Agregar", "Agregar nutrientes a la fórmula");
+  acRNDel = MakeAction(this, "acRNDel", "&Eliminar", "Eliminar el nutriente de la fórmula");
+  acFactor = MakeAction(this, "acFactor", "&Factorizar", "Multiplicar las restricciones de nutrientes");
+  acInsp = MakeAction(this, "acInsp", "&Inspeccionar", "Buscar un insumo que cubra el nutriente");
+
+  const std::pair<QAction*, TWindowIcon> icons[] = {
+      {acMC, TWindowIcon::Solve},         {acRep_Sol, TWindowIcon::Report},
+      {acRep_Sens, TWindowIcon::Chart},   {acAporte, TWindowIcon::Pie},
+      {acBatch, TWindowIcon::Batch},      {acSavIns, TWindowIcon::SaveIngredient},
+      {acSavMM, TWindowIcon::Mix},        {SaveClose, TWindowIcon::Save},
+      {WindowClose1, TWindowIcon::Close}, {acRIEdit, TWindowIcon::Edit},
+      {acPx, TWindowIcon::Price},         {acRIAdd, TWindowIcon::Add},
+      {acRIDel, TWindowIcon::Delete},     {acRNEdit, TWindowIcon::Edit},
+      {acRNAdd, TWindowIcon::Add},        {acRNDel, TWindowIcon::Delete},
+      {acFactor, TWindowIcon::Factor},    {acInsp, TWindowIcon::Find}};
+  for (const auto& [a, icon] : icons) a->setIcon(WindowIconOf(icon));
+
+  // The window's keys act only in this window: with two formulas open, F9
+  // solves the active one.
+  for (QAction* a : {acMC, acRep_Sol, acRep_Sens, acAporte, acBatch, acSavIns, acSavMM, SaveClose, WindowClose1}) {
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
+
+  connect(acMC, &QAction::triggered, this, Guarded([this] { acMCExecute(); }));
+  connect(SaveClose, &QAction::triggered, this, Guarded([this] { SaveCloseExecute(); }));
+  connect(WindowClose1, &QAction::triggered, this, Guarded([this] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+            else close();
+          }));
+
+  auto& updater = TActionUpdater::Instance();
+  updater.Add(SaveClose, [this] { return Writable(); });
+  updater.Add(acSavIns, [this] { return Writable() && solved_ && Mix != nullptr; });
+  // The restriction commands come with their own handlers; until then they
+  // stay off rather than offer something that does nothing.
+  for (QAction* a : {acSavMM, acCopyRI, acCopyRN, acRIEdit, acPx, acRIAdd, acRIDel, acRNEdit, acRNAdd,
+                     acRNDel, acFactor, acInsp})
+    a->setEnabled(false);
+
+  menu_ = new QMenu(U("&Fórmula"), this);
+  menu_->setObjectName("mnFormula");
+  menu_->addAction(acMC);
+  menu_->addSeparator();
+  menu_->addAction(acCopyRI);
+  menu_->addAction(acCopyRN);
+  menu_->addSeparator();
+  menu_->addAction(acRep_Sol);
+  menu_->addAction(acRep_Sens);
+  menu_->addAction(acAporte);
+  menu_->addSeparator();
+  menu_->addAction(acSavIns);
+}
+
+QMenu* TfFor::MergedMenu() { return menu_; }
+
+void TfFor::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->setSpacing(4);
+
+  // Header: group, name, date, cost, previous cost and difference.
+  auto* header = new QFrame(this);
+  header->setObjectName("pnHeader");
+  header->setFrameShape(QFrame::StyledPanel);
+  auto* hl = new QHBoxLayout(header);
+  hl->setContentsMargins(8, 4, 8, 4);
+  hl->setSpacing(6);
+  hl->addWidget(Caption("Grupo:", header));
+  lbG = Value(header, true);
+  lbG->setObjectName("lbG");
+  hl->addWidget(lbG);
+  hl->addSpacing(12);
+  hl->addWidget(Caption("Fórmula:", header));
+  DBEdit1 = new QLineEdit(header);
+  DBEdit1->setObjectName("DBEdit1");
+  DBEdit1->setMaxLength(40);
+  DBEdit1->setMinimumWidth(230);
+  DBEdit1->setMaximumWidth(300);
+  hl->addWidget(DBEdit1, 1);
+  btPost = new QToolButton(header);
+  btPost->setObjectName("btPost");
+  btPost->setIcon(WindowIconOf(TWindowIcon::Accept));
+  btPost->setToolTip(U("Aceptar cambios"));
+  btPost->setAutoRaise(true);
+  btCancel = new QToolButton(header);
+  btCancel->setObjectName("btCancel");
+  btCancel->setIcon(WindowIconOf(TWindowIcon::Cancel));
+  btCancel->setToolTip(U("Cancelar cambios"));
+  btCancel->setAutoRaise(true);
+  hl->addWidget(btPost);
+  hl->addWidget(btCancel);
+  hl->addSpacing(12);
+  hl->addWidget(Caption(" Modificado:", header));
+  lbFecha = Value(header, false);
+  lbFecha->setObjectName("lbFecha");
+  hl->addWidget(lbFecha);
+  hl->addSpacing(12);
+  lbCosto = Caption("Costo:", header);
+  edCosto = Value(header, true);
+  edCosto->setObjectName("edCosto");
+  lbCA = Caption("Anterior:", header);
+  edCA = Value(header, false);
+  edCA->setObjectName("edCA");
+  lbDif = Caption("Diferencia:", header);
+  txtDif = Value(header, true);
+  txtDif->setObjectName("txtDif");
+  for (auto [cap, val] : {std::pair{lbCosto, edCosto}, {lbCA, edCA}, {lbDif, txtDif}}) {
+    hl->addWidget(cap);
+    hl->addSpacing(10 - hl->spacing());
+    hl->addWidget(val);
+  }
+  hl->addStretch(1);
+  lbCA->hide();
+  edCA->hide();
+  lbDif->hide();
+  txtDif->hide();
+  outer->addWidget(header);
+
+  atb = new QToolBar(this);
+  atb->setObjectName("atb");
+  atb->setIconSize(QSize(32, 32));
+  atb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  atb->addSeparator();
+  atb->addAction(acMC);
+  atb->addSeparator();
+  atb->addAction(acRep_Sol);
+  atb->addAction(acRep_Sens);
+  atb->addAction(acAporte);
+  atb->addAction(acBatch);
+  atb->addSeparator();
+  atb->addAction(acSavIns);
+  atb->addAction(acSavMM);
+  atb->addSeparator();
+  atb->addAction(SaveClose);
+  atb->addAction(WindowClose1);
+  // Tool-bar captions that differ from the menu's.
+  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(acRep_Sens))) b->setText(U("&Sensibilidades"));
+  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(acBatch))) b->setText(U("&Preparar lote"));
+  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(WindowClose1))) b->setText(U("C&errar"));
+  outer->addWidget(atb);
+
+  // The page of the two restriction grids.
+  auto* pages = new QTabWidget(this);
+  pages->setObjectName("pcFor");
+  auto* page = new QWidget(pages);
+  pages->addTab(page, WindowIconOf(TWindowIcon::Limits), U("Restricciones"));
+  auto* pl = new QVBoxLayout(page);
+  pl->setContentsMargins(2, 2, 2, 2);
+  split = new QSplitter(Qt::Horizontal, page);
+  split->setObjectName("split");
+  split->setChildrenCollapsible(false);
+  pl->addWidget(split);
+
+  auto panel = [&](const char* title, QToolBar*& bar, TRestrictionGrid*& grid, TRestrictionGrid::TKind kind,
+                   std::initializer_list<QAction*> actions) {
+    auto* w = new QWidget(split);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto* t = new QLabel(U(title), w);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    t->setContentsMargins(4, 2, 4, 2);
+    l->addWidget(t);
+    bar = new QToolBar(w);
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QAction* a : actions) bar->addAction(a);
+    l->addWidget(bar);
+    grid = new TRestrictionGrid(kind, w);
+    l->addWidget(grid, 1);
+    split->addWidget(w);
+    return w;
+  };
+  panel("Restricciones de Insumos", tbI, dbgI, TRestrictionGrid::TKind::Ingredients,
+                     {acRIEdit, acPx, acRIAdd, acRIDel});
+  tbI->setObjectName("tbI");
+  panel("Restricciones de Nutrientes", tbN, dbgN, TRestrictionGrid::TKind::Nutrients,
+                      {acRNEdit, acRNAdd, acRNDel, acFactor, acInsp});
+  tbN->setObjectName("tbN");
+  outer->addWidget(pages, 1);
+
+  connect(dbgI, &TRestrictionGrid::CellActivated, this, [this](int column) {
+    if (column == kColUsar) ToggleRestriction(*dbgI);
+  });
+  connect(dbgN, &TRestrictionGrid::CellActivated, this, [this](int column) {
+    if (column == kColUsar) ToggleRestriction(*dbgN);
+  });
+  connect(btPost, &QToolButton::clicked, this, Guarded([this] { PostNameAsked(); }));
+  connect(btCancel, &QToolButton::clicked, this, Guarded([this] { CancelName(); }));
+  connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { PostNameAsked(); }));
+  // Accept and cancel apply while the name differs from the stored one.
+  connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    btPost->setEnabled(text != shownName_);
+    btCancel->setEnabled(text != shownName_);
+  });
+  btPost->setEnabled(false);
+  btCancel->setEnabled(false);
+}
+
+void TfFor::ShowFormula(std::int32_t F) {
+  // The working copy, cleared of the colours of an earlier solve.
+  R.tIdM = dmKFX->GeneraFormulaTemporal(F);
+  ShowFormulaRow();
+  dmKFX->LimpiarState(R.tIdM);
+  dbgI->OpenOn(R.tIdM, R.Precio);
+  dbgN->OpenOn(R.tIdM, R.Precio);
+  FitPanels();
+
+  dmKFX->CheckNutEnGrupo(R.tIdM, R.IdG, NutCatError);
+  dmKFX->CheckInsEnGrupo(R.tIdM, R.IdG, InsCatError);
+  dbgN->SetCatalogueErrors(NutCatError);
+  dbgI->SetCatalogueErrors(InsCatError);
+
+  lbG->setText(U(R.StrGrupo));
+  if (dmKFX->ReadOnly()) SaveClose->setChecked(false);
+  SaveClose->setText(SaveClose->isChecked() ? U("Guardar al &Salir") : U("No Guardar"));
+  SaveClose->setEnabled(Writable());
+
+  std::string name, unit;
+  dmKFX->CargarPrecioNyU(R.Precio, name, unit);
+  PxUnidad = U(unit);
+  for (QLabel* l : {lbCosto, lbCA, lbDif}) l->setText(l->text() + " (" + PxUnidad + "):");
+}
+
+void TfFor::ShowFormulaRow() {
+  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
+  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  setWindowTitle(U("Fórmula ") + U(row->Nombre));
+  shownName_ = U(row->Nombre);
+  DBEdit1->setText(shownName_);
+  btPost->setEnabled(false);
+  btCancel->setEnabled(false);
+  lbFecha->setText(DateText(row->Fecha));
+  edCosto->setText(U(row->Valor.ToString(FormatSettings.DecimalSeparator)));
+  edCA->setText(U(row->ValorPrev.ToString(FormatSettings.DecimalSeparator)));
+}
+
+void TfFor::PostName() {
+  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
+  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  if (DBEdit1->text() != U(row->Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, DBEdit1->text().toStdString());
+  ShowFormulaRow();
+}
+
+void TfFor::PostNameAsked() {
+  // A failed post offers Abort (the typed name is dropped) and Retry.
+  for (;;) {
+    try {
+      PostName();
+      return;
+    } catch (const std::exception& e) {
+      if (Ui().MessageDlg(U(e.what()), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry) != TModalResult::Retry) {
+        CancelName();
+        return;
+      }
+    }
+  }
+}
+
+void TfFor::CancelName() { ShowFormulaRow(); }
+
+bool TfFor::SaveOnClose() const { return SaveClose->isChecked(); }
+
+void TfFor::DiscardWindow() {
+  closing_ = true;
+  CloseMix();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+void TfFor::SaveCloseExecute() {
+  // The action ticked itself; the caption follows the tick.
+  SaveClose->setText(SaveClose->isChecked() ? U("Guardar al &Salir") : U("No Guardar"));
+}
+
+void TfFor::ToggleRestriction(TRestrictionGrid& Grid) {
+  const std::int32_t id = Grid.ItemId().value_or(0);
+  if (id <= 0) return;
+  if (Grid.Kind() == TRestrictionGrid::TKind::Ingredients) dmKFX->SeleccionarRI(R.tIdM, id);
+  else dmKFX->SeleccionarRN(R.tIdM, id);
+  Refrescar(Grid.Query(), 0);
+}
+
+void TfFor::ShowResultColumns(bool Value) {
+  dbgI->ShowResultColumn(Value);
+  dbgN->ShowResultColumn(Value);
+}
+
+void TfFor::EnableResultCommands(bool On) {
+  for (QAction* a : {acRep_Sol, acRep_Sens, acAporte}) a->setEnabled(On);
+}
+
+void TfFor::CloseMix() { Mix.reset(); }
+
+void TfFor::acMCExecute() {
+  try {
+    // Each solve runs on a new engine object.
+    CloseMix();
+    InitMix();
+    Mix->MezclarMinimoCosto();
+    if (Mix->SolOpt) Ui().Beep();
+    else Ui().MessageDlg(U(Mix->ErrorStr), TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+    CalcDif();
+    Refrescar(dbgN->Query(), 0);
+    // Largest amount first, whatever order the user chose before.
+    std::int32_t order = 8;
+    ToggleSortOrder(kColResul, order);
+    dbgI->ApplySortOrder(order);
+    ShowResultColumns(true);
+    solved_ = true;
+    EnableResultCommands(true);
+  } catch (...) {
+    // A failed solve leaves nothing the reports could read.
+    ShowResultColumns(false);
+    solved_ = false;
+    CloseMix();
+    EnableResultCommands(false);
+    throw;
+  }
+}
+
+void TfFor::CalcDif() {
+  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
+  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  ShowFormulaRow();
+  const TCostDifference dif = CostDifference(row->Valor, row->ValorPrev);
+  txtDif->setText(dif.Text);
+  QPalette p = txtDif->palette();
+  p.setColor(QPalette::WindowText, dif.Sign < 0 ? QColor(Qt::blue) : dif.Sign > 0 ? QColor(Qt::red) : QColor(Qt::black));
+  txtDif->setPalette(p);
+  for (QWidget* w : {static_cast<QWidget*>(txtDif), static_cast<QWidget*>(lbCA), static_cast<QWidget*>(lbDif),
+                     static_cast<QWidget*>(edCA)})
+    w->show();
+}
+
+void TfFor::closeEvent(QCloseEvent* e) {
+  if (closing_) {
+    e->accept();
+    return;
+  }
+  bool saved = true;
+  if (SaveOnClose() && dmKFX && dmKFX->Connected()) {
+    // A name typed but not accepted is saved with the rest. When the
+    // save fails the window stays, so the user can untick the box and close.
+    saved = false;
+    Guard([&] {
+      PostName();
+      dmKFX->GuardarFormulaTemporal(R.tIdM, R.IdM);
+      saved = true;
+    });
+  }
+  if (!saved) {
+    e->ignore();
+    return;
+  }
+  closing_ = true;
+  dbgN->Query().Close();
+  dbgI->Query().Close();
+  if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdRefreshGroups, 0);
+  CloseMix();
+  e->accept();
+}
+
+void TfFor::resizeEvent(QResizeEvent* e) {
+  TMdiForm::resizeEvent(e);
+  FitPanels();
+}
+
+void TfFor::FitPanels() {
+  const int w = split->width();
+  split->setSizes({w / 2, w - w / 2});
+  tbI->setToolButtonStyle(w / 2 > kIngredientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  tbN->setToolButtonStyle(w - w / 2 > kNutrientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
+TfForAF::TfForAF(QWidget* Parent) : TfFor(Parent) {
+  setObjectName("fForAF");
+  EnableResultCommands(false);
+  connect(acRep_Sol, &QAction::triggered, this, Guarded([this] { acRep_SolExecute(); }));
+  connect(acRep_Sens, &QAction::triggered, this, Guarded([this] { acRep_SensExecute(); }));
+  connect(acAporte, &QAction::triggered, this, Guarded([this] { acAporteExecute(); }));
+  connect(acBatch, &QAction::triggered, this, Guarded([this] { acBatchExecute(); }));
+}
+
+TMixAF& TfForAF::SolvedMix() {
+  auto* mix = dynamic_cast<TMixAF*>(Mix.get());
+  if (!mix || !Solved()) throw std::logic_error("La fórmula no tiene una solución para el reporte.");
+  PrepareReports();
+  return *mix;
+}
+
+void TfForAF::acRep_SolExecute() {
+  // Off while the report is built, on again afterwards, also when it failed.
+  acRep_Sol->setEnabled(false);
+  struct TEnableAgain {
+    TfForAF* form;
+    ~TEnableAgain() { form->acRep_Sol->setEnabled(form->Solved() && form->Mix != nullptr); }
+  } enableAgain{this};
+  PrintSolutionInGridOrder(SolvedMix(), dbgI->ClauseCode());
+}
+
+void TfForAF::acRep_SensExecute() { SolvedMix().PrintSensibilidad(); }
+
+void TfForAF::acAporteExecute() { SolvedMix().PrintAporteNutricional(); }
+
+void TfForAF::acBatchExecute() {
+  TMixAF& mix = SolvedMix();
+  double peso = KgPerTon;
+  const std::string prompt = "Ingrese el peso del lote (" + std::string(UnitKg) + ")";
+  if (!InputCurr("Hacer lote", prompt, peso)) return;
+  const auto amount = Currency::TryFromDouble(peso);
+  if (!amount) throw std::range_error("El peso del lote no cabe en un importe.");
+  mix.PrintBatch(*amount);
+}
+
+void TfForAF::InitMix() {
+  TFormulaQueries queries(*dmKFX, R.tIdM, R.Precio);
+  // The engine reads the rows in the order the grids show them.
+  queries.SetOrder(dbgI->ClauseCode(), dbgN->ClauseCode());
+  Mix = std::make_unique<TMixAF>(R, queries);
+}
+
+void TfForAF::CloseMix() { TfFor::CloseMix(); }
+
+void TfForAF::acMCExecute() { TfFor::acMCExecute(); }
+
+void TfForAF::EnableResultCommands(bool On) {
+  TfFor::EnableResultCommands(On);
+  acBatch->setEnabled(On);
+  TActionUpdater::Instance().UpdateAll();
+}
+
+namespace {
+
+// Window kind 5: a new window per formula; it takes MezclaData as it is now.
+const bool registered = RegisterFormType(
+    kFormFormula, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfForAF(Parent); },
+                             [](QWidget& Form, std::int64_t Item) {
+                               auto& f = static_cast<TfForAF&>(Form);
+                               f.R = MezclaData;
+                               if (auto* sub = qobject_cast<QMdiSubWindow*>(f.parentWidget())) sub->showMaximized();
+                               try {
+                                 f.ShowFormula(static_cast<std::int32_t>(Item));
+                               } catch (...) {
+                                 f.DiscardWindow();
+                                 throw;
+                               }
+                             }});
+
+}  // namespace
+
+}  // namespace vorl

@@ -1,0 +1,162 @@
+#pragma once
+// The formula window: the working copy of one stored formula, its ingredient
+// and nutrient limits side by side, the least-cost solve ("&Formular", F9),
+// the cost and its change, and on closing the copy written back over the
+// stored formula when "Guardar al &Salir" is ticked. Every opened formula
+// gets a window of its own. TfFor holds the layout, the solve and closing;
+// TfForAF, the class the program creates, owns the engine object.
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/mdi_form.h"
+#include "shared_records.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace vorl {
+
+class TMixABS;
+class TRestrictionGrid;
+
+class TfFor : public TMdiForm {
+  Q_OBJECT
+public:
+  explicit TfFor(QWidget* Parent = nullptr);
+  ~TfFor() override;
+
+  // Loads stored formula F into a new working copy and shows it. R must hold
+  // the group's data (copied from MezclaData) before.
+  void ShowFormula(std::int32_t F);
+
+  // The engine object of the last solve.
+  virtual void CloseMix();
+  virtual void InitMix() = 0;
+  virtual void ShowResultColumns(bool Value);
+  // "&Formular": solves the working copy and shows the results.
+  virtual void acMCExecute();
+  // Shows the cost difference of the last solve.
+  void CalcDif();
+  // Whether the last solve completed in this window.
+  bool Solved() const { return solved_; }
+  bool SaveOnClose() const;
+  // Closes the window without saving (its formula could not be opened).
+  void DiscardWindow();
+
+  QMenu* MergedMenu() override;
+
+  // The window's record: group, stored formula, price nutrient, group name;
+  // tIdM is the working copy.
+  TMezclaData R;
+  QString PxUnidad;
+  std::unique_ptr<TMixABS> Mix;
+  std::optional<std::vector<std::int32_t>> InsCatError;
+  std::optional<std::vector<std::int32_t>> NutCatError;
+
+  // Controls.
+  QLabel* lbG;
+  QLineEdit* DBEdit1;
+  QToolButton* btPost;
+  QToolButton* btCancel;
+  QLabel* lbFecha;
+  QLabel* lbCosto;
+  QLabel* edCosto;
+  QLabel* lbCA;
+  QLabel* edCA;
+  QLabel* lbDif;
+  QLabel* txtDif;
+  TRestrictionGrid* dbgI;
+  TRestrictionGrid* dbgN;
+  QToolBar* atb;
+  QToolBar* tbI;
+  QToolBar* tbN;
+  QSplitter* split;
+
+  // Commands of the window.
+  QAction* acMC;
+  QAction* acRep_Sol;
+  QAction* acRep_Sens;
+  QAction* acAporte;
+  QAction* acBatch;
+  QAction* acSavIns;
+  QAction* acSavMM;
+  QAction* SaveClose;
+  QAction* WindowClose1;
+  QAction* acCopyRI;
+  QAction* acCopyRN;
+  // Commands of the two grids' tool bars.
+  QAction* acRIEdit;
+  QAction* acPx;
+  QAction* acRIAdd;
+  QAction* acRIDel;
+  QAction* acRNEdit;
+  QAction* acRNAdd;
+  QAction* acRNDel;
+  QAction* acFactor;
+  QAction* acInsp;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  // Enables or disables the commands that read the engine object.
+  virtual void EnableResultCommands(bool On);
+
+private:
+  void BuildActions();
+  void BuildLayout();
+  void ShowFormulaRow();
+  void PostName();
+  void PostNameAsked();
+  void CancelName();
+  void SaveCloseExecute();
+  void ToggleRestriction(TRestrictionGrid& Grid);
+  void FitPanels();
+  bool Writable() const;
+
+  QMenu* menu_ = nullptr;
+  QString shownName_;
+  bool solved_ = false;
+  bool closing_ = false;
+};
+
+class TMixAF;
+
+class TfForAF : public TfFor {
+  Q_OBJECT
+public:
+  explicit TfForAF(QWidget* Parent = nullptr);
+  void InitMix() override;
+  void CloseMix() override;
+  void acMCExecute() override;
+
+  // The four reports of the last solve.
+  void acRep_SolExecute();
+  void acRep_SensExecute();
+  void acAporteExecute();
+  void acBatchExecute();
+
+protected:
+  void EnableResultCommands(bool On) override;
+
+private:
+  // The engine object of the last completed solve; throws when there is none.
+  TMixAF& SolvedMix();
+};
+
+// The difference text of CalcDif: the new cost against the previous one.
+struct TCostDifference {
+  QString Text;
+  int Sign = 0;  // -1 cheaper (blue), 0 equal (black), 1 dearer (red)
+};
+TCostDifference CostDifference(Currency Valor, Currency ValorPrev);
+
+}  // namespace vorl

@@ -1,0 +1,634 @@
+#include "windows/groups_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "shell/action_updater.h"
+#include "shell/make_action.h"
+#include "shell/custom_events.h"
+#include "widgets/find_dialog.h"
+#include "shell/form_registry.h"
+#include "widgets/grid_helpers.h"
+#include "group_rows.h"
+#include "shell/guard.h"
+#include "widgets/kfx_row_source.h"
+#include "widgets/list_grid.h"
+#include "shell/main_window.h"
+#include "shared_records.h"
+#include "widgets/sql_table_model.h"
+#include "tdm_kfx.h"
+#include "shell/ui_services.h"
+#include "shell/window_icons.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+const std::array<const char*, 6> FormulaSortClauses = {"Nombre COLLATE ES ASC", "Nombre COLLATE ES DESC",
+                                                       "Fecha ASC",   "Fecha DESC",
+                                                       "Valor ASC",   "Valor DESC"};
+const std::array<const char*, 4> MixListSortClauses = {"Nombre COLLATE ES ASC", "Nombre COLLATE ES DESC",
+                                                       "Fecha ASC", "Fecha DESC"};
+const std::array<const char*, 4> CatalogueSortClauses = {"Used ASC", "Used DESC", "Nombre COLLATE ES ASC",
+                                                         "Nombre COLLATE ES DESC"};
+
+namespace {
+
+constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
+constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";
+constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.";
+
+QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint,
+                    TWindowIcon Icon) {
+  return vorl::MakeAction(Owner, Name, Caption, Hint, WindowIconOf(Icon));
+}
+
+template <std::size_t N>
+std::vector<QString> Lines(const std::array<const char*, N>& Clauses) {
+  std::vector<QString> out;
+  for (const char* c : Clauses) out.push_back(QString::fromLatin1(c));
+  return out;
+}
+
+// Dates are stored as "yyyy-MM-dd HH:mm:ss" and shown in the user's format.
+QVariant DateCell(const TSqlTableModel& Q, int Row, int Column, int Role, int DateColumn) {
+  if (Role != Qt::DisplayRole || Column != DateColumn) return {};
+  const QString text = Q.CellText(Row, Column);
+  const QDateTime when = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+  if (!when.isValid()) return text;
+  return QLocale().toString(when, QLocale::ShortFormat);
+}
+
+QToolBar* MakeToolBar(QWidget* Parent, const char* Name, bool Captions, std::initializer_list<QAction*> Actions) {
+  auto* bar = new QToolBar(Parent);
+  bar->setObjectName(Name);
+  bar->setIconSize(QSize(32, 32));
+  bar->setToolButtonStyle(Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+  for (QAction* a : Actions) bar->addAction(a);
+  return bar;
+}
+
+}  // namespace
+
+TfGrupo::TfGrupo(QWidget* Parent) : TMdiForm(Parent) {
+  setObjectName("fGrupo");
+  setWindowTitle(U("Grupos"));
+  setMinimumWidth(652);
+  auto src = KfxRowSource();
+
+  tab = new TSqlTableModel(src, this);
+  tab->setObjectName("tab");
+  tab->SetSql({"SELECT G.Id, G.Nombre, G.Precio, N.Nombre AS NPrecio",
+               "FROM Grupos G LEFT JOIN Nut N ON N.Id = G.Precio", "ORDER BY G.Id"});
+  tab->SetColumns({{"Nombre", U("Nombre del grupo"), TColumnKind::Text, true, true, 200},
+                   {"NPrecio", U("Ítem Precio"), TColumnKind::Text, true, true, 120}});
+
+  queF = new TSqlTableModel(src, this);
+  queF->setObjectName("queF");
+  queF->SetSql({"SELECT Id, Nombre, Fecha, Valor", "FROM Formulas", "WHERE IdG = ?", "ORDER BY", "Fecha DESC"}, 4);
+  queF->SetColumns({{"Nombre", U("Nombre de la fórmula"), TColumnKind::Text, true, true, 272},
+                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 150},
+                    {"Valor", U("Costo"), TColumnKind::Amount, true, true, 80}});
+  queF->SetRoleHook([this](int r, int c, int role) { return DateCell(*queF, r, c, role, 1); });
+
+  queM = new TSqlTableModel(src, this);
+  queM->setObjectName("queM");
+  queM->SetSql({"SELECT Id, Nombre, Fecha", "FROM Mezclas", "WHERE IdG = ?", "ORDER BY", "Nombre COLLATE ES ASC"},
+               4);
+  queM->SetColumns({{"Nombre", U("Nombre de la mezcla"), TColumnKind::Text, true, true, 310},
+                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 150}});
+  queM->SetRoleHook([this](int r, int c, int role) { return DateCell(*queM, r, c, role, 1); });
+
+  queEN = new TSqlTableModel(src, this);
+  queEN->setObjectName("queEN");
+  queEN->SetSql({"SELECT Nut.Nombre AS Nombre, IdN, Used", "FROM EN JOIN Nut ON Nut.Id = EN.IdN",
+                 "WHERE IdG = ? AND IdT = 0", "ORDER BY", "Nombre COLLATE ES ASC"},
+                4);
+  queEN->SetKeyField(1);
+  queEN->SetColumns({{"Used", U("Usar"), TColumnKind::Tick, true, true, 44},
+                     {"Nombre", U("Nutriente"), TColumnKind::Text, true, true, 265}});
+
+  queEI = new TSqlTableModel(src, this);
+  queEI->setObjectName("queEI");
+  queEI->SetSql({"SELECT Ins.Nombre AS Nombre, IdI, Used", "FROM EI JOIN Ins ON Ins.Id = EI.IdI", "WHERE IdG = ?",
+                 "ORDER BY", "Nombre COLLATE ES ASC"},
+                4);
+  queEI->SetKeyField(1);
+  queEI->SetColumns({{"Used", U("Usar"), TColumnKind::Tick, true, true, 44},
+                     {"Nombre", U("Insumo"), TColumnKind::Text, true, true, 305}});
+
+  BuildActions();
+  BuildLayout();
+  SetState(TState::Browse);
+}
+
+TfGrupo::~TfGrupo() = default;
+
+bool TfGrupo::Writable() const { return opened_ && dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
+
+bool TfGrupo::ActiveChild() const {
+  if (!fMain) return true;
+  return fMain->ActiveChild() == this;
+}
+
+void TfGrupo::BuildActions() {
+  acGrInsert = MakeAction(this, "acGrInsert", "&Nuevo grupo", "Crear nuevo grupo", TWindowIcon::NewGroup);
+  acGrCopy = MakeAction(this, "acGrCopy", "&Copiar grupo", "Copiar grupo", TWindowIcon::CopyGroup);
+  acGrDel = MakeAction(this, "acGrDel", "&Eliminar grupo", "Eliminar grupo", TWindowIcon::Delete);
+  acGrEdit = MakeAction(this, "acGrEdit", "&Editar ", "Modificar datos del grupo", TWindowIcon::Edit);
+  acGrPost = MakeAction(this, "acGrPost", "&Aceptar", "Aceptar cambios", TWindowIcon::Accept);
+  acGrCancel = MakeAction(this, "acGrCancel", "&Cancelar", "Cancelar cambios", TWindowIcon::Cancel);
+  WindowClose1 = MakeAction(this, "WindowClose1", "&Cerrar ventana", "Cerrar", TWindowIcon::Close);
+  acFEdit = MakeAction(this, "acFEdit", "&Ver fórmula", "Editar fórmula", TWindowIcon::Open);
+  acFIns = MakeAction(this, "acFIns", "&Nueva fórmula", "Crear una nueva fórmula", TWindowIcon::New);
+  acFDel = MakeAction(this, "acFDel", "&Eliminar fórmula", "Eliminar fórmula seleccionada", TWindowIcon::Delete);
+  acFCopy = MakeAction(this, "acFCopy", "Copiar fórmula", "Copiar la fórmula seleccionada", TWindowIcon::Copy);
+  acFFind = MakeAction(this, "acFFind", "&Buscar fórmula...", "Buscar|Buscar una fórmula por nombre ",
+                       TWindowIcon::Find);
+  acFFind->setData(1);
+  acMEdit = MakeAction(this, "acMEdit", "&Editar mezcla", "Editar o ejecutar mezcla", TWindowIcon::Mix);
+  acMIns = MakeAction(this, "acMIns", "Nueva &mezcla", "Crear una nueva mezcla", TWindowIcon::New);
+  acMDel = MakeAction(this, "acMDel", "&Eliminar mezcla", "Eliminar mezcla seleccionada", TWindowIcon::Delete);
+  acMCopy = MakeAction(this, "acMCopy", "Copiar", "Copiar la mezcla seleccionada", TWindowIcon::Copy);
+  acMFind = MakeAction(this, "acMFind", "&Buscar mezcla...", "Buscar|Buscar una mezcla por nombre ",
+                       TWindowIcon::Find);
+  acMFind->setData(2);
+  acENSelAll = MakeAction(this, "acENSelAll", "Seleccionar todos", "Seleccionar todos los nutrientes",
+                          TWindowIcon::SelectAll);
+  acENSelAll->setData(1);
+  acENSelAll->setShortcut(QKeySequence("Ctrl+A"));
+  acENDesAll = MakeAction(this, "acENDesAll", "Deseleccionar todos", "Deseleccionar todos los nutrientes",
+                          TWindowIcon::DeselectAll);
+  acENDesAll->setData(0);
+  acEISelAll = MakeAction(this, "acEISelAll", "", "Seleccionar todos los insumos", TWindowIcon::SelectAll);
+  acEISelAll->setData(1);
+  acEIDesAll = MakeAction(this, "acEIDesAll", "Deseleccionar todos", "Deseleccionar todos los insumos",
+                          TWindowIcon::DeselectAll);
+  acEIDesAll->setData(0);
+  acEIDesAll->setShortcut(QKeySequence("Ctrl+D"));
+  acUnSel = new QAction(U("Cancelar selección"), this);
+  acUnSel->setObjectName("acUnSel");
+  for (QAction* a : {acENSelAll, acEIDesAll}) {
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
+
+  const std::pair<QAction*, void (TfGrupo::*)()> handlers[] = {
+      {acGrInsert, &TfGrupo::acGrInsertExecute}, {acGrCopy, &TfGrupo::acGrCopyExecute},
+      {acGrDel, &TfGrupo::acGrDelExecute},       {acGrEdit, &TfGrupo::acGrEditExecute},
+      {acGrPost, &TfGrupo::acGrPostExecute},     {acGrCancel, &TfGrupo::acGrCancelExecute},
+      {acFEdit, &TfGrupo::acFEditExecute},       {acFIns, &TfGrupo::acFInsExecute},
+      {acFDel, &TfGrupo::acFDelExecute},         {acFCopy, &TfGrupo::acFCopyExecute},
+      {acMEdit, &TfGrupo::acMEditExecute},       {acMIns, &TfGrupo::acMInsExecute},
+      {acMDel, &TfGrupo::acMDelExecute},         {acMCopy, &TfGrupo::acMCopyExecute},
+      {acUnSel, &TfGrupo::acUnSelExecute}};
+  for (const auto& [a, f] : handlers) connect(a, &QAction::triggered, this, Guarded([this, f = f] { (this->*f)(); }));
+  for (QAction* a : {acENSelAll, acENDesAll, acEISelAll, acEIDesAll})
+    connect(a, &QAction::triggered, this, Guarded([this, a] { SetAllExecute(a); }));
+  for (QAction* a : {acFFind, acMFind})
+    connect(a, &QAction::triggered, this, Guarded([this, a] {
+              TFindDialog& fd = TFindDialog::Shared();
+              fd.findtab = a->data().toInt() == 1 ? queF : queM;
+              // Centred on the monitor that shows this window.
+              const QScreen* s = screen();
+              const QRect m = s ? s->geometry() : QRect(0, 0, 1024, 768);
+              fd.move(m.left() + (m.width() - 250) / 2, m.top() + (m.height() - 200) / 2);
+              fd.ShowNear(nullptr);
+            }));
+  connect(WindowClose1, &QAction::triggered, this, Guarded([this] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+            else close();
+          }));
+
+  auto& updater = TActionUpdater::Instance();
+  auto listed = [this](TSqlTableModel* q) { return opened_ && q->Active() && !q->IsEmpty(); };
+  updater.Add(acGrInsert, [this] { return Writable() && tab->Active() && state_ == TState::Browse; });
+  updater.Add(acGrCopy, [this, listed] { return Writable() && listed(tab) && state_ == TState::Browse; });
+  updater.Add(acGrDel, [this, listed] { return Writable() && listed(tab) && state_ == TState::Browse; });
+  updater.Add(acGrEdit, [this, listed] { return Writable() && listed(tab) && state_ == TState::Browse; });
+  updater.Add(acGrPost, [this] { return state_ != TState::Browse; });
+  updater.Add(acGrCancel, [this] { return state_ != TState::Browse; });
+  updater.Add(WindowClose1, [] { return true; });
+  updater.Add(acFEdit, [this, listed] { return listed(queF); });
+  updater.Add(acFIns, [this] { return ActiveChild() && Writable() && GroupId().has_value(); });
+  updater.Add(acFDel, [this, listed] { return listed(queF) && Writable(); });
+  updater.Add(acFCopy, [this, listed] { return listed(queF) && Writable(); });
+  updater.Add(acFFind, [this, listed] { return listed(queF); });
+  updater.Add(acMEdit, [this, listed] { return listed(queM); });
+  updater.Add(acMIns, [this] { return ActiveChild() && Writable() && GroupId().has_value(); });
+  updater.Add(acMDel, [this, listed] { return listed(queM) && Writable(); });
+  updater.Add(acMCopy, [this, listed] { return listed(queM) && Writable(); });
+  updater.Add(acMFind, [this, listed] { return listed(queM); });
+  for (QAction* a : {acENSelAll, acENDesAll}) updater.Add(a, [this, listed] { return listed(queEN) && Writable(); });
+  for (QAction* a : {acEISelAll, acEIDesAll}) updater.Add(a, [this, listed] { return listed(queEI) && Writable(); });
+}
+
+void TfGrupo::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(2, 2, 2, 2);
+  outer->setSpacing(2);
+  tbMain = MakeToolBar(this, "tbMain", true,
+                       {acGrInsert, acGrCopy, acGrDel, acGrEdit, acGrPost, acGrCancel, WindowClose1});
+  tbMain->insertSeparator(acGrEdit);
+  tbMain->insertSeparator(WindowClose1);
+  outer->addWidget(tbMain);
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName("split");
+  outer->addWidget(split, 1);
+
+  // Left: the groups, with the edit row of a new or edited group.
+  auto* left = new QWidget(split);
+  auto* ll = new QVBoxLayout(left);
+  ll->setContentsMargins(0, 0, 0, 0);
+  ll->setSpacing(2);
+  editRow_ = new QFrame(left);
+  editRow_->setObjectName("pnEdit");
+  editRow_->setFrameShape(QFrame::StyledPanel);
+  auto* el = new QHBoxLayout(editRow_);
+  el->setContentsMargins(6, 3, 6, 3);
+  el->addWidget(new QLabel(U("Nombre del grupo:"), editRow_));
+  edNombre = new QLineEdit(editRow_);
+  edNombre->setObjectName("edNombre");
+  edNombre->setMaxLength(25);
+  el->addWidget(edNombre, 2);
+  el->addWidget(new QLabel(U("Ítem Precio:"), editRow_));
+  cbPrecio = new QComboBox(editRow_);
+  cbPrecio->setObjectName("cbPrecio");
+  el->addWidget(cbPrecio, 1);
+  ll->addWidget(editRow_);
+  connect(edNombre, &QLineEdit::returnPressed, this, Guarded([this] { acGrPostExecute(); }));
+
+  dbg = new TListGrid(0, left);
+  dbg->setObjectName("dbg");
+  dbg->SetListModel(tab);
+  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+  InstallGridEnterKey(dbg);
+  dbg->AcceptRowDrops({1, 2}, [this](const TDraggedRows& rows, int row) { MoveRowsToGroup(rows, row); });
+  ll->addWidget(dbg, 1);
+  split->addWidget(left);
+
+  // Right: the pages of the current group.
+  pc = new QTabWidget(split);
+  pc->setObjectName("pc");
+  pc->setDocumentMode(true);
+  pc->setIconSize(QSize(24, 24));
+  auto page = [&](const char* title, TWindowIcon icon, QToolBar* bar, TListGrid* grid) {
+    auto* w = new QWidget(pc);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 2, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(bar);
+    l->addWidget(grid, 1);
+    pc->addTab(w, WindowIconOf(icon), U(title));
+  };
+  dbgF = new TListGrid(1, pc);
+  dbgF->setObjectName("dbgF");
+  dbgF->SetListModel(queF);
+  dbgF->SetSortLines(Lines(FormulaSortClauses));
+  dbgF->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  InstallGridEnterKey(dbgF);
+  dbgM = new TListGrid(2, pc);
+  dbgM->setObjectName("dbgM");
+  dbgM->SetListModel(queM);
+  dbgM->SetSortLines(Lines(MixListSortClauses));
+  dbgM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  InstallGridEnterKey(dbgM);
+  dbgEN = new TListGrid(3, pc);
+  dbgEN->setObjectName("dbgEN");
+  dbgEN->SetListModel(queEN);
+  dbgEN->SetSortLines(Lines(CatalogueSortClauses));
+  dbgEI = new TListGrid(4, pc);
+  dbgEI->setObjectName("dbgEI");
+  dbgEI->SetListModel(queEI);
+  dbgEI->SetSortLines(Lines(CatalogueSortClauses));
+  for (TListGrid* g : {dbg, dbgF, dbgM})
+    g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);
+  for (TListGrid* g : {dbgEN, dbgEI}) {
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+  dbgEN->SetTickToggle([this] { return Writable(); }, [this] { ToggleMember(true); });
+  dbgEI->SetTickToggle([this] { return Writable(); }, [this] { ToggleMember(false); });
+
+  page("&Fórmulas", TWindowIcon::Formula, MakeToolBar(pc, "tbF", true, {acFEdit, acFIns, acFDel, acFCopy, acFFind}),
+       dbgF);
+  page("&Mezclas", TWindowIcon::Mix, MakeToolBar(pc, "tbM", true, {acMEdit, acMIns, acMDel, acMCopy, acMFind}), dbgM);
+  page("Nutrientes", TWindowIcon::Nutrient, MakeToolBar(pc, "tbEN", false, {acENSelAll, acENDesAll}), dbgEN);
+  page("&Insumos", TWindowIcon::Ingredient, MakeToolBar(pc, "tbEI", false, {acEISelAll, acEIDesAll}), dbgEI);
+  split->addWidget(pc);
+  split->setSizes({361, 700});
+  split->setStretchFactor(1, 1);
+
+  // Pop-up menus of the groups, formulas and mixes grids.
+  pmF_ = new QMenu(this);
+  pmF_->addAction(acUnSel);
+  pmM_ = new QMenu(this);
+  pmM_->addAction(acUnSel);
+  for (auto [grid, menu] : {std::pair{dbg, pmF_}, {dbgF, pmF_}, {dbgM, pmM_}}) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [grid = grid, menu = menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+  }
+
+  connect(dbgF, &QAbstractItemView::doubleClicked, this, Guarded([this] { acFEditExecute(); }));
+  connect(dbgM, &QAbstractItemView::doubleClicked, this, Guarded([this] { acMEditExecute(); }));
+  // The lists follow the current group; moving off an edited group keeps its changes.
+  connect(tab, &TSqlTableModel::CurrentChanged, this, Guarded([this] {
+            if (state_ == TState::Edit && editedId_ != GroupId()) {
+              const auto target = GroupId();
+              acGrPostExecute();
+              if (target) tab->LocateKey(*target);
+            }
+            if (opened_) OpenDetails();
+          }));
+  // Showing a catalogue page puts the selection on the names.
+  connect(pc, &QTabWidget::currentChanged, this, [this](int index) {
+    TListGrid* g = index == 2 ? dbgEN : index == 3 ? dbgEI : nullptr;
+    if (g && g->DataModel() && g->DataModel()->Current() >= 0)
+      g->selectionModel()->setCurrentIndex(g->DataModel()->index(g->DataModel()->Current(), 1),
+                                           QItemSelectionModel::NoUpdate);
+  });
+}
+
+void TfGrupo::showEvent(QShowEvent* e) {
+  TMdiForm::showEvent(e);
+  // The lists open once, on the first showing.
+  if (!opened_) Guard([this] { OpenLists(); });
+}
+
+void TfGrupo::OpenLists() {
+  if (opened_) return;
+  LoadPriceNutrients();
+  opened_ = true;
+  tab->Open();
+  OpenDetails();
+  inserting_ = false;
+  TActionUpdater::Instance().UpdateAll();
+}
+
+void TfGrupo::LoadPriceNutrients() {
+  prices_.clear();
+  TRowSet set = KfxRowSource()->Fetch("SELECT Id, Nombre FROM Nut WHERE IdT = 1 ORDER BY Nombre COLLATE ES", {});
+  for (const auto& row : set.Rows) {
+    const auto* id = std::get_if<std::int64_t>(&row[0]);
+    const auto* name = std::get_if<QString>(&row[1]);
+    if (id) prices_.emplace_back(static_cast<std::int32_t>(*id), name ? *name : QString());
+  }
+  cbPrecio->clear();
+  for (const auto& [id, name] : prices_) cbPrecio->addItem(name, id);
+}
+
+void TfGrupo::OpenDetails() {
+  const TCell group = GroupId() ? TCell(std::int64_t{*GroupId()}) : TCell(std::int64_t{0});
+  for (TSqlTableModel* q : {queF, queM, queEN, queEI}) {
+    q->SetParams({group});
+    q->Open();
+  }
+}
+
+void TfGrupo::RefreshLists() {
+  if (!opened_) return;
+  if (queF->Active()) Refrescar(*queF, 0);
+  if (queM->Active()) Refrescar(*queM, 0);
+}
+
+std::optional<std::int32_t> TfGrupo::CurrentId(const TSqlTableModel& Q) const {
+  const auto key = Q.CurrentKey();
+  if (!key) return std::nullopt;
+  return static_cast<std::int32_t>(*key);
+}
+
+QString TfGrupo::CurrentName(const TSqlTableModel& Q) const {
+  return CellToText(Q.FieldByName(Q.Current(), "Nombre"), TColumnKind::Text);
+}
+
+std::optional<std::int32_t> TfGrupo::GroupId() const { return CurrentId(*tab); }
+QString TfGrupo::GroupName() const { return CurrentName(*tab); }
+std::int32_t TfGrupo::GroupPrice() const {
+  const TCell c = tab->FieldByName(tab->Current(), "Precio");
+  if (auto i = std::get_if<std::int64_t>(&c)) return static_cast<std::int32_t>(*i);
+  return 0;
+}
+
+void TfGrupo::SetState(TState State) {
+  state_ = State;
+  editRow_->setVisible(State != TState::Browse);
+  if (State == TState::Browse) editedId_.reset();
+  TActionUpdater::Instance().UpdateAll();
+}
+
+void TfGrupo::acGrInsertExecute() {
+  if (!Writable()) return;
+  // A new row: "Nuevo grupo" priced by the first price nutrient, if any.
+  edNombre->setText(U("Nuevo grupo"));
+  cbPrecio->setCurrentIndex(prices_.empty() ? -1 : 0);
+  inserting_ = true;
+  SetState(TState::Insert);
+  edNombre->setFocus();
+  edNombre->selectAll();
+}
+
+void TfGrupo::acGrEditExecute() {
+  const auto id = GroupId();
+  if (!id || !Writable()) return;
+  edNombre->setText(GroupName());
+  cbPrecio->setCurrentIndex(cbPrecio->findData(GroupPrice()));
+  editedId_ = id;
+  SetState(TState::Edit);
+  edNombre->setFocus();
+}
+
+void TfGrupo::acGrPostExecute() {
+  if (state_ == TState::Browse) return;
+  std::optional<std::int32_t> price;
+  if (cbPrecio->currentIndex() >= 0) price = cbPrecio->currentData().toInt();
+  const std::string name = edNombre->text().toStdString();
+  if (state_ == TState::Insert) {
+    // The new group gets every ingredient and nutrient as a ticked member.
+    const std::int32_t id = InsertarGrupo(*dmKFX, name, price);
+    inserting_ = false;
+    SetState(TState::Browse);
+    Refrescar(*tab, id);
+    Refrescar(*queEN, -2);
+    Refrescar(*queEI, -2);
+  } else {
+    const std::int32_t id = editedId_.value_or(GroupId().value_or(0));
+    EditarGrupo(*dmKFX, id, name, price);
+    SetState(TState::Browse);
+    Refrescar(*tab, id);
+  }
+}
+
+void TfGrupo::acGrCancelExecute() {
+  inserting_ = false;
+  SetState(TState::Browse);
+}
+
+void TfGrupo::acGrCopyExecute() {
+  const auto id = GroupId();
+  if (!id || !Writable()) return;
+  const std::int32_t copy = dmKFX->CopiarGrupo(*id);
+  Refrescar(*tab, copy);
+  // The user names the copy and picks its price nutrient.
+  acGrEditExecute();
+}
+
+void TfGrupo::acGrDelExecute() {
+  const auto id = GroupId();
+  if (!id || !Writable()) return;
+  if (!AskYesNo(U(kAskDeleteGroup).arg(GroupName()))) return;
+  EliminarGrupo(*dmKFX, *id);
+  Refrescar(*tab, 0);
+  OpenDetails();
+}
+
+void TfGrupo::FillMezclaData(std::int32_t Item) {
+  MezclaData.Precio = GroupPrice();
+  MezclaData.IdG = GroupId().value_or(0);
+  MezclaData.StrGrupo = GroupName().toStdString();
+  MezclaData.IdM = Item;
+}
+
+void TfGrupo::OpenFormula(std::int32_t F) {
+  FillMezclaData(F);
+  if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdFormulaWindow, F);
+}
+
+void TfGrupo::acFEditExecute() {
+  if (const auto f = CurrentId(*queF)) OpenFormula(*f);
+}
+
+void TfGrupo::acFInsExecute() {
+  const auto group = GroupId();
+  if (!group || !Writable()) return;
+  OpenFormula(dmKFX->NuevaFormula(U("Nueva fórmula").toStdString(), *group));
+}
+
+void TfGrupo::acFCopyExecute() {
+  const auto f = CurrentId(*queF);
+  if (!f || !Writable()) return;
+  OpenFormula(dmKFX->CopiarFormula(*f));
+}
+
+void TfGrupo::acFDelExecute() {
+  const auto f = CurrentId(*queF);
+  if (!f || !Writable()) return;
+  if (AskYesNo(U(kAskDeleteFormula).arg(CurrentName(*queF)))) dmKFX->EliminaFormula(*f);
+  Refrescar(*queF, -1);
+}
+
+void TfGrupo::acMEditExecute() {
+  // A mix opens only on a writable file.
+  const auto m = CurrentId(*queM);
+  if (!m || !Writable()) return;
+  FillMezclaData(*m);
+  if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, *m);
+}
+
+void TfGrupo::acMInsExecute() {
+  const auto group = GroupId();
+  if (!group || !Writable()) return;
+  const std::int32_t m = dmKFX->NuevaMezcla(U("Nueva mezcla").toStdString(), *group);
+  FillMezclaData(m);
+  if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, m);
+}
+
+void TfGrupo::acMCopyExecute() {
+  const auto m = CurrentId(*queM);
+  if (!m || !Writable()) return;
+  const std::int32_t copy = dmKFX->CopiarMezcla(*m);
+  FillMezclaData(copy);
+  if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, copy);
+}
+
+void TfGrupo::acMDelExecute() {
+  const auto m = CurrentId(*queM);
+  if (!m || !Writable()) return;
+  if (AskYesNo(U(kAskDeleteMix).arg(CurrentName(*queM)))) dmKFX->EliminaMezcla(*m);
+  Refrescar(*queM, -1);
+}
+
+void TfGrupo::ToggleMember(bool Nutrients) {
+  const auto group = GroupId();
+  TSqlTableModel* q = Nutrients ? queEN : queEI;
+  const auto member = CurrentId(*q);
+  if (!group || !member || !Writable()) return;
+  if (Nutrients) dmKFX->CambiarEN(*group, *member);
+  else dmKFX->CambiarEI(*group, *member);
+  Refrescar(*q, 0);
+}
+
+void TfGrupo::SetAllExecute(QAction* Sender) {
+  const auto group = GroupId();
+  if (!group || !Writable() || !Sender) return;
+  const bool nutrients = Sender == acENSelAll || Sender == acENDesAll;
+  TSqlTableModel* q = nutrients ? queEN : queEI;
+  const bool used = Sender->data().toInt() == 1;
+  q->DisableControls();
+  struct TEnable {
+    TSqlTableModel* q;
+    ~TEnable() { q->EnableControls(); }
+  } enable{q};
+  if (nutrients) dmKFX->SelectAllGroupNut(*group, used);
+  else dmKFX->SelectAllGroupIns(*group, used);
+  Refrescar(*q, 0);
+}
+
+void TfGrupo::acUnSelExecute() {
+  for (TListGrid* g : {dbg, dbgF, dbgM})
+    if (g->hasFocus() || g->viewport()->hasFocus()) g->clearSelection();
+}
+
+void TfGrupo::MoveRowsToGroup(const TDraggedRows& Rows, int GroupRow) {
+  if (Rows.SourceTag != 1 && Rows.SourceTag != 2) return;
+  if (GroupRow < 0 || GroupRow >= tab->RecordCount()) return;
+  TSqlTableModel* source = Rows.SourceTag == 1 ? queF : queM;
+  TListGrid* sourceGrid = Rows.SourceTag == 1 ? dbgF : dbgM;
+  // The group under the pointer becomes current and receives the rows.
+  tab->SetCurrent(GroupRow);
+  const auto target = GroupId();
+  if (!target) return;
+  {
+    db::Transaction moving(dmKFX->Db());
+    for (std::int64_t id : Rows.Ids) dmKFX->CambiarGrupo(static_cast<std::int32_t>(id), *target, Rows.SourceTag);
+    moving.Commit();
+  }
+  Refrescar(*source, -2);
+  sourceGrid->clearSelection();
+}
+
+void TfGrupo::closeEvent(QCloseEvent* e) {
+  for (TSqlTableModel* q : {queM, queF, tab}) q->Close();
+  // The window is gone for the registry now, not when it is deleted later.
+  if (OpenForms[kFormGroups] == this) OpenForms[kFormGroups] = nullptr;
+  TMdiForm::closeEvent(e);
+}
+
+namespace {
+
+// Window kind 4: at most one, kept in OpenForms[4] by the action module.
+const bool registered = RegisterFormType(
+    kFormGroups, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfGrupo(Parent); },
+                            [](QWidget& Form, std::int64_t) {
+                              if (auto* sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget())) sub->showMaximized();
+                            }});
+
+}  // namespace
+
+}  // namespace vorl
