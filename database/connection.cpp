@@ -19,9 +19,11 @@ Connection::Connection(const std::string& path, OpenMode mode) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string technical = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    throw DatabaseError(message, rc);
+    throw DatabaseError(SqliteErrorText(code, technical, systemError), code);
   }
   db_ = db;
   path_ = path;
