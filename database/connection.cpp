@@ -30,6 +30,10 @@ Connection::Connection(const std::string& path, OpenMode mode) {
   readOnly_ = sqlite3_db_readonly(db, "main") == 1;
   try {
     sqlite3_extended_result_codes(db_, 1);
+    // A file is outside input: its schema may not change behind SQL's back
+    // (writable_schema and the like) nor run functions with side effects.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // A second program holding the file briefly should not fail us at once.
     sqlite3_busy_timeout(db_, 2000);
     RegisterSqlFunctions(db_);

@@ -20,7 +20,8 @@ class Connection {
 public:
   Connection() = default;
   // Opens `path`; throws DatabaseError when it cannot be opened. Registers the
-  // program's SQL functions and the name collation on the new connection.
+  // program's SQL functions and the name collation on the new connection,
+  // which runs in SQLite's defensive mode with an untrusted schema.
   Connection(const std::string& path, OpenMode mode);
   ~Connection();
   Connection(Connection&& other) noexcept;

@@ -89,6 +89,15 @@ void TdmKFX::OpenFile(const std::string& S) {
   for (std::string_view table : kfx::RequiredTables())
     if (!dbz_.TableExists(table))
       throw db::DatabaseError("El archivo no es una base de datos del programa.");
+  // The program creates no triggers and no views: one found in a file was put
+  // there by something else and would run inside our saves.
+  db::Statement foreign =
+      dbz_.Prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view')");
+  if (foreign.Step())
+    throw db::DatabaseError(
+        "El archivo contiene disparadores o vistas que el programa no crea; por seguridad no se "
+        "abre. Use una copia de respaldo del archivo.\nDetalle: " +
+        foreign.ColumnText(0) + " " + foreign.ColumnText(1));
 }
 
 void TdmKFX::LeerDatosBase(const std::string& S) {
@@ -173,13 +182,15 @@ void TdmKFX::AddReadIndexes() {
 bool TdmKFX::AbrirKFX(const std::string& S) {
   // The callers close the current file first; never drop it from under them.
   if (dbz_.IsOpen()) return false;
+  openError_.clear();
   try {
     OpenFile(S);
     LeerDatosBase(S);
     if (!CheckKFXVersion()) return false;
     AddReadIndexes();
     GeneraTablasTemporales();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    openError_ = e.what();
     FreeCachedQueries();
     dbz_.Close();
     return false;

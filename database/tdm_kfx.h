@@ -100,6 +100,9 @@ public:
   // (and 14 when read-only). False on any failure, with the file closed and
   // nothing posted.
   bool AbrirKFX(const std::string& S);
+  // Why the last AbrirKFX returned false, for the line under the caller's
+  // own message ("" when it did not fail or the reason is unknown).
+  const std::string& OpenError() const { return openError_; }
   // Checks and upgrades the open file; false when refused (file closed).
   virtual bool CheckKFXVersion();
   // Creates the working tables TF, TRI, TRN.
@@ -223,6 +226,7 @@ private:
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> keptQueries_;
   std::optional<TKeptMatrix> keptMatrix_;
   TKFXHost* host_ = nullptr;
+  std::string openError_;
   bool forceReadOnly_ = false;
   bool workingTablesInMemory_ = true;
 };

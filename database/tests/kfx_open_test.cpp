@@ -221,6 +221,41 @@ TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
   ExpectRefused(badVersion);
 }
 
+// The program creates no triggers or views: a file holding one is refused
+// before anything of it can run, and the connection itself refuses to let a
+// file's schema be edited behind SQL's back.
+TEST_F(DamagedFileTest, FilesWithTriggersOrViewsAreRefused) {
+  const char* kForeign[] = {
+      "CREATE TRIGGER vaciar AFTER INSERT ON RIns BEGIN DELETE FROM Vals; END",
+      "CREATE TRIGGER vaciar2 AFTER UPDATE ON DEF BEGIN DELETE FROM Vals; END",
+      "CREATE VIEW Todo AS SELECT * FROM Vals",
+  };
+  for (const char* sql : kForeign) {
+    SCOPED_TRACE(sql);
+    std::string path = NewFile("hostil.KFX");
+    {
+      db::Connection db(path, db::OpenMode::ReadWrite);
+      db.Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 1, 5)");
+      db.Exec(sql);
+    }
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError().rfind("El archivo contiene disparadores o vistas", 0), 0u)
+        << dm.OpenError();
+    fs::remove(path);
+  }
+}
+
+TEST_F(DamagedFileTest, ConnectionsAreDefensive) {
+  std::string path = NewFile();
+  db::Connection db(path, db::OpenMode::ReadWrite);
+  db::Statement trusted = db.Prepare("PRAGMA trusted_schema");
+  ASSERT_TRUE(trusted.Step());
+  EXPECT_EQ(trusted.ColumnInt(0), 0);
+  db.Exec("PRAGMA writable_schema = ON");
+  EXPECT_THROW(db.Exec("UPDATE sqlite_schema SET sql = 'CREATE TABLE Vals (x)' WHERE name = 'Vals'"),
+               db::DatabaseError);
+}
+
 TEST_F(DamagedFileTest, TruncatedFiles) {
   std::string good = NewFile("good.KFX");
   {
