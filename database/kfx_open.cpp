@@ -82,10 +82,18 @@ void TdmKFX::OpenFile(const std::string& S) {
   const auto size = static_cast<std::int64_t>(fs::file_size(S, ec));
   const bool hasLog = fs::exists(S + "-wal");
   if (ec || pageSize <= 0 || size % pageSize != 0 || (!hasLog && size != pages * pageSize))
-    throw db::DatabaseError("El archivo está incompleto.");
-  db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
-  if (!check.Step() || check.ColumnText(0) != "ok")
-    throw db::DatabaseError("El archivo está dañado.");
+    throw db::DatabaseError(
+        "El archivo de la base de datos está incompleto y no se abre. Use una copia de respaldo "
+        "del archivo.");
+  // The full check, not the quick one: it also compares every index with its
+  // table, and the content matrix is read through an index, so a damaged
+  // entry would silently become a wrong nutrient value in every solve.
+  db::Statement check = dbz_.Prepare("PRAGMA integrity_check(1)");
+  const std::string verdict = check.Step() ? check.ColumnText(0) : std::string();
+  if (verdict != "ok")
+    throw db::DatabaseError(
+        "El archivo de la base de datos está dañado y no se abre: sus datos no se pueden usar "
+        "con seguridad. Use una copia de respaldo del archivo.\nDetalle: " + verdict);
   for (std::string_view table : kfx::RequiredTables())
     if (!dbz_.TableExists(table))
       throw db::DatabaseError("El archivo no es una base de datos del programa.");

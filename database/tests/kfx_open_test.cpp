@@ -221,6 +221,43 @@ TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
   ExpectRefused(badVersion);
 }
 
+// An index whose entries no longer match its table passes SQLite's quick
+// check, and the content matrix is read through one: maize protein would
+// read 85 instead of 8.5. Such a file is refused before anything uses it.
+TEST_F(DamagedFileTest, IndexesThatDisagreeWithTheirTablesAreRefused) {
+  struct Case {
+    const char* index;
+    const char* change;
+  };
+  const Case kCases[] = {
+      {"Vals_Content", "UPDATE Vals SET Valor = 85000 WHERE IdI = 1 AND IdN = 3"},
+      {"Formulas_IdG", "UPDATE Formulas SET IdG = 9 WHERE Id = 1"},
+      {"Ins_Nombre", "UPDATE Ins SET Nombre = 'Trigo' WHERE Id = 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index);
+    std::string path = NewFile("indice.KFX");
+    {
+      db::Connection db(path, db::OpenMode::ReadWrite);
+      db.Exec("INSERT INTO Ins (Nombre) VALUES ('Maíz'); INSERT INTO Nut (Nombre, IdT) VALUES "
+              "('Proteína', 0); INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 3, 850000); "
+              "INSERT INTO Grupos (Nombre) VALUES ('Aves'); "
+              "INSERT INTO Formulas (Nombre, IdG) VALUES ('Inicio', 1)");
+    }
+    DesyncIndex(path, c.index, c.change);
+    {
+      db::Connection db(path, db::OpenMode::ReadOnly);
+      db::Statement quick = db.Prepare("PRAGMA quick_check");
+      ASSERT_TRUE(quick.Step());
+      EXPECT_EQ(quick.ColumnText(0), "ok") << "the damage is one a quick check misses";
+    }
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u)
+        << dm.OpenError();
+    fs::remove(path);
+  }
+}
+
 // The program creates no triggers or views: a file holding one is refused
 // before anything of it can run, and the connection itself refuses to let a
 // file's schema be edited behind SQL's back.

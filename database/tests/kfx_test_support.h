@@ -51,4 +51,9 @@ protected:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// Damages index `index` of file `path` the way a bad sector or a torn write
+// would: runs `change` on its table while the index is hidden from SQLite,
+// so the index keeps entries that no longer match the rows.
+void DesyncIndex(const std::string& path, const std::string& index, const std::string& change);
+
 }  // namespace vorl::dbtest
