@@ -223,6 +223,36 @@ TEST_F(FormulasTest, SavingAFormulaDeletedMeanwhileWritesNothing) {
   EXPECT_THROW(dm.GuardarFormulaTemporal(9999, ids.formula), db::DatabaseError);
 }
 
+// A file of a newer format may carry columns this program does not know in
+// the restriction tables; saving a formula writes its rows in place, so those
+// columns keep their values on every row that stays.
+TEST_F(FormulasTest, SavingKeepsColumnsOfANewerFormat) {
+  dm.CerrarKFX();
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("ALTER TABLE RIns ADD COLUMN Nota TEXT; ALTER TABLE RNut ADD COLUMN Nota TEXT; "
+            "UPDATE RIns SET Nota = 'ins ' || IdI; UPDATE RNut SET Nota = 'nut ' || IdN; "
+            "UPDATE DEF SET Valor = '260000' WHERE Nombre = 'AFver'");
+  }
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  ASSERT_FALSE(dm.ReadOnly());
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRI(t, ids.maiz, Amount(20), Amount(50));
+  dm.EliminarRI(t, ids.soya);
+  dm.NuevaRI(t, ids.trigo, Amount(0), Amount(30));
+  dm.EditarRNSol(t, ids.proteina, 3, Amount(19));
+  dm.GuardarFormulaTemporal(t, ids.formula);
+
+  const std::string maiz = std::to_string(ids.maiz), trigo = std::to_string(ids.trigo);
+  EXPECT_EQ(Rows("SELECT IdI, \"Min\", \"Max\", Nota FROM RIns WHERE IdF = ? ORDER BY IdI",
+                 {ids.formula}),
+            (std::vector<std::string>{maiz + "|200000|500000|ins " + maiz, trigo + "|0|300000|NULL"}));
+  const std::string proteina = std::to_string(ids.proteina), fibra = std::to_string(ids.fibra);
+  EXPECT_EQ(Rows("SELECT IdN, Resul, Usar, Nota FROM RNut WHERE IdF = ? ORDER BY IdN", {ids.formula}),
+            (std::vector<std::string>{proteina + "|190000|3|nut " + proteina,
+                                      fibra + "|NULL|1|nut " + fibra}));
+}
+
 TEST_F(FormulasTest, SavingSkipsIngredientsAndNutrientsDeletedMeanwhile) {
   const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
   dm.EliminaValoresInsumo(ids.soya);
