@@ -182,8 +182,9 @@ void TdmKFX::GeneraTablasTemporales() {
 }
 
 void TdmKFX::AddReadIndexes() {
-  // A read-only file is read without them, with the same results.
-  if (dbz_.IsReadOnly()) return;
+  // A read-only file is read without them, with the same results; a file of
+  // a newer format opens unchanged.
+  if (dbz_.IsReadOnly() || DatabaseHeader.Version != kKFXVersion) return;
   Tolerated(dbz_, [&] { kfx::AddMissingIndexes(dbz_, kfx::FindTable("Vals")); });
 }
 
