@@ -95,6 +95,14 @@ void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
 std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
+  {
+    db::Statement working = db.Prepare("SELECT IdG FROM temp.TF WHERE Id = ?");
+    working.Bind(1, T);
+    if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+    ops::RequireGroup(db, working.ColumnOptInt64(0),
+                      "El grupo de la fórmula ya no existe en la base de datos; no se guardó la "
+                      "fórmula.");
+  }
   db.Execute(
       "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
       "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",

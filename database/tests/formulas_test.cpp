@@ -1,6 +1,8 @@
 // Stored formulas and their working copies.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -251,6 +253,38 @@ TEST_F(FormulasTest, SavingKeepsColumnsOfANewerFormat) {
   EXPECT_EQ(Rows("SELECT IdN, Resul, Usar, Nota FROM RNut WHERE IdF = ? ORDER BY IdN", {ids.formula}),
             (std::vector<std::string>{proteina + "|190000|3|nut " + proteina,
                                       fibra + "|NULL|1|nut " + fibra}));
+}
+
+// The other writes from an open formula window are refused as the save is,
+// when the formula's group went while the window was open.
+TEST_F(FormulasTest, WritesUnderAGroupDeletedMeanwhileAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(std::int32_t t)> write;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"save as new", [&](std::int32_t t) { dm.GuardarNFormulaTemporal(t); },
+       "El grupo de la fórmula ya no existe en la base de datos; no se guardó la fórmula."},
+      {"mix from the formula",
+       [&](std::int32_t t) { dm.CrearMezcla(t, ids.grupo, ids.precio, "De fórmula"); },
+       "El grupo ya no existe en la base de datos; no se creó la mezcla."},
+  };
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRISol(t, ids.maiz, 3, Amount(60));
+  dm.EliminaValoresGrupo(ids.grupo);
+  dm.Db().Execute("DELETE FROM Grupos WHERE Id = ?", ids.grupo);
+  const TableSnapshot before = Snapshot();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write(t);
+      ADD_FAILURE() << "wrote under a group that no longer exists";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(FormulasTest, SavingSkipsIngredientsAndNutrientsDeletedMeanwhile) {
