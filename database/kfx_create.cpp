@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "kfx_schema.h"
+#include "settings_file.h"
 #include "tdm_wuq.h"
 
 namespace vorl {
@@ -49,7 +50,8 @@ void RemoveQuietly(const fs::path& path) {
 
 }  // namespace
 
-bool TdmWuq::CrearNuevo(const std::string& S) {
+bool TdmWuq::CrearNuevo(const std::string& name) {
+  const std::string S = ResolveFromProgramFolder(name);
   // Built under a scratch name beside the target and renamed at the end, so a
   // failure never leaves a half-made file under the user's name.
   fs::path target(S);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "kfx_schema.h"
+#include "settings_file.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
@@ -192,9 +193,10 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
   // The callers close the current file first; never drop it from under them.
   if (dbz_.IsOpen()) return false;
   openError_.clear();
+  const std::string file = ResolveFromProgramFolder(S);
   try {
-    OpenFile(S);
-    LeerDatosBase(S);
+    OpenFile(file);
+    LeerDatosBase(file);
     if (!CheckKFXVersion()) return false;
     AddReadIndexes();
     GeneraTablasTemporales();

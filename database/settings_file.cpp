@@ -163,4 +163,9 @@ TSettingsContext CurrentSettingsContext() {
   return context;
 }
 
+std::string ResolveFromProgramFolder(const std::string& path) {
+  if (path.empty() || fs::path(path).is_absolute()) return path;
+  return (fs::path(CurrentSettingsContext().programFolder) / path).lexically_normal().string();
+}
+
 }  // namespace vorl

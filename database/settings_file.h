@@ -53,4 +53,9 @@ TSettings ReadSettings(const TSettingsContext& context);
 // The context of this process (executable folder, environment, build prefix).
 TSettingsContext CurrentSettingsContext();
 
+// A database file named by a relative path lies in the program's folder,
+// where the settings file that may name it lies, never in the current
+// folder: opening, creating and copying all resolve it this one way.
+std::string ResolveFromProgramFolder(const std::string& path);
+
 }  // namespace vorl

@@ -1,7 +1,6 @@
 #include "shell/action_module.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -232,8 +231,8 @@ void Tdm::fsAccept(const QString& FileName) {
   if (!DatabaseConnected()) return;
   QString target = FileName;
   if (QFileInfo(target).suffix().isEmpty()) target += '.' + fsDialog.DefaultSuffix;
-  QString source = QString::fromStdString(dmKFX->DatabaseFileName());
-  if (QFileInfo(source).isRelative()) source = QDir(QCoreApplication::applicationDirPath()).filePath(source);
+  // The open file's full name: the database module resolved a relative one.
+  const QString source = QString::fromStdString(dmKFX->DatabaseFileName());
 
   // Refuse before anything closes: the copy never replaces a file.
   if (QFileInfo::exists(target)) {

@@ -85,6 +85,36 @@ TEST_F(OpenTest, CloseAndReopen) {
   EXPECT_EQ(inFile.ColumnInt(0), 0);
 }
 
+// A relative name means the program's folder, whatever the current folder:
+// creating, opening and the name the open file is known by (which "Guardar
+// como" copies) all agree.
+TEST_F(OpenTest, RelativeNamesLieInTheProgramFolder) {
+  const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+  const std::string name = "vorl-relativo-" + std::to_string(::getpid()) + ".KFX";
+  const fs::path inProgramFolder = programFolder / name;
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder.Path());
+  struct Restore {
+    fs::path cwd, file;
+    ~Restore() {
+      std::error_code ec;
+      fs::current_path(cwd, ec);
+      fs::remove(file, ec);
+    }
+  } restore{saved, inProgramFolder};
+
+  ASSERT_TRUE(dm.CrearNuevo(name));
+  EXPECT_TRUE(fs::exists(inProgramFolder));
+  EXPECT_FALSE(fs::exists(folder.Path() / name));
+  // A file of that name in the current folder is not the one opened.
+  NewFile(name);
+  db::Connection(folder.File(name), db::OpenMode::ReadWrite)
+      .Exec("UPDATE DEF SET Valor = 'carpeta actual' WHERE Nombre = 'Autor'");
+  ASSERT_TRUE(dm.AbrirKFX(name));
+  EXPECT_EQ(dm.DatabaseFileName(), inProgramFolder.string());
+  EXPECT_EQ(DatabaseHeader.Autor, "O'Neill");
+}
+
 TEST_F(OpenTest, SecondOpenWithoutCloseIsRefused) {
   std::string first = NewFile("A.KFX");
   std::string second = NewFile("B.KFX");
