@@ -14,6 +14,9 @@ enum class OpenMode {
   ReadWrite,        // an existing file, for reading and writing
   ReadOnly,         // an existing file, reading only (TEMP tables stay writable)
   ReadWriteCreate,  // created when missing
+  // An existing file, reading only, that nothing writes meanwhile: SQLite
+  // takes no locks and makes no -wal or -shm file beside it.
+  ReadOnlyImmutable,
 };
 
 class Connection {
@@ -36,6 +39,9 @@ public:
 
   // Closes the file; statements still alive keep it open until they go.
   void Close() noexcept;
+  // Whether a statement of this connection is still alive (a Close now would
+  // leave SQLite holding the file open).
+  bool HasLiveStatements() const;
 
   // A prepared statement on this connection (one SQL statement).
   Statement Prepare(std::string_view sql);

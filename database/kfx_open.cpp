@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "kfx_schema.h"
@@ -21,7 +22,28 @@ constexpr std::int32_t kDropOldKeyUpTo = 200728;
 constexpr std::int32_t kDropRelsUpTo = 200904;
 constexpr std::int32_t kNutrientTypesUpTo = 241006;
 
+const char* const kNoWritePermission =
+    "No tiene permiso para escribir en el archivo o en su carpeta. Para hacer cambios, pida ese "
+    "permiso o guarde una copia con otro nombre.";
+const char* const kOpenElsewhere =
+    "El archivo está abierto en otro programa o por otro usuario, y solo uno puede guardar "
+    "cambios. Ciérrelo allí y vuelva a abrirlo aquí para hacer cambios.";
+
 bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// How a file is opened. Reading a file in write-ahead-log mode makes SQLite
+// create -wal and -shm files that a read-only connection cannot remove; with
+// neither there, no other connection is writing the file, and it is read as
+// it stands.
+db::OpenMode ReadOnlyMode(const std::string& file, bool readOnly) {
+  if (!readOnly) return db::OpenMode::ReadWrite;
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  const bool logged = in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+  if (logged && !fs::exists(file + "-wal") && !fs::exists(file + "-shm"))
+    return db::OpenMode::ReadOnlyImmutable;
+  return db::OpenMode::ReadOnly;
+}
 
 // SQLite needs to write its journal beside the file, so the folder counts too.
 bool CanWrite(const std::string& file) {
@@ -63,8 +85,19 @@ void Tolerated(db::Connection& db, Action action) {
 }  // namespace
 
 void TdmKFX::OpenFile(const std::string& S) {
-  bool readOnly = forceReadOnly_ || !CanWrite(S);
-  dbz_ = db::Connection(S, readOnly ? db::OpenMode::ReadOnly : db::OpenMode::ReadWrite);
+  // Read-only when asked, when the user may not write the file, and when
+  // another program has it open: the last save would wipe the other's.
+  bool readOnly = forceReadOnly_;
+  if (!readOnly && !CanWrite(S)) {
+    readOnly = true;
+    readOnlyReason_ = kNoWritePermission;
+  }
+  inUse_ = db::FileInUseMark(S, !readOnly);
+  if (!readOnly && !inUse_.Writable()) {
+    readOnly = true;
+    readOnlyReason_ = kOpenElsewhere;
+  }
+  dbz_ = db::Connection(S, ReadOnlyMode(S, readOnly));
 
   // Refuse what is not one of our files before reading or changing anything:
   // a damaged file fails the check, another program's file lacks our tables.
@@ -167,8 +200,7 @@ bool TdmKFX::CheckKFXVersion() {
     if (host_ != nullptr)
       host_->ShowError("La base de datos que intenta cargar es incompatible con el software",
                        "Error al cargar Base de datos");
-    FreeCachedQueries();
-    dbz_.Close();
+    CloseFile();
     return false;
   }
   return true;
@@ -193,6 +225,7 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
   // The callers close the current file first; never drop it from under them.
   if (dbz_.IsOpen()) return false;
   openError_.clear();
+  readOnlyReason_.clear();
   const std::string file = ResolveFromProgramFolder(S);
   try {
     OpenFile(file);
@@ -202,8 +235,7 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
     GeneraTablasTemporales();
   } catch (const std::exception& e) {
     openError_ = e.what();
-    FreeCachedQueries();
-    dbz_.Close();
+    CloseFile();
     return false;
   }
   // Tell the main window only once the file is fully usable.
@@ -226,7 +258,16 @@ void TdmKFX::CerrarKFX() {
       // The file is closed below whatever happens here; TEMP tables go with it.
     }
   }
+  CloseFile();
+}
+
+void TdmKFX::CloseFile() noexcept {
+  FreeCachedQueries();
+  // A statement still alive keeps SQLite's hold on the file (and its locks,
+  // which closing the mark's descriptor would drop): the mark stays too.
+  if (dbz_.HasLiveStatements()) inUse_.Keep();
   dbz_.Close();
+  inUse_.Release();
 }
 
 }  // namespace vorl

@@ -200,7 +200,11 @@ bool Tdm::CloseDatabase() {
 bool Tdm::OpenDatabase(const QString& FileName) {
   const bool ok = dmKFX && dmKFX->AbrirKFX(FileName.toStdString());
   TActionUpdater::Instance().UpdateAll();
-  if (!ok) ShowError(U(kCantOpen));
+  if (!ok) {
+    // Why, on the lines below, when the database module knows.
+    const std::string why = dmKFX ? dmKFX->OpenError() : std::string();
+    ShowError(why.empty() ? U(kCantOpen) : U(kCantOpen) + '\n' + U(why));
+  }
   return ok;
 }
 

@@ -1,11 +1,14 @@
 // Opening and closing a file: header, messages to the main window, working
 // tables, read-only files, and refusal of files that are not ours.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
+#include "file_permissions.h"
 #include "kfx_test_support.h"
 
 using namespace vorl;
@@ -159,16 +162,157 @@ TEST_F(OpenTest, ReadOnlyFileOpensAndWarns) {
 }
 
 TEST_F(OpenTest, FileWithoutWritePermissionOpensReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
   std::string path = NewFile();
   fs::permissions(path, fs::perms::owner_read);
   ASSERT_TRUE(dm.AbrirKFX(path));
   EXPECT_EQ(host.Take(), kOpenedReadOnly);
+  EXPECT_EQ(dm.ReadOnlyReason().rfind("No tiene permiso para escribir", 0), 0u);
   dm.CerrarKFX();
+  host.Take();
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   ASSERT_TRUE(dm.AbrirKFX(path));
   EXPECT_EQ(host.Take(), kOpenedReadOnly);
+}
+
+// The same program run by another user, or on another machine sharing the
+// folder: a child process with its own database module, which opens the
+// file, says how, and keeps it open until this object goes.
+class OtherProgram {
+public:
+  explicit OtherProgram(const std::string& path) {
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toChild[1]);
+      ::close(fromChild[0]);
+      char how = 'x';
+      {
+        TdmWuq other;
+        if (other.AbrirKFX(path)) how = other.ReadOnly() ? 'r' : 'w';
+        [[maybe_unused]] auto n = ::write(fromChild[1], &how, 1);
+        char wait;
+        n = ::read(toChild[0], &wait, 1);
+        other.CerrarKFX();
+      }
+      ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    toChild_ = toChild[1];
+    if (::read(fromChild[0], &how_, 1) != 1) how_ = '?';
+    ::close(fromChild[0]);
+  }
+  ~OtherProgram() {
+    ::close(toChild_);  // end of file: the child closes and ends
+    ::waitpid(pid_, nullptr, 0);
+  }
+  // 'w' opened for writing, 'r' read-only, 'x' not opened.
+  char How() const { return how_; }
+
+private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  char how_ = '?';
+};
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(OpenTest, FileOpenInAnotherProgramOpensReadOnly) {
+  std::string path = NewFile();
+  {
+    OtherProgram other(path);
+    ASSERT_EQ(other.How(), 'w');
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_EQ(host.Take(), kOpenedReadOnly);
+    EXPECT_TRUE(dm.ReadOnly());
+    EXPECT_EQ(dm.ReadOnlyReason().rfind("El archivo está abierto en otro programa", 0), 0u)
+        << dm.ReadOnlyReason();
+    db::Statement st = dm.NewQuery("SELECT COUNT(*) FROM Nut");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.ColumnInt(0), 2);
+    st = {};
+    dm.CerrarKFX();
+  }
+  // The other program closed: writable again, and nothing left behind.
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_FALSE(dm.ReadOnly());
+  EXPECT_EQ(dm.ReadOnlyReason(), "");
+  dm.CerrarKFX();
+  EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"AVES.KFX"});
+}
+
+TEST_F(OpenTest, AnotherProgramOpeningAFileOpenHereGetsItReadOnly) {
+  std::string path = NewFile();
+  for (bool readOnlyHere : {false, true}) {
+    SCOPED_TRACE(readOnlyHere ? "read-only here" : "writable here");
+    dm.SetForceReadOnly(readOnlyHere);
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_EQ(OtherProgram(path).How(), 'r');
+    // SQLite's own locks still work beside the mark: a write here waits for
+    // nobody, and the other program's read saw a consistent file.
+    if (!readOnlyHere) dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+    dm.CerrarKFX();
+    EXPECT_EQ(OtherProgram(path).How(), 'w');
+  }
+}
+
+// A statement that outlives the close keeps SQLite's hold on the file, so
+// the mark stays until the process ends.
+TEST_F(OpenTest, FileStillReadByALiveStatementStaysMarked) {
+  std::string path = NewFile();
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  db::Statement reading = dm.NewQuery("SELECT Nombre FROM Nut");
+  ASSERT_TRUE(reading.Step());
+  dm.CerrarKFX();
+  EXPECT_EQ(OtherProgram(path).How(), 'r');
+  EXPECT_TRUE(reading.Step());
+}
+
+// Another tool switched the file to write-ahead logging; reading it
+// read-only (on request, or for want of permission) leaves no log or
+// shared-memory file behind.
+class LoggedFileTest : public KfxTest {
+protected:
+  std::string LoggedFile() {
+    std::string path = NewFile();
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("PRAGMA journal_mode = WAL; INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+    return path;
+  }
+  void ExpectReadLeavesTheFolderAsItWas(const std::string& path) {
+    const std::vector<std::string> before = FolderListing(folder.Path());
+    ASSERT_EQ(before, std::vector<std::string>{"AVES.KFX"});
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_TRUE(dm.ReadOnly());
+    {
+      db::Statement st = dm.NewQuery("SELECT Nombre FROM Ins");
+      ASSERT_TRUE(st.Step());
+      EXPECT_EQ(st.ColumnText(0), "Maíz");
+    }
+    dm.CerrarKFX();
+    EXPECT_EQ(FolderListing(folder.Path()), before);
+  }
+};
+
+TEST_F(LoggedFileTest, ReadOnlyOnRequest) {
+  const std::string path = LoggedFile();
+  dm.SetForceReadOnly(true);
+  ExpectReadLeavesTheFolderAsItWas(path);
+}
+
+TEST_F(LoggedFileTest, ReadOnlyForWantOfWritePermission) {
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  const std::string path = LoggedFile();
+  fs::permissions(path, fs::perms::owner_read);
+  ExpectReadLeavesTheFolderAsItWas(path);
 }
 
 TEST_F(OpenTest, ReadOnlyFileThatNeedsUpgradeIsRefusedUnchanged) {
