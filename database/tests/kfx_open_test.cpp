@@ -264,6 +264,19 @@ TEST_F(OpenTest, AnotherProgramOpeningAFileOpenHereGetsItReadOnly) {
   }
 }
 
+TEST_F(OpenTest, CreatingOverAFileOpenInAnotherProgramIsRefused) {
+  std::string path = NewFile();
+  db::Connection(path, db::OpenMode::ReadWrite).Exec("INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+  const std::string before = ReadBytes(path);
+  {
+    OtherProgram other(path);
+    ASSERT_EQ(other.How(), 'w');
+    EXPECT_FALSE(dm.CrearNuevo(path));
+    EXPECT_TRUE(ReadBytes(path) == before) << "file replaced";
+  }
+  EXPECT_TRUE(dm.CrearNuevo(path));
+}
+
 // A statement that outlives the close keeps SQLite's hold on the file, so
 // the mark stays until the process ends.
 TEST_F(OpenTest, FileStillReadByALiveStatementStaysMarked) {
