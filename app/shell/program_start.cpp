@@ -59,6 +59,9 @@ void InstallTerminationHandler(TfMain& Main) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  // A write past the process's file-size limit then fails with an error the
+  // database layer rolls back and reports, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TApplication app(argc, argv);
   QApplication::setApplicationName("vorlaf");
   QApplication::setOrganizationName("Vorl AF");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "shell/custom_events.h"
 #include "shell/guard.h"
 #include "helpers.h"
@@ -109,6 +111,35 @@ TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
   ASSERT_TRUE(running.waitForFinished(20000));
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// A write past the file-size limit must fail with an error the database
+// layer rolls back and reports, not kill the program: the running program
+// ignores SIGXFSZ.
+TEST(ProgramStart, IgnoresTheFileSizeLimitSignal) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath("vorlaf");
+  ASSERT_TRUE(QFile::copy(VORLAF_PROGRAM, program));
+  QFile ini(dir.filePath("VORLAF.INI"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Archivos]\nFolder=" + dir.path().toUtf8() + "/\nInicio=\n");
+  ini.close();
+  QProcess running;
+  running.setProcessEnvironment(ProgramEnvironment(UniqueName("xfsz")));
+  running.start(program, {});
+  ASSERT_TRUE(running.waitForStarted());
+  // SigIgn of /proc/<pid>/status: the ignored signals as a hexadecimal mask.
+  auto ignored = [&] {
+    QFile status(QString("/proc/%1/status").arg(running.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("SigIgn:"))
+        return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1) != 0;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(ignored, 10000));
+  running.terminate();
+  EXPECT_TRUE(running.waitForFinished(20000));
 }
 
 TEST(Messages, ArePostedAndCarryTheirParameters) {
