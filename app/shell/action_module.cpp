@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QUrl>
@@ -14,6 +13,7 @@
 #include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/mdi_form.h"
+#include "kfx_copy.h"
 #include "shared_records.h"
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
@@ -244,13 +244,13 @@ void Tdm::fsAccept(const QString& FileName) {
     return;
   }
   if (!CloseDatabase()) return;
-  QFile file(source);
-  if (!file.copy(target)) {
-    const QString why = file.errorString();
+  try {
+    CopiarKFX(source.toStdString(), target.toStdString());
+  } catch (const db::DatabaseError& e) {
     // The user keeps working on the file he had.
     dmKFX->AbrirKFX(source.toStdString());
     TActionUpdater::Instance().UpdateAll();
-    ShowError(why);
+    ShowError(U(e.what()));
     return;
   }
   Ui().ProcessMessages();

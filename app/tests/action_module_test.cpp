@@ -196,7 +196,9 @@ TEST_F(Actions, AFailedCopyReopensTheOriginal) {
   Open(a);
   actions.fsAccept(TempPath("no/existe/COPIA.KFX"));
   ProcessEvents();
-  EXPECT_EQ(ui.Messages("error").size(), 1);
+  EXPECT_EQ(ui.Messages("error"),
+            QStringList{"No se pudo copiar la base de datos: la carpeta o el archivo no existe. "
+                        "Escoja otro nombre o carpeta y vuelva a intentarlo."});
   EXPECT_EQ(OpenFile(), a);
   EXPECT_EQ(main->StatusText(1), a);
 }
