@@ -45,6 +45,16 @@ bool WaitFor(Pred done, int ms) {
   return true;
 }
 
+// A copy of the program in `Dir` whose settings name no start database, so
+// its start-up sequence is short.
+QString ProgramWithoutStartDatabase(const QTemporaryDir& Dir) {
+  const QString program = Dir.filePath("vorlaf");
+  QFile::copy(VORLAF_PROGRAM, program);
+  QFile ini(Dir.filePath("VORLAF.INI"));
+  if (ini.open(QIODevice::WriteOnly)) ini.write("[Archivos]\nFolder=" + Dir.path().toUtf8() + "/\nInicio=\n");
+  return program;
+}
+
 TEST(SingleInstance, ASecondProgramTellsTheFirstAndEnds) {
   TSingleInstance first(UniqueName("second"));
   ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
@@ -80,15 +90,8 @@ TEST(SingleInstance, RecoversFromWhatACrashLeftBehind) {
 
 TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
   const QString name = UniqueName("race");
-  // A copy of the program whose settings name no start database, so its
-  // start-up sequence is short.
   QTemporaryDir dir;
-  const QString program = dir.filePath("vorlaf");
-  ASSERT_TRUE(QFile::copy(VORLAF_PROGRAM, program));
-  QFile ini(dir.filePath("VORLAF.INI"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Archivos]\nFolder=" + dir.path().toUtf8() + "/\nInicio=\n");
-  ini.close();
+  const QString program = ProgramWithoutStartDatabase(dir);
   QProcess a, b;
   for (QProcess* p : {&a, &b}) {
     p->setProcessEnvironment(ProgramEnvironment(name));
@@ -118,12 +121,7 @@ TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
 // ignores SIGXFSZ.
 TEST(ProgramStart, IgnoresTheFileSizeLimitSignal) {
   QTemporaryDir dir;
-  const QString program = dir.filePath("vorlaf");
-  ASSERT_TRUE(QFile::copy(VORLAF_PROGRAM, program));
-  QFile ini(dir.filePath("VORLAF.INI"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Archivos]\nFolder=" + dir.path().toUtf8() + "/\nInicio=\n");
-  ini.close();
+  const QString program = ProgramWithoutStartDatabase(dir);
   QProcess running;
   running.setProcessEnvironment(ProgramEnvironment(UniqueName("xfsz")));
   running.start(program, {});

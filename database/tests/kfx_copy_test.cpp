@@ -2,8 +2,6 @@
 // existing file, nothing left behind by a failure, and the reason in Spanish.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -77,26 +75,12 @@ TEST_F(CopyTest, FailedWriteLeavesNothing) {
     t.Commit();
   }
   ASSERT_GT(fs::file_size(source), 64u * 1024);
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
+  const std::string reason = InChildProcess([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{16 * 1024, 16 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    const std::string reason = ReasonOf(source, folder.File("COPIA.KFX"));
-    [[maybe_unused]] auto n = ::write(report[1], reason.data(), reason.size());
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string reason;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+    return ReasonOf(source, folder.File("COPIA.KFX"));
+  });
   EXPECT_EQ(reason, Refusal("el archivo supera el tamaño permitido"));
   EXPECT_EQ(FilesIn(folder.Path()), 1u);
 }
