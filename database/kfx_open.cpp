@@ -35,7 +35,7 @@ bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; 
 // create -wal and -shm files that a read-only connection cannot remove; with
 // neither there, no other connection is writing the file, and it is read as
 // it stands.
-db::OpenMode ReadOnlyMode(const std::string& file, bool readOnly) {
+db::OpenMode OpenModeFor(const std::string& file, bool readOnly) {
   if (!readOnly) return db::OpenMode::ReadWrite;
   std::ifstream in(file, std::ios::binary);
   char header[20] = {};
@@ -97,7 +97,7 @@ void TdmKFX::OpenFile(const std::string& S) {
     readOnly = true;
     readOnlyReason_ = kOpenElsewhere;
   }
-  dbz_ = db::Connection(S, ReadOnlyMode(S, readOnly));
+  dbz_ = db::Connection(S, OpenModeFor(S, readOnly));
 
   // Refuse what is not one of our files before reading or changing anything:
   // a damaged file fails the check, another program's file lacks our tables.
