@@ -22,7 +22,10 @@
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "formula_queries.h"
+#include "widgets/amount_text.h"
 #include "widgets/grid_helpers.h"
+#include "widgets/name_limit.h"
+#include "widgets/post_retry.h"
 #include "group_rows.h"
 #include "shell/guard.h"
 #include "helpers.h"
@@ -43,20 +46,6 @@ namespace {
 // Tool bars show their captions only while their panel is this wide.
 constexpr int kIngredientBarCaptions = 306;
 constexpr int kNutrientBarCaptions = 362;
-
-QString WithSeparator(QString s) {
-  if (FormatSettings.DecimalSeparator != '.') s.replace('.', QChar(FormatSettings.DecimalSeparator));
-  return s;
-}
-
-// An amount as the plain currency-to-text conversion gives it: no trailing
-// zeros ("12.5", "3").
-QString PlainAmountText(Currency c) {
-  QString s = U(c.ToString('.'));
-  while (s.endsWith('0')) s.chop(1);
-  if (s.endsWith('.')) s.chop(1);
-  return WithSeparator(s);
-}
 
 QString DateText(const std::optional<std::string>& Fecha) {
   if (!Fecha || Fecha->empty()) return {};
@@ -97,8 +86,8 @@ TCostDifference CostDifference(Currency Valor, Currency ValorPrev) {
   const double x = SafeDivide(static_cast<double>(d.Raw()), ValorPrev.ToDouble()) * 100.0;
   Currency p;
   if (std::isfinite(x) && std::fabs(x) < 9.0e18) p = Currency::FromRaw(static_cast<std::int64_t>(std::nearbyint(x)));
-  r.Text = U(d.ToString(FormatSettings.DecimalSeparator)) + " (" +
-           WithSeparator(QString::number(p.ToDouble(), 'f', 2)) + "%)";
+  r.Text = AmountText(d) + " (" +
+           WithDecimalSeparator(QString::number(p.ToDouble(), 'f', 2)) + "%)";
   return r;
 }
 
@@ -216,7 +205,7 @@ void TfFor::BuildLayout() {
   hl->addWidget(Caption("Fórmula:", header));
   DBEdit1 = new QLineEdit(header);
   DBEdit1->setObjectName("DBEdit1");
-  DBEdit1->setMaxLength(40);
+  LimitNameEdit(DBEdit1, kfx::kFormulaName);
   DBEdit1->setMinimumWidth(230);
   DBEdit1->setMaximumWidth(300);
   hl->addWidget(DBEdit1, 1);
@@ -376,8 +365,8 @@ void TfFor::ShowFormulaRow() {
   btPost->setEnabled(false);
   btCancel->setEnabled(false);
   lbFecha->setText(DateText(row->Fecha));
-  edCosto->setText(U(row->Valor.ToString(FormatSettings.DecimalSeparator)));
-  edCA->setText(U(row->ValorPrev.ToString(FormatSettings.DecimalSeparator)));
+  edCosto->setText(AmountText(row->Valor));
+  edCA->setText(AmountText(row->ValorPrev));
 }
 
 void TfFor::PostName() {
@@ -388,18 +377,8 @@ void TfFor::PostName() {
 }
 
 void TfFor::PostNameAsked() {
-  // A failed post offers Abort (the typed name is dropped) and Retry.
-  for (;;) {
-    try {
-      PostName();
-      return;
-    } catch (const std::exception& e) {
-      if (Ui().MessageDlg(U(e.what()), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry) != TModalResult::Retry) {
-        CancelName();
-        return;
-      }
-    }
-  }
+  // Abort drops the typed name.
+  PostWithRetry([this] { PostName(); }, [this] { CancelName(); });
 }
 
 void TfFor::CancelName() { ShowFormulaRow(); }
