@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "dialogs/qt_pick_services.h"
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
 #include "shell/custom_events.h"
@@ -76,10 +77,12 @@ int RunProgram(int argc, char** argv) {
   LoadProgramVersion();
   InstallEnginePrompts();
 
-  // 3. Database module, action module, main window, in this order.
+  // 3. Database module, action module, main window, then the restriction
+  // editor and the shortfall picker, in this order.
   TdmWuq dataModule;
   TdmAF actions;
   TfMain main(actions);
+  TQtPickServices pickDialogs(&main);
   dataModule.SetHost(&main.Host());
   QObject::connect(&instance, &TSingleInstance::MessageReceived, &main, [&main](const QString& msg) {
     if (msg == QLatin1String(kSecondInstanceMessage))
