@@ -17,24 +17,24 @@ TPickRows Rows(TdmKFX& dm, std::string_view sql, const Args&... args) {
   return rows;
 }
 
+// Ticked catalogue ingredients of a group for which `Present` (a fixed
+// condition on EI.IdI and one parameter) finds no row.
+TPickRows GroupIngredientsWithout(TdmKFX& dm, std::string_view Present, std::int32_t IdG, std::int32_t Id) {
+  return Rows(dm,
+              "SELECT EI.IdI, Ins.Nombre FROM EI JOIN Ins ON Ins.Id = EI.IdI "
+              "WHERE EI.IdG = ? AND EI.Used <> 0 AND NOT EXISTS (" + std::string(Present) + ") "
+              "ORDER BY Ins.Nombre COLLATE ES, Ins.Id",
+              IdG, Id);
+}
+
 }  // namespace
 
 TPickRows GroupIngredientsNotInFormula(TdmKFX& dm, std::int32_t IdG, std::int32_t IdF) {
-  return Rows(dm,
-              "SELECT EI.IdI, Ins.Nombre FROM EI JOIN Ins ON Ins.Id = EI.IdI "
-              "WHERE EI.IdG = ? AND EI.Used <> 0 AND NOT EXISTS "
-              "(SELECT 1 FROM temp.TRI WHERE TRI.IdI = EI.IdI AND TRI.IdF = ?) "
-              "ORDER BY Ins.Nombre COLLATE ES, Ins.Id",
-              IdG, IdF);
+  return GroupIngredientsWithout(dm, "SELECT 1 FROM temp.TRI WHERE TRI.IdI = EI.IdI AND TRI.IdF = ?", IdG, IdF);
 }
 
 TPickRows GroupIngredientsNotInMix(TdmKFX& dm, std::int32_t IdG, std::int32_t IdM) {
-  return Rows(dm,
-              "SELECT EI.IdI, Ins.Nombre FROM EI JOIN Ins ON Ins.Id = EI.IdI "
-              "WHERE EI.IdG = ? AND EI.Used <> 0 AND NOT EXISTS "
-              "(SELECT 1 FROM MIns WHERE MIns.IdI = EI.IdI AND MIns.IdM = ?) "
-              "ORDER BY Ins.Nombre COLLATE ES, Ins.Id",
-              IdG, IdM);
+  return GroupIngredientsWithout(dm, "SELECT 1 FROM MIns WHERE MIns.IdI = EI.IdI AND MIns.IdM = ?", IdG, IdM);
 }
 
 TPickRows GroupNutrientsNotInFormula(TdmKFX& dm, std::int32_t IdG, std::int32_t IdF) {

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,12 +31,7 @@ TfrmAddR::TfrmAddR(QWidget* Parent)
   outer->addWidget(lcb);
 
   dbg = new TDbGrid(this);
-  dbg->setObjectName("dbg");
-  dbg->SetDataModel(qF.Model);
-  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbg->horizontalHeader()->setStretchLastSection(true);
-  SelectCurrentRow(dbg);
+  SetUpPickGrid(dbg, qF.Model);
   outer->addWidget(dbg, 1);
   outer->addLayout(AddDialogButtons(this, BitBtn1, BitBtn2));
 

@@ -1,7 +1,6 @@
 #include "dialogs/multi_pick_dialog.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -33,13 +32,8 @@ TfrmAddGIns::TfrmAddGIns(QWidget* Parent)
   outer->addLayout(search);
 
   dbg = new TListGrid(0, this);
-  dbg->setObjectName("dbg");
-  dbg->SetListModel(mt.Model);
-  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbg->horizontalHeader()->setStretchLastSection(true);
+  SetUpPickGrid(dbg, mt.Model);
   dbg->SetTickToggle([] { return true; }, [this] { ToggleCurrent(); });
-  SelectCurrentRow(dbg);
   outer->addWidget(dbg, 1);
   outer->addLayout(AddDialogButtons(this, BitBtn1, BitBtn2));
   resize(330, 420);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,12 @@ void UseBoldFont(QWidget* Dialog) {
   Dialog->setFont(f);
 }
 
-void SelectCurrentRow(TDbGrid* Grid) {
+void SetUpPickGrid(TDbGrid* Grid, TSqlTableModel* List) {
+  Grid->setObjectName("dbg");
+  Grid->SetDataModel(List);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid->horizontalHeader()->setStretchLastSection(true);
   // Selecting through the selection model leaves the current cell's column
   // alone (a click on a name must not land on the tick column).
   QObject::connect(Grid->DataModel(), &TSqlTableModel::CurrentChanged, Grid, [Grid](int row) {

@@ -30,8 +30,9 @@ struct TPickList {
 
 // The bold font of the pick dialogs.
 void UseBoldFont(QWidget* Dialog);
-// The grid's selection follows the model's current row (one row at a time).
-void SelectCurrentRow(TDbGrid* Grid);
+// A pick dialog's grid "dbg" over List: one row selected at a time,
+// following the list's current row; no editing; the last column stretches.
+void SetUpPickGrid(TDbGrid* Grid, TSqlTableModel* List);
 // "&Búsqueda rápida": every change moves List to the first row whose Nombre
 // begins with the text, case folded; when none does, the row stays.
 QLineEdit* AddQuickSearch(QDialog* Dialog, QHBoxLayout* Row, TSqlTableModel* List);

@@ -7,6 +7,21 @@
 
 namespace vorl {
 
+namespace {
+
+// The dialog kept for Caption, made on its first use.
+template <class D>
+D* Kept(std::map<QString, QPointer<D>>& Dialogs, const QString& Caption, QWidget* Owner) {
+  QPointer<D>& d = Dialogs[Caption];
+  if (!d) {
+    d = new D(Owner);
+    d->setWindowTitle(Caption);
+  }
+  return d;
+}
+
+}  // namespace
+
 TQtPickServices::TQtPickServices(QWidget* Owner) : owner_(Owner) {
   fEdtR();
   fAddRec();
@@ -34,23 +49,9 @@ TfAddRec* TQtPickServices::fAddRec() {
   return addRec_;
 }
 
-TfrmAddGIns* TQtPickServices::MultiPick(const QString& Caption) {
-  QPointer<TfrmAddGIns>& d = multi_[Caption];
-  if (!d) {
-    d = new TfrmAddGIns(owner_);
-    d->setWindowTitle(Caption);
-  }
-  return d;
-}
+TfrmAddGIns* TQtPickServices::MultiPick(const QString& Caption) { return Kept(multi_, Caption, owner_); }
 
-TfrmAddR* TQtPickServices::FormulaPick(const QString& Caption) {
-  QPointer<TfrmAddR>& d = formula_[Caption];
-  if (!d) {
-    d = new TfrmAddR(owner_);
-    d->setWindowTitle(Caption);
-  }
-  return d;
-}
+TfrmAddR* TQtPickServices::FormulaPick(const QString& Caption) { return Kept(formula_, Caption, owner_); }
 
 TPickItems TQtPickServices::PickItems(const QString& Caption, const TPickItems& Items) {
   return MultiPick(Caption)->FillAndShow(Items);

@@ -1,6 +1,5 @@
 #include "dialogs/shortfall_dialog.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,12 +17,7 @@ TfAddRec::TfAddRec(QWidget* Parent)
   setWindowTitle(U("Insertar restricción"));
   auto* outer = new QVBoxLayout(this);
   dbg = new TDbGrid(this);
-  dbg->setObjectName("dbg");
-  dbg->SetDataModel(que.Model);
-  dbg->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbg->horizontalHeader()->setStretchLastSection(true);
-  SelectCurrentRow(dbg);
+  SetUpPickGrid(dbg, que.Model);
   outer->addWidget(dbg, 1);
   outer->addLayout(AddDialogButtons(this, BitBtn1, BitBtn2));
   connect(dbg, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1->click(); });

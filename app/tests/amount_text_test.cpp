@@ -3,21 +3,13 @@
 // range; and the two ways amounts are written back.
 #include <gtest/gtest.h>
 
+#include "decimal_separator.h"
 #include "helpers.h"
 #include "widgets/amount_text.h"
 
 namespace vorl::testing {
 namespace {
 
-// Sets the user's decimal separator for one test.
-class SeparatorScope {
-public:
-  explicit SeparatorScope(char sep) : old_(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = sep; }
-  ~SeparatorScope() { FormatSettings.DecimalSeparator = old_; }
-
-private:
-  char old_;
-};
 
 struct ReadCase {
   char sep;
@@ -72,7 +64,7 @@ TEST(AmountText, ReadsOnlyWhatFitsAnAmount) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(std::string("'") + c.sep + "' [" + c.text + "]");
-    SeparatorScope scope(c.sep);
+    TSeparatorScope scope(c.sep);
     const TAmountReading r = ReadAmount(QString::fromUtf8(c.text));
     EXPECT_EQ(r.Error, c.error);
     ASSERT_EQ(r.Value.has_value(), c.raw.has_value());
@@ -90,7 +82,7 @@ TEST(AmountText, RefusalsSayWhatToType) {
 
 TEST(AmountText, WrittenTextReadsBackAsTheSameAmount) {
   for (char sep : {'.', ','}) {
-    SeparatorScope scope(sep);
+    TSeparatorScope scope(sep);
     for (std::int64_t raw : {std::int64_t{0}, std::int64_t{125000}, std::int64_t{-2500}, std::int64_t{32500},
                              std::int64_t{1}, INT64_MAX, INT64_MIN}) {
       SCOPED_TRACE(std::string(1, sep) + " " + std::to_string(raw));
@@ -99,7 +91,7 @@ TEST(AmountText, WrittenTextReadsBackAsTheSameAmount) {
       EXPECT_EQ(ReadAmount(PlainAmountText(c)).Value, c);
     }
   }
-  SeparatorScope comma(',');
+  TSeparatorScope comma(',');
   EXPECT_EQ(AmountText(Currency::FromRaw(125000)), "12,5000");
   EXPECT_EQ(PlainAmountText(Currency::FromRaw(125000)), "12,5");
   EXPECT_EQ(PlainAmountText(Currency::FromRaw(1000000)), "100");

@@ -11,6 +11,7 @@
 
 #include "dialogs/qt_pick_services.h"
 #include "dialogs/restriction_dialog.h"
+#include "decimal_separator.h"
 #include "helpers.h"
 #include "modal_driver.h"
 #include "scripted_picks.h"
@@ -23,14 +24,6 @@ namespace {
 QString Q(const char* s) { return QString::fromUtf8(s); }
 Currency A(const char* s) { return Currency::Parse(s); }
 
-class SeparatorScope {
-public:
-  explicit SeparatorScope(char sep) : old_(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = sep; }
-  ~SeparatorScope() { FormatSettings.DecimalSeparator = old_; }
-
-private:
-  char old_;
-};
 
 class RestrictionEditor : public ::testing::Test {
 protected:
@@ -79,7 +72,7 @@ TEST_F(RestrictionEditor, TypedLimitsAreReadOrRefusedWithTheDialogKeptOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.min) + " | " + c.max);
-    SeparatorScope scope(c.sep);
+    TSeparatorScope scope(c.sep);
     ui.Clear();
     Currency min = A("1"), max = A("2");
     bool stayedOpen = false;
@@ -194,7 +187,7 @@ TEST_F(RestrictionEditor, ButtonsWriteTheirValuesIntoTheBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SeparatorScope scope(c.sep);
+    TSeparatorScope scope(c.sep);
     ui.Clear();
     Currency min = A("5"), max = A("60");
     const bool accepted = Edit(
