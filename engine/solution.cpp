@@ -44,9 +44,14 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
       parts[i].units = kWhole;
       continue;
     }
-    parts[i].units = static_cast<std::int64_t>(whole);
+    const auto units = static_cast<std::int64_t>(whole);
+    // An item that would carry the sum past the integer range is a fault:
+    // it counts as 0.
+    std::int64_t next;
+    if (__builtin_add_overflow(sum, units, &next)) continue;
+    parts[i].units = units;
     parts[i].frac = scaled - whole;
-    sum += parts[i].units;
+    sum = next;
   }
   if (sum == 0) return;
 
@@ -58,10 +63,8 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
     parts[at].order = i;
   }
   // The missing steps go to the items in the mix, never to one at zero.
-  std::int64_t eligible = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (Items[i].SolReal > kEpsilon) ++eligible;
-  std::int64_t d = std::min<std::int64_t>(eligible, kWhole - sum);
+  std::int64_t d;
+  if (__builtin_sub_overflow(kWhole, sum, &d)) d = std::numeric_limits<std::int64_t>::max();
   for (std::size_t k = 0; k < n && d > 0; ++k) {
     const std::size_t i = parts[k].order;
     if (!(Items[i].SolReal > kEpsilon)) continue;

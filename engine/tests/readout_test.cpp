@@ -168,7 +168,17 @@ TEST(ReadOut, RoundToHundredGivesMissingStepsToTheLargestFractions) {
       {"thirds", {100.0 / 3, 100.0 / 3, 100.0 / 3}, {"33.3333", "33.3333", "33.3334"}},
       {"an item at zero never gets a step", {49.99995, 0, 49.99995},
        {"50.0000", "0.0000", "50.0000"}},
+      {"an item at zero gets no step while steps are missing", {40.00005, 0, 40.00005},
+       {"40.0001", "0.0000", "40.0001"}},
+      {"whole amounts short of 100 %: steps to the items in the mix alone", {60, 39, 0},
+       {"60.0001", "39.0001", "0.0000"}},
       {"nothing to round", {0, 0}, {"0.0000", "0.0000"}},
+      // Sums beyond the integer range are checked, never wrapped: an item
+      // that would carry the sum past it counts as 0.
+      {"a sum past the largest integer", {9e14, 9e14, 50},
+       {"900000000000000.0000", "0.0000", "50.0000"}},
+      {"a shortfall past the largest integer", {-9.1e14, -12337203685450.0, 50},
+       {"-910000000000000.0000", "-12337203685450.0000", "50.0001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
