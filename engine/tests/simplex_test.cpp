@@ -135,7 +135,7 @@ TEST(Simplex, ASolveThatReachesThePassLimitFails) {
   LimitedMix failing(f, 0);
   EXPECT_THROW(failing.MezclarMinimoCosto(), ERangeError);
   EXPECT_EQ(failing.stores, 0);
-  // A limit that the optimum needs exactly is enough.
+  // A limit of all the pivots the solve makes is enough for each run.
   TMixMemory free(f);
   free.MezclarMinimoCosto();
   ASSERT_TRUE(free.SolOpt);
