@@ -13,6 +13,6 @@ public:
 
 // The iterations did not reach the optimum within their limit.
 inline constexpr const char* kNoConvergence =
-    "Error: El cálculo de la fórmula no converge. Revise sus restricciones y vuelva a mezclar.";
+    "Error: El cálculo de la fórmula no converge. Revise sus restricciones y vuelva a formular.";
 
 }  // namespace vorl
