@@ -501,3 +501,42 @@ TEST_F(FormulaWindow, NamesMissingFromTheGroupsCatalogueAreStruckThrough) {
 
 }  // namespace
 }  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, TheHeaderStaysReadableDownToTheMinimumWidth) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  SubOf(f)->showNormal();
+  QWidget* header = f->findChild<QWidget*>("pnHeader");
+  ASSERT_NE(header, nullptr);
+  for (int width : {1280, 1024, f->minimumWidth()}) {
+    SCOPED_TRACE(width);
+    SubOf(f)->resize(width + SubOf(f)->width() - f->width(), 600);
+    ProcessEvents();
+    ASSERT_LE(f->width(), std::max(width, f->minimumWidth()));
+    // Every caption and value is whole, inside the header, over no other.
+    std::vector<QRect> placed;
+    for (QLabel* l : header->findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(header)) continue;
+      SCOPED_TRACE(l->text().toStdString());
+      const QRect r(l->mapTo(header, QPoint(0, 0)), l->size());
+      EXPECT_GE(l->width(), l->sizeHint().width());
+      EXPECT_TRUE(header->rect().contains(r));
+      for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
+      placed.push_back(r);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(f->DBEdit1), static_cast<QWidget*>(f->btPost),
+                       static_cast<QWidget*>(f->btCancel)}) {
+      const QRect r(w->mapTo(header, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(header->rect().contains(r));
+      for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
+    }
+    EXPECT_EQ(placed.size(), 11u);
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing

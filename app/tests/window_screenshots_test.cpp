@@ -47,6 +47,14 @@ TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
   PressF9(*g);
   ASSERT_TRUE(g->Solved());
   Shot("formula_window_infeasible.png");
+
+  // Narrower screens: the header wraps instead of overlapping.
+  main->resize(1024, 740);
+  Shot("formula_window_1024.png");
+  SubOf(g)->showNormal();
+  SubOf(g)->resize(SubOf(g)->minimumSizeHint().expandedTo(SubOf(g)->minimumSize()));
+  SubOf(g)->move(0, 0);
+  Shot("formula_window_minimum.png");
 }
 
 }  // namespace
