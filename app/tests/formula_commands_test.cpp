@@ -3,14 +3,18 @@
 // is offered, what a click or Enter does by column, and each command's
 // effect on the working copy, the catalogue, a new ingredient or a new mix.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
 
+#include "dialogs/qt_pick_services.h"
+#include "dialogs/restriction_dialog.h"
 #include "formula_fixture.h"
 #include "helpers.h"
 #include "mix_abs.h"
+#include "modal_driver.h"
 #include "shell/custom_events.h"
 #include "shell/main_window.h"
 #include "tdm_kfx.h"
@@ -197,6 +201,21 @@ TEST_F(FormulaCommands, EditOffersTheSolvedAmountForAMissedLimit) {
   EXPECT_EQ(picks.Log, QStringList{U("edit ingredient Maíz amarillo [0.0000|100.0000]")});
   EXPECT_EQ(Limit(*f, true, n::Maiz), "5.0000|60.0000|3");
   EXPECT_EQ(f->dbgI->RowAt()->Nombre, U(n::Maiz));
+}
+
+TEST_F(FormulaCommands, TheRealEditorTakesTheOfferedResult) {
+  TfForAF* f = Solved(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  TQtPickServices dialogs{main.get()};
+  Select(*f->dbgN, n::Proteina);
+  WhenModal<TfEdtR>([](TfEdtR* d) {
+    EXPECT_TRUE(d->sbMin->isVisibleTo(d));
+    EXPECT_FALSE(d->sbMx->isVisibleTo(d));
+    d->sbMin->click();
+    d->bbOk->click();
+  });
+  Run(f->acRNEdit);
+  EXPECT_EQ(Limit(*f, false, n::Proteina), "17.4926|-|4");
 }
 
 TEST_F(FormulaCommands, AnIngredientStoredWithoutMaximumIsEditedAsUnlimited) {
