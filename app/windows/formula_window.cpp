@@ -186,12 +186,15 @@ void TfFor::BuildActions() {
 QMenu* TfFor::MergedMenu() { return menu_; }
 
 void TfFor::BuildGridCommands() {
-  RInsSelectAll = MakeAction(this, "RInsSelectAll", "Seleccionar &todos", "Selecciona todos|Selecciona todas las restricciones");
-  RInsCopy = MakeAction(this, "RInsCopy", "&Copiar", "Copiar|Copia las restricciones seleccionadas al Clipboard");
-  RInsPaste = MakeAction(this, "RInsPaste", "&Pegar", "Pegar|Inserta restricciones del Clipboard ");
-  RNutSelectAll = MakeAction(this, "RNutSelectAll", "Seleccionar &todos", "Selecciona todos|Selecciona todas las restricciones");
-  RNutCopy = MakeAction(this, "RNutCopy", "&Copiar", "Copiar|Copia las restricciones seleccionadas al Clipboard");
-  RNutPaste = MakeAction(this, "RNutPaste", "&Pegar", "Pegar|Inserta restricciones del Clipboard ");
+  constexpr const char* selectAllHint = "Selecciona todos|Selecciona todas las restricciones";
+  constexpr const char* copyHint = "Copiar|Copia las restricciones seleccionadas al Clipboard";
+  constexpr const char* pasteHint = "Pegar|Inserta restricciones del Clipboard ";
+  RInsSelectAll = MakeAction(this, "RInsSelectAll", "Seleccionar &todos", selectAllHint);
+  RInsCopy = MakeAction(this, "RInsCopy", "&Copiar", copyHint);
+  RInsPaste = MakeAction(this, "RInsPaste", "&Pegar", pasteHint);
+  RNutSelectAll = MakeAction(this, "RNutSelectAll", "Seleccionar &todos", selectAllHint);
+  RNutCopy = MakeAction(this, "RNutCopy", "&Copiar", copyHint);
+  RNutPaste = MakeAction(this, "RNutPaste", "&Pegar", pasteHint);
 
   // The pop-up menus; their keys reach the grid that has the focus.
   keys_ = new TGridKeys(this);
@@ -220,7 +223,8 @@ void TfFor::BuildGridCommands() {
       {acInsp, &TfFor::acInspExecute},     {acCopyRI, &TfFor::acCopyRIExecute},
       {acCopyRN, &TfFor::acCopyRNExecute}, {acSavIns, &TfFor::acSavInsExecute},
       {acSavMM, &TfFor::acSavMMExecute}};
-  for (auto [action, run] : commands) connect(action, &QAction::triggered, this, Guarded([this, run = run] { (this->*run)(); }));
+  for (auto [action, run] : commands)
+    connect(action, &QAction::triggered, this, Guarded([this, run = run] { (this->*run)(); }));
 
   auto& updater = TActionUpdater::Instance();
   for (QAction* a : {acRIEdit, acRIDel}) updater.Add(a, [this] { return UsedRow(*dbgI); });

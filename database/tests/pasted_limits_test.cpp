@@ -34,9 +34,11 @@ TEST_F(PastedLimitsTest, EditsRestrictedNamesAddsCatalogueNamesAndSkipsUnknownOn
                                                      Row(ids.trigo, "20000", "250000")}));
 
   // Nutrients: a maximum of 0 is no maximum.
-  EXPECT_EQ(ApplyPastedLimits(dm, t, false, {{"Grasa", Amount(2), Amount(0)}, {"Fibra", Amount(1), Amount(0)}}), 2);
+  const std::vector<TPastedLimit> nutrients = {{"Grasa", Amount(2), Amount(0)}, {"Fibra", Amount(1), Amount(0)}};
+  EXPECT_EQ(ApplyPastedLimits(dm, t, false, nutrients), 2);
   EXPECT_EQ(Limits("TRN"), (std::vector<std::string>{Row(ids.proteina, "180000", "NULL"),
-                                                     Row(ids.grasa, "20000", "NULL"), Row(ids.fibra, "10000", "NULL")}));
+                                                     Row(ids.grasa, "20000", "NULL"),
+                                                     Row(ids.fibra, "10000", "NULL")}));
 }
 
 TEST_F(PastedLimitsTest, AFailurePartWayLeavesTheWorkingCopyAsItWas) {
