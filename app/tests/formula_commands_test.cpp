@@ -360,7 +360,9 @@ TEST(ShortfallNeed, PercentOfTheIngredientThatCoversTheShortfall) {
     SCOPED_TRACE(std::string(c.min) + " " + c.resul + " " + c.content);
     const auto need = ShortfallNeed(Currency::Parse(c.min), Currency::Parse(c.resul), Currency::Parse(c.content));
     ASSERT_EQ(need.has_value(), c.need.has_value());
-    if (need) EXPECT_EQ(*need, Currency::Parse(*c.need));
+    if (need) {
+      EXPECT_EQ(*need, Currency::Parse(*c.need));
+    }
   }
 }
 

@@ -56,7 +56,7 @@ TEST_F(PickDialogs, MultiPickTicksByClickOnTheTickColumnAndBySpace) {
     EXPECT_EQ(d->BitBtn1->text(), "Agregar");
     EXPECT_TRUE(d->BitBtn1->isDefault());
     EXPECT_EQ(d->BitBtn2->text(), "&Cancelar");
-    EXPECT_EQ(QApplication::focusWidget(), d->Texto);
+    EXPECT_EQ(d->focusWidget(), d->Texto);
     EXPECT_TRUE(d->font().bold());
     // Grasa, Lisina, Metionina, Sodio; odd records shaded.
     EXPECT_EQ(d->mt.Model->data(d->mt.Model->index(0, 1), Qt::BackgroundRole).value<QColor>(), kOddRowColour);
@@ -135,7 +135,7 @@ TEST_F(PickDialogs, FormulaPickerChoosesByGroupAndAcceptsByEnterOrDoubleClick) {
     EXPECT_EQ(d->windowTitle(), Q("Agregar restricciones de insumo"));
     EXPECT_EQ(d->lcb->currentText(), Q(Grupo));
     EXPECT_EQ(d->qF.Model->RecordCount(), 3);
-    EXPECT_EQ(QApplication::focusWidget(), d->Texto);
+    EXPECT_EQ(d->focusWidget(), d->Texto);
     QTest::keyClicks(d->Texto, "INICIADOR P");
     EXPECT_EQ(CurrentName(d->qF.Model), Q(Iniciador));
     d->dbg->setFocus();
@@ -169,7 +169,7 @@ TEST_F(PickDialogs, ShortfallDialogListsValuesAndAcceptsByDoubleClick) {
     EXPECT_EQ(d->que.Model->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Insumo");
     EXPECT_EQ(d->que.Model->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Valor");
     EXPECT_EQ(d->que.Model->CellText(1, 1), "65.0000");
-    EXPECT_EQ(QApplication::focusWidget(), d->dbg);
+    EXPECT_EQ(d->focusWidget(), d->dbg);
     Click(d->dbg, 1, 0, true);
   });
   const TShortfallPick pick = PickIngredientForShortfall(ids.Grupo, ids.Nut(Proteina), Currency::FromInt(44));

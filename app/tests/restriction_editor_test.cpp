@@ -82,7 +82,7 @@ TEST_F(RestrictionEditor, TypedLimitsAreReadOrRefusedWithTheDialogKeptOpen) {
       d->edtMax->setText(Q(c.max));
       d->bbOk->click();
       stayedOpen = d->isVisible();
-      focus = QApplication::focusWidget();
+      focus = d->focusWidget();  // the dialog's own, whether or not it is active yet
       if (stayedOpen) {
         EXPECT_EQ(focus, c.maxRefused ? d->edtMax : d->edtMin);
         d->BitBtn2->click();
@@ -129,7 +129,7 @@ TEST_F(RestrictionEditor, OpensWithTheLimitsShownAndFocusOnTheMinimum) {
       EXPECT_EQ(d->edtMin->text(), c.minBox);
       EXPECT_EQ(d->edtMax->text(), c.maxBox);
       EXPECT_EQ(d->sbMax->text(), c.maxButton);
-      EXPECT_EQ(QApplication::focusWidget(), d->edtMin);
+      EXPECT_EQ(d->focusWidget(), d->edtMin);
       EXPECT_EQ(d->bbOk->text(), "&Aceptar");
       EXPECT_EQ(d->BitBtn2->text(), "Cancelar");
       d->BitBtn2->click();
