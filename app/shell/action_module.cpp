@@ -116,8 +116,12 @@ void Tdm::CreateActions() {
   connect(ibNuevForm, &QAction::triggered, this,
           Guarded([] { Ui().OpenUrl(QUrl(U(kTutorialNuevaFormula))); }));
 
+  // A command that opens a window kind waits for that kind's window class.
   auto& updater = TActionUpdater::Instance();
-  for (QAction* a : {fs, acNut, acIns, acGr}) updater.Add(a, &Tdm::DatabaseConnected);
+  updater.Add(fs, &Tdm::DatabaseConnected);
+  for (QAction* a : {acNut, acIns, acGr})
+    updater.Add(a, [this, a] { return DatabaseConnected() && HasFormType(a->data().toInt()); });
+  updater.Add(acAcerca, [this] { return HasFormType(kFormAbout); });
   updater.Add(WindowClose1, [this] { return main_ && main_->ActiveChild() != nullptr; });
 }
 

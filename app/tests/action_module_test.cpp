@@ -75,6 +75,7 @@ TEST_F(Actions, RegisteredKindsFillTheTable) {
 }
 
 TEST_F(Actions, DatabaseActionsFollowTheOpenFile) {
+  UseFakeForms();
   auto& updater = TActionUpdater::Instance();
   updater.UpdateAll();
   for (QAction* a : {actions.fs, actions.acNut, actions.acIns, actions.acGr}) EXPECT_FALSE(a->isEnabled());
@@ -84,6 +85,25 @@ TEST_F(Actions, DatabaseActionsFollowTheOpenFile) {
   Open(NewDatabase("A.KFX"));
   updater.UpdateAll();
   for (QAction* a : {actions.fs, actions.acNut, actions.acIns, actions.acGr}) EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(Actions, CommandsOfAWindowKindWaitForItsWindow) {
+  Open(NewDatabase("A.KFX"));
+  auto& updater = TActionUpdater::Instance();
+  const std::pair<QAction*, int> commands[] = {
+      {actions.acAcerca, kFormAbout}, {actions.acNut, kFormNutrients},
+      {actions.acIns, kFormIngredients}, {actions.acGr, kFormGroups}};
+  for (const auto& [action, kind] : commands) {
+    SCOPED_TRACE(action->objectName().toStdString());
+    const TFormClass kept = actions.FormType[kind];
+    actions.FormType[kind] = {};
+    updater.UpdateAll();
+    EXPECT_FALSE(action->isEnabled());
+    actions.FormType[kind] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "x"); }, {}};
+    updater.UpdateAll();
+    EXPECT_TRUE(action->isEnabled());
+    actions.FormType[kind] = kept;
+  }
 }
 
 TEST_F(Actions, OpenAsksBeforeClosingTheCurrentFile) {

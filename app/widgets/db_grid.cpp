@@ -29,16 +29,8 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
   ApplyColumns();
   connect(Model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
   // The model's current row and the view's current cell move together.
-  connect(Model, &TSqlTableModel::CurrentChanged, this, [this](int row) {
-    if (syncing_) return;
-    syncing_ = true;
-    const int col = std::max(0, currentIndex().column());
-    if (row >= 0)
-      selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::NoUpdate);
-    else
-      selectionModel()->clearCurrentIndex();
-    if (row >= 0) scrollTo(model_->index(row, col));
-    syncing_ = false;
+  connect(Model, &TSqlTableModel::CurrentChanged, this, [this] {
+    if (!syncing_) FollowModel();
   });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) {
@@ -46,9 +38,35 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
             syncing_ = true;
             model_->SetCurrent(now.row());
             syncing_ = false;
+            // A handler of the move put the model elsewhere (a refused
+            // change goes back to its row): the view follows once the
+            // click or key that moved it is done.
+            if (model_->Current() != now.row())
+              QMetaObject::invokeMethod(this, [this] { FollowModel(); }, Qt::QueuedConnection);
           });
-  if (Model->Current() >= 0)
-    selectionModel()->setCurrentIndex(Model->index(Model->Current(), 0), QItemSelectionModel::NoUpdate);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+    if (now.isValid()) lastColumn_ = now.column();
+  });
+  if (Model->Current() >= 0) FollowModel();
+}
+
+void TDbGrid::FollowModel() {
+  if (!model_) return;
+  syncing_ = true;
+  const int row = model_->Current();
+  // A reload forgets the view's current cell; the column stays where it was.
+  const int col = currentIndex().isValid() ? currentIndex().column() : lastColumn_;
+  if (row >= 0) {
+    const QModelIndex at = model_->index(row, col);
+    selectionModel()->setCurrentIndex(at, selectCurrentRow_
+                                              ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                              : QItemSelectionModel::NoUpdate);
+    scrollTo(at);
+  } else {
+    selectionModel()->clearCurrentIndex();
+    if (selectCurrentRow_) clearSelection();
+  }
+  syncing_ = false;
 }
 
 void TDbGrid::ApplyColumns() {
