@@ -63,7 +63,10 @@ std::optional<QString> TScriptedUi::FileDialog(const TFileDialogSpec& Spec) {
 
 void TScriptedUi::Beep() { Log << "beep"; }
 
-void TScriptedUi::ProcessMessages() { ProcessEvents(); }
+void TScriptedUi::ProcessMessages() {
+  if (Process) Process();
+  else ProcessEvents();
+}
 
 void TScriptedUi::Sleep(int Ms) {
   Log << (SleepNote ? SleepNote() + " " : QString()) + "sleep " + QString::number(Ms);

@@ -40,6 +40,8 @@ public:
   // What happened: "error: text", "warning: text", "information: text",
   // "confirmation: text", "sleep 200", "start program args", "terminate", ...
   QStringList Log;
+  // How ProcessMessages lets events run; unset, as ProcessEvents does.
+  std::function<void()> Process;
   // Pauses write "sleep <ms>" preceded by what this returns (the splash lines).
   std::function<QString()> SleepNote;
   std::vector<TFileDialogSpec> Dialogs;
