@@ -268,6 +268,16 @@ TEST_F(Actions, HelpCommandsOpenTheirTutorials) {
   ASSERT_EQ(ui.Log.size(), 2);
   EXPECT_TRUE(ui.Log[0].startsWith("open https://"));
   EXPECT_NE(ui.Log[0], ui.Log[1]);
+  // Without a browser the user gets the address.
+  ui.Clear();
+  ui.OpenSucceeds = false;
+  actions.ibComoForm->trigger();
+  ASSERT_EQ(ui.Log.size(), 2);
+  const QString address = ui.Log[0].mid(5);
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{QString::fromUtf8("No se encontró un navegador para abrir el video tutorial.\n"
+                                          "Puede verlo en esta dirección:\n") +
+                        address});
 }
 
 TEST_F(Actions, CaptionsShortcutsAndHints) {

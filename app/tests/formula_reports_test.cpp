@@ -122,6 +122,23 @@ TEST_F(FormulaReports, OnlyACompletedSolveEnablesThem) {
   EXPECT_TRUE(Workbooks().isEmpty());
 }
 
+TEST_F(FormulaReports, WithoutADesktopOpenerTheUserLearnsWhereTheWorkbookIs) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ui.Clear();
+  ui.OpenSucceeds = false;
+  f->acRep_Sens->trigger();
+  ASSERT_EQ(Workbooks().size(), 1);
+  const QString path = QFileInfo(QDir(reportsDir).filePath(Workbooks()[0])).absoluteFilePath();
+  EXPECT_EQ(Opened(), QStringList{path});
+  EXPECT_EQ(ui.Messages("warning"), QStringList{QString::fromUtf8("No se encontró un programa para abrir el reporte.\n"
+                                                                   "El libro quedó guardado en:\n%1\n"
+                                                                   "Ábralo con su programa de hojas de cálculo.")
+                                                    .arg(path)});
+  EXPECT_TRUE(ui.Messages("error").isEmpty());
+}
+
 TEST_F(FormulaReports, AReportThatCannotBeSavedShowsItsMessageAndTheWindowGoesOn) {
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);

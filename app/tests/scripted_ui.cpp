@@ -79,7 +79,7 @@ bool TScriptedUi::StartDetached(const QString& Program, const QStringList& Argum
 
 bool TScriptedUi::OpenUrl(const QUrl& Url) {
   Log << "open " + Url.toString();
-  return true;
+  return OpenSucceeds;
 }
 
 void TScriptedUi::Terminate() { Log << "terminate"; }

@@ -36,6 +36,7 @@ public:
   std::deque<std::optional<QString>> Files;  // nullopt: the dialog is cancelled
   std::deque<std::optional<QString>> Inputs;  // nullopt: the prompt is cancelled
   bool StartSucceeds = true;
+  bool OpenSucceeds = true;  // whether the desktop opens an address or file
 
   // What happened: "error: text", "warning: text", "information: text",
   // "confirmation: text", "sleep 200", "start program args", "terminate", ...

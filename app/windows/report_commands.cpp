@@ -18,11 +18,18 @@ namespace vorl {
 
 namespace {
 
-// Opens a saved report the way the application opens any file.
+constexpr const char* kReportNotOpened =
+    "No se encontró un programa para abrir el reporte.\n"
+    "El libro quedó guardado en:\n%1\n"
+    "Ábralo con su programa de hojas de cálculo.";
+
+// Opens a saved report the way the application opens any file; where the
+// desktop cannot, the user learns where the workbook is.
 class TUiReportOpener : public reports::FileOpener {
 public:
   void Open(const std::string& path) override {
-    Ui().OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const QString file = QString::fromStdString(path);
+    if (!Ui().OpenUrl(QUrl::fromLocalFile(file))) ShowWarning(QString::fromUtf8(kReportNotOpened).arg(file));
   }
 };
 
