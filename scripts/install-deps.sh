@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick
   xdg-utils
   python3 python3-xlrd
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev
 )
 
