@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
+#include <random>
 
 #include "biff_records.h"
 #include "compound_file.h"
+#include "os_error_text.h"
 #include "palette.h"
 #include "shared_strings.h"
 #include "unicode_text.h"
@@ -382,13 +383,36 @@ std::vector<std::uint8_t> BuildXlsFile(const Workbook& book) {
   return BuildCompoundFile(u"Workbook", BuildWorkbookStream(book));
 }
 
+namespace {
+
+// A new file beside `path` with a name of its own, made with the mode the
+// user's umask gives new files; -1 with errno set on failure.
+int CreateBeside(const std::string& path, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + ".";
+    for (int i = 0; i < 6; ++i) temporary.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  auto fail = [&](int error) {
-    throw WorkbookError("No se pudo guardar el archivo " + path + ": " + std::strerror(error) + ".");
+  auto fail = [&](const std::string& reason) {
+    throw WorkbookError("No se pudo guardar el archivo " + path + ": " + reason + ".");
   };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) fail(errno);
+  // A file the user may not change is not replaced behind his back.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    fail(errno == EACCES ? "ya existe un archivo con ese nombre y no tiene permiso para modificarlo"
+                         : OsErrorText(errno));
+  std::string temporary;
+  const int fd = CreateBeside(path, temporary);
+  if (fd < 0) fail(OsErrorText(errno));
   std::size_t written = 0;
   int error = 0;
   while (written < bytes.size()) {
@@ -400,13 +424,11 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
     }
     written += static_cast<std::size_t>(n);
   }
-  // Readable by others like any file the user saves (mkstemp makes it private).
-  if (!error && ::fchmod(fd, 0644) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error) {
     ::unlink(temporary.c_str());
-    fail(error);
+    fail(OsErrorText(error));
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -259,7 +260,32 @@ TEST(SaveAs, ReplacesAFileAndFailsClearly) {
     book.SaveAs(folder + "/missing/a.xls");
     FAIL() << "saved into a missing folder";
   } catch (const WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing/a.xls"), std::string::npos) << e.what();
+    // The reason in the user's words, not the system's.
+    EXPECT_EQ(std::string(e.what()),
+              "No se pudo guardar el archivo " + folder + "/missing/a.xls: la carpeta o el archivo no existe.");
   }
+  std::filesystem::remove_all(folder);
+}
+
+// A saved file has the mode the user's umask gives new files: reports go to
+// the shared temporary folder, where a private umask keeps them private.
+TEST(SaveAs, TheFileModeFollowsTheUmask) {
+  const std::string folder = ::testing::TempDir() + "/xls_umask_" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Workbook book;
+  book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
+  const std::string path = folder + "/a.xls";
+  const ::mode_t kept = ::umask(022);
+  for (const ::mode_t mask : {0077, 0022, 0002}) {
+    SCOPED_TRACE(mask);
+    ::umask(mask);
+    book.SaveAs(path);  // the second and third time over the file before
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
+  ::umask(kept);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
   std::filesystem::remove_all(folder);
 }
