@@ -56,23 +56,29 @@ TTerminationRequest::~TTerminationRequest() {
 void TTerminationRequest::OnSignal() {
   char bytes[16];
   [[maybe_unused]] auto n = ::read(g_pipe[0], bytes, sizeof bytes);
-  pending_ = true;
+  if (state_ == TState::Idle) state_ = TState::Waiting;
   steps_.start();
   Guard([this] { Step(); });
 }
 
 void TTerminationRequest::Step() {
-  if (!pending_) return;
+  if (state_ == TState::Idle) return;
   // Boxes first: each returns to the code that opened it, with its Escape
   // answer, and later steps close what that code opens next.
   if (QWidget* modal = QApplication::activeModalWidget()) {
     CloseModal(*modal);
     return;
   }
-  if (!closer_) return;
-  pending_ = false;
-  steps_.stop();
-  closer_();
+  if (state_ != TState::Waiting || !closer_) return;
+  if (closer_()) {
+    // Said outright: the program ending on its last window would be called
+    // off by any window that still shows (the splash, a late box).
+    state_ = TState::Ending;
+    QCoreApplication::quit();
+  } else {
+    state_ = TState::Idle;
+    steps_.stop();
+  }
 }
 
 }  // namespace vorl

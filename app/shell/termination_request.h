@@ -3,7 +3,8 @@
 // open message boxes and dialogs close as if the user pressed Escape, each
 // returning to the code that opened it, and once no box is open the main
 // window closes the normal way (child windows run their closing rules, the
-// database closes).
+// database closes) and the application quits. Until the program has ended,
+// a box that still opens (a request that was on its way) closes the same way.
 // Made before this copy takes the single-instance lock, so a signal never
 // finds the program unprepared; one exists at a time.
 #include <QObject>
@@ -24,7 +25,9 @@ public:
   // What ends the program; false when it refuses (a window stays open), and
   // the program goes on. A request that comes before it is set waits.
   void SetCloser(std::function<bool()> Close) { closer_ = std::move(Close); }
-  bool Pending() const { return pending_; }
+  // A request waits for boxes to close, or the program is ending.
+  bool Waiting() const { return state_ == TState::Waiting; }
+  bool Ending() const { return state_ == TState::Ending; }
 
 private:
   void OnSignal();
@@ -34,7 +37,7 @@ private:
   QSocketNotifier* notifier_ = nullptr;
   QTimer steps_;
   std::function<bool()> closer_;
-  bool pending_ = false;
+  enum class TState { Idle, Waiting, Ending } state_ = TState::Idle;
 };
 
 }  // namespace vorl

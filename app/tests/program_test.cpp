@@ -123,12 +123,7 @@ TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
 // closes, and the program is closed only once the code that opened the box
 // has gone on, from the event loop itself.
 TEST(TerminationRequest, ClosesAnOpenBoxThenTheProgram) {
-  TTerminationRequest request;
   QStringList log;
-  request.SetCloser([&] {
-    log << (QApplication::activeModalWidget() ? "close over a box" : "close");
-    return true;
-  });
   struct Case {
     QMessageBox::StandardButtons buttons;
     int answer;  // the box's Escape answer; -1 for a box that has none
@@ -137,6 +132,11 @@ TEST(TerminationRequest, ClosesAnOpenBoxThenTheProgram) {
                         Case{QMessageBox::Yes | QMessageBox::Retry, -1}}) {
     SCOPED_TRACE(c.buttons.toInt());
     log.clear();
+    TTerminationRequest request;
+    request.SetCloser([&] {
+      log << (QApplication::activeModalWidget() ? "close over a box" : "close");
+      return true;
+    });
     QMessageBox box(QMessageBox::Warning, "Vorl 4.1 AF Xe", "No puede abrir otra instancia del software.", c.buttons);
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     // Without the request nobody would answer: a failure must not hang the test.
@@ -151,8 +151,47 @@ TEST(TerminationRequest, ClosesAnOpenBoxThenTheProgram) {
     }
     EXPECT_TRUE(WaitFor([&] { return log.size() >= 2; }, 5000));
     EXPECT_EQ(log, (QStringList{"box answered", "close"}));
-    EXPECT_FALSE(request.Pending());
+    EXPECT_TRUE(request.Ending());
   }
+}
+
+// A box that opens once the main window closed (a message that was on its
+// way) closes too, or the program would wait for it.
+TEST(TerminationRequest, ABoxThatOpensWhileTheProgramEndsClosesToo) {
+  TTerminationRequest request;
+  request.SetCloser([] { return true; });
+  ::raise(SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return request.Ending(); }, 5000));
+  QMessageBox late(QMessageBox::Warning, "Vorl 4.1 AF Xe", "No puede abrir otra instancia del software.",
+                   QMessageBox::Ok);
+  bool closedByHand = false;
+  QTimer::singleShot(10000, &late, [&] {
+    closedByHand = true;
+    late.done(0);
+  });
+  late.exec();
+  EXPECT_FALSE(closedByHand);
+}
+
+// The event loop ends with the main window, also when another window shows
+// right after it closed (the splash, a box): ending on the last window
+// closed alone would be called off by it.
+TEST(TerminationRequest, TheEventLoopEndsWhenTheMainWindowHasClosed) {
+  QWidget mainWindow, later;
+  mainWindow.show();
+  TTerminationRequest request;
+  request.SetCloser([&] {
+    if (!mainWindow.close()) return false;
+    later.show();
+    return true;
+  });
+  QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the event loop went on after the main window closed";
+  later.hide();
 }
 
 TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
@@ -165,7 +204,8 @@ TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
   });
   ::raise(SIGTERM);
   EXPECT_TRUE(WaitFor([&] { return asked == 1; }, 5000));
-  EXPECT_FALSE(request.Pending());
+  EXPECT_FALSE(request.Waiting());
+  EXPECT_FALSE(request.Ending());
   refuse = false;
   ::raise(SIGINT);
   EXPECT_TRUE(WaitFor([&] { return asked == 2; }, 5000));
