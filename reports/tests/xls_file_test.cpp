@@ -243,13 +243,22 @@ TEST(WrappedText, LinesFollowTheWordsAndTheWidth) {
   }
 }
 
-TEST(SaveAs, ReplacesAFileAndFailsClearly) {
+// Saves into a folder of their own, with a one-sheet workbook.
+class SaveAs : public ::testing::Test {
+protected:
+  SaveAs() {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
+  }
+  ~SaveAs() override { std::filesystem::remove_all(folder); }
+
   const std::string folder = ::testing::TempDir() + "/xls_save_as_" + std::to_string(::getpid());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  Workbook book;
-  book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
   const std::string path = folder + "/a.xls";
+  Workbook book;
+};
+
+TEST_F(SaveAs, ReplacesAFileAndFailsClearly) {
   book.SaveAs(path);
   book.Sheet(0).Cells().Cell(1, 1).SetValue(std::string(5000, 'z'));
   book.SaveAs(path);
@@ -264,18 +273,11 @@ TEST(SaveAs, ReplacesAFileAndFailsClearly) {
     EXPECT_EQ(std::string(e.what()),
               "No se pudo guardar el archivo " + folder + "/missing/a.xls: la carpeta o el archivo no existe.");
   }
-  std::filesystem::remove_all(folder);
 }
 
 // A saved file has the mode the user's umask gives new files: reports go to
 // the shared temporary folder, where a private umask keeps them private.
-TEST(SaveAs, TheFileModeFollowsTheUmask) {
-  const std::string folder = ::testing::TempDir() + "/xls_umask_" + std::to_string(::getpid());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  Workbook book;
-  book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
-  const std::string path = folder + "/a.xls";
+TEST_F(SaveAs, TheFileModeFollowsTheUmask) {
   const ::mode_t kept = ::umask(022);
   for (const ::mode_t mask : {0077, 0022, 0002}) {
     SCOPED_TRACE(mask);
@@ -287,5 +289,4 @@ TEST(SaveAs, TheFileModeFollowsTheUmask) {
   }
   ::umask(kept);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-  std::filesystem::remove_all(folder);
 }
