@@ -65,18 +65,11 @@ std::vector<TPatternPiece> SplitPattern(const QString& p) {
 }
 
 // The locale's short date for the reports: its day, month and year fields
-// with what stands between them; a weekday name goes with its separator.
+// with what stands between them.
 std::string DatePattern(const QString& localeFormat) {
-  const auto pieces = SplitPattern(localeFormat);
   QString out;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const TPatternPiece& piece = pieces[i];
-    if (piece.letter == 'd' && piece.text.size() >= 3) {
-      if (i + 1 < pieces.size() && pieces[i + 1].letter.isNull()) ++i;
-      continue;
-    }
-    if (piece.letter.isNull() || piece.letter == 'd' || piece.letter == 'M' || piece.letter == 'y') out += piece.text;
-  }
+  for (const TPatternPiece& piece : SplitPattern(localeFormat))
+    if (piece.letter.isNull() || QStringLiteral("dMy").contains(piece.letter)) out += piece.text;
   return out.trimmed().toStdString();
 }
 
