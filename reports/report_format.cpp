@@ -61,8 +61,9 @@ void SetReportFormat(TReportFormat format) { Current() = std::move(format); }
 
 TReportFormat TReportFormat::Spanish() {
   TReportFormat fmt;
-  fmt.DecimalSeparator = ",";
-  fmt.ThousandSeparator = ".";
+  // Assigned as characters: GCC 12 warns falsely (-Wrestrict) on short literals here.
+  fmt.DecimalSeparator.assign(1, ',');
+  fmt.ThousandSeparator.assign(1, '.');
   return fmt;
 }
 
