@@ -16,6 +16,10 @@ namespace vorl {
 // the text accepted with "&Aceptar", unchecked; empty on "Cancelar" or close.
 void EditFormula(const QString& Name, const QString& Unit, int Kind, QString& Expression);
 
+// The decimal separator of the numbers in an expression: the user's, as the
+// editor's keypad shows it. Whoever evaluates the expression reads it so.
+char32_t ExpressionDecimalSeparator();
+
 // What EditFormula runs in place of the dialog.
 using TEditFormulaFunc =
     std::function<void(const QString& Name, const QString& Unit, int Kind, QString& Expression)>;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "dialogs/edit_formula.h"
 #include "dialogs/expression_memo.h"
 #include "shell/guard.h"
 #include "widgets/qt_text.h"
@@ -25,12 +26,6 @@ namespace vorl {
 TfEdtFor* TfEdtFor::shown_ = nullptr;
 
 namespace {
-
-// The user's decimal separator, which numbers in an expression are typed with.
-char32_t LocaleDecimalSeparator() {
-  const QString sep = QLocale().decimalPoint();
-  return sep.size() == 1 ? char32_t(sep[0].unicode()) : U'.';
-}
 
 struct TKey {
   const char* Caption;
@@ -68,13 +63,18 @@ QPushButton* NewButton(const QString& Caption, QWidget* Parent) {
 
 }  // namespace
 
+char32_t ExpressionDecimalSeparator() {
+  const QString sep = QLocale().decimalPoint();
+  return sep.size() == 1 ? char32_t(sep[0].unicode()) : U'.';
+}
+
 const TFormulaType& FormulaType(int Kind) {
   if (Kind < 1 || Kind > static_cast<int>(FormulaTypes.size()))
     throw std::out_of_range("Tipo de elemento desconocido para el calculador.");
   return FormulaTypes[static_cast<std::size_t>(Kind - 1)];
 }
 
-TfEdtFor::TfEdtFor(QWidget* Parent) : QDialog(Parent), MyParser(LocaleDecimalSeparator()) {
+TfEdtFor::TfEdtFor(QWidget* Parent) : QDialog(Parent), MyParser(ExpressionDecimalSeparator()) {
   BuildComponents();
   FillFunctions();
   connect(ExpressionEdit, &QPlainTextEdit::textChanged, this, Guarded([this] { PushUndoText(); }));

@@ -1,5 +1,6 @@
 #include "widgets/db_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 #include "widgets/grid_helpers.h"
@@ -81,6 +82,27 @@ void TDbGrid::ApplyColumns() {
 bool TDbGrid::IsColumnReadOnly(int Column) const {
   if (!model_ || Column < 0 || Column >= model_->columnCount()) return true;
   return model_->Columns()[Column].ReadOnly;
+}
+
+QWidget* TDbGrid::OpenEditor() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && viewport()->isAncestorOf(focus)) return focus;
+  // Without focus (a window not active) the editor is the viewport's shown child.
+  for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) return w;
+  return nullptr;
+}
+
+void TDbGrid::CommitEdit() {
+  if (QWidget* editor = OpenEditor()) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void TDbGrid::CancelEdit() {
+  if (QWidget* editor = OpenEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDbGrid::OnTitleClick(int Column) {

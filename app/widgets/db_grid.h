@@ -33,6 +33,10 @@ public:
   // locate) becomes the selected row, so the user always sees which row is
   // current; the user's own moves keep their selection rules either way.
   void SetSelectCurrentRow(bool On) { selectCurrentRow_ = On; }
+  // The in-place editor, when one is open: its text written into the model
+  // and the editor closed, or closed without writing.
+  void CommitEdit();
+  void CancelEdit();
 
 signals:
   void TitleClick(int Column);
@@ -43,6 +47,7 @@ private:
   // The view's current cell (and, when asked for, its selection) to the
   // model's current row.
   void FollowModel();
+  QWidget* OpenEditor() const;
 
   TSqlTableModel* model_ = nullptr;
   std::vector<QString> sortLines_;
