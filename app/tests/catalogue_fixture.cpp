@@ -1,0 +1,64 @@
+#include "catalogue_fixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+#include "shell/action_updater.h"
+#include "shell/form_registry.h"
+#include "widgets/db_grid.h"
+#include "windows/catalogue_form.h"
+
+namespace vorl::testing {
+
+TCatalogueForm* TCatalogueFixture::Open(int Kind) {
+  actions.ShowForm(Kind, 0);
+  ProcessEvents();
+  auto* form = qobject_cast<TCatalogueForm*>(OpenForms[Kind].data());
+  if (form) Activate(form);
+  ui.Clear();
+  return form;
+}
+
+QStringList TCatalogueFixture::Enabled(QWidget* Form) {
+  TActionUpdater::Instance().UpdateAll();
+  QStringList on;
+  for (QAction* a : Form->findChildren<QAction*>())
+    if (a->isEnabled() && !a->objectName().isEmpty()) on << a->objectName();
+  on.sort();
+  return on;
+}
+
+QLineEdit* TCatalogueFixture::Editor(TDbGrid* Grid) {
+  for (QLineEdit* e : Grid->viewport()->findChildren<QLineEdit*>())
+    if (!e->isHidden()) return e;
+  return nullptr;
+}
+
+void TCatalogueFixture::Type(TDbGrid* Grid, int Column, const QString& Text) {
+  const QModelIndex cell = Grid->model()->index(Grid->currentIndex().row(), Column);
+  Grid->setCurrentIndex(cell);
+  Grid->edit(cell);
+  QLineEdit* editor = Editor(Grid);
+  ASSERT_NE(editor, nullptr);
+  editor->setText(Text);
+}
+
+void TCatalogueFixture::SetClipboard(const QString& Text) { QGuiApplication::clipboard()->setText(Text); }
+QString TCatalogueFixture::Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+std::optional<Currency> TCatalogueFixture::Value(std::int32_t I, std::int32_t N) {
+  db::Statement q = dm.NewQuery("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
+  q.BindAll(I, N);
+  if (!q.Step()) return std::nullopt;
+  return q.ColumnCurrency(0);
+}
+
+QStringList TCatalogueFixture::Names(const TSqlTableModel& Model) {
+  QStringList names;
+  for (int r = 0; r < Model.RecordCount(); ++r) names << CellToText(Model.FieldByName(r, "Nombre"), TColumnKind::Text);
+  return names;
+}
+
+}  // namespace vorl::testing

@@ -1,0 +1,40 @@
+#pragma once
+// The nutrients or ingredients window on the sample poultry database, with
+// what their tests do again and again: actions enabled now, typing into the
+// list's in-place editor, the clipboard, stored values.
+#include <QStringList>
+#include <optional>
+
+#include "currency.h"
+#include "windows_fixture.h"
+
+class QLineEdit;
+
+namespace vorl {
+class TCatalogueForm;
+class TDbGrid;
+}  // namespace vorl
+
+namespace vorl::testing {
+
+class TCatalogueFixture : public TWindowsFixture {
+protected:
+  explicit TCatalogueFixture(bool ReadOnly = false) : TWindowsFixture(ReadOnly) {}
+
+  // Opens the window of `Kind` as "&Nutrientes" or "&Insumos" does.
+  TCatalogueForm* Open(int Kind);
+  // Object names of the window's enabled actions, sorted.
+  static QStringList Enabled(QWidget* Form);
+  // Types `Text` into column `Column` of the grid's current row, through
+  // the in-place editor.
+  static void Type(TDbGrid* Grid, int Column, const QString& Text);
+  static QLineEdit* Editor(TDbGrid* Grid);
+  static void SetClipboard(const QString& Text);
+  static QString Clipboard();
+  // The stored value of nutrient N in ingredient I; none without a row.
+  std::optional<Currency> Value(std::int32_t I, std::int32_t N);
+  // Names of a grid's rows, in order.
+  static QStringList Names(const TSqlTableModel& Model);
+};
+
+}  // namespace vorl::testing
