@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include "shell/action_updater.h"
 #include "shell/form_registry.h"
@@ -13,7 +14,9 @@
 namespace vorl::testing {
 
 TCatalogueForm* TCatalogueFixture::Open(int Kind) {
-  actions.ShowForm(Kind, 0);
+  // As the main menu's "&Nutrientes" (Ctrl+N) and "&Insumos" (Ctrl+I) do.
+  TActionUpdater::Instance().UpdateAll();
+  (Kind == kFormNutrients ? actions.acNut : actions.acIns)->trigger();
   ProcessEvents();
   auto* form = qobject_cast<TCatalogueForm*>(OpenForms[Kind].data());
   if (form) Activate(form);
@@ -43,6 +46,14 @@ void TCatalogueFixture::Type(TDbGrid* Grid, int Column, const QString& Text) {
   QLineEdit* editor = Editor(Grid);
   ASSERT_NE(editor, nullptr);
   editor->setText(Text);
+}
+
+void TCatalogueFixture::DoubleClick(TDbGrid* Grid, int Row, int Column) {
+  // A click first: the view answers a double-click only on the cell pressed before.
+  const QPoint at = Grid->visualRect(Grid->model()->index(Row, Column)).center();
+  QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, at);
+  ProcessEvents();
 }
 
 void TCatalogueFixture::SetClipboard(const QString& Text) { QGuiApplication::clipboard()->setText(Text); }

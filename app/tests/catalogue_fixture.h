@@ -21,7 +21,7 @@ class TCatalogueFixture : public TWindowsFixture {
 protected:
   explicit TCatalogueFixture(bool ReadOnly = false) : TWindowsFixture(ReadOnly) {}
 
-  // Opens the window of `Kind` as "&Nutrientes" or "&Insumos" does.
+  // Opens the window of `Kind` (nutrients or ingredients) from the main menu.
   TCatalogueForm* Open(int Kind);
   // Object names of the window's enabled actions, sorted.
   static QStringList Enabled(QWidget* Form);
@@ -29,6 +29,7 @@ protected:
   // the in-place editor.
   static void Type(TDbGrid* Grid, int Column, const QString& Text);
   static QLineEdit* Editor(TDbGrid* Grid);
+  static void DoubleClick(TDbGrid* Grid, int Row, int Column);
   static void SetClipboard(const QString& Text);
   static QString Clipboard();
   // The stored value of nutrient N in ingredient I; none without a row.

@@ -87,7 +87,7 @@ TEST_F(NutrientsWindow, OpensOnceWithNutrientsAndTheValuesOfTheFirst) {
   EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
 
   // "&Nutrientes" again shows the same window.
-  actions.ShowForm(kFormNutrients, 0);
+  actions.acNut->trigger();
   ProcessEvents();
   EXPECT_EQ(OpenForms[kFormNutrients], nut);
   SubOf(nut)->close();
@@ -128,8 +128,7 @@ TEST_F(NutrientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
   ASSERT_NE(nut, nullptr);
   EXPECT_EQ(Enabled(nut), Sorted(kAlwaysOn + QStringList{"acNutFind"}));
   // Neither a double-click nor Enter edits a value, and nothing writes.
-  const QRect cell = nut->dbgDet->visualRect(nut->que->index(0, 1));
-  QTest::mouseDClick(nut->dbgDet->viewport(), Qt::LeftButton, {}, cell.center());
+  DoubleClick(nut->dbgDet, 0, 1);
   nut->dbgDet->setFocus();
   QTest::keyClick(nut->dbgDet, Qt::Key_Return);
   ProcessEvents();
@@ -314,6 +313,13 @@ TEST_F(NutrientsWindow, ValuesAreAddedEditedAndDeleted) {
   EXPECT_EQ(Value(premezcla, grasa), Currency::FromRaw(22500));
   EXPECT_EQ(nut->que->CurrentKey(), premezcla);
 
+  // A double-click edits the value it is on.
+  ui.Clear();
+  ui.Inputs = {std::nullopt};
+  DoubleClick(nut->dbgDet, 0, 1);
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Aceite de soya [99]")});
+
+  ASSERT_TRUE(nut->que->LocateKey(premezcla));
   const int row = nut->que->Current();
   const auto next = nut->que->KeyAt(row + 1);
   nut->acDetDel->trigger();

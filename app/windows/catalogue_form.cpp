@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,6 +78,7 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   dbgDet->SetDataModel(que);
   dbgDet->setEditTriggers(QAbstractItemView::NoEditTriggers);
   keys_ = new TGridKeys(this);
+  for (TDbGrid* g : {dbgList, dbgDet}) g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);
 
   LimitColumnEdit(dbgList, 0, spec_.NameLimit);
   if (spec_.UnitLimit) LimitColumnEdit(dbgList, 1, *spec_.UnitLimit);

@@ -126,6 +126,7 @@ void TfNut::BuildLayout() {
   tc->addTab(U("Nutrientes"));
   tc->addTab(U("Precios"));
   tc->setDrawBase(false);
+  tc->setExpanding(false);
   outer->addWidget(tc);
 
   auto* page = new QFrame(this);
