@@ -33,6 +33,11 @@ QStringList TCatalogueFixture::Enabled(QWidget* Form) {
   return on;
 }
 
+void TCatalogueFixture::Idle() {
+  ProcessEvents();
+  TActionUpdater::Instance().UpdateAll();
+}
+
 QLineEdit* TCatalogueFixture::Editor(TDbGrid* Grid) {
   for (QLineEdit* e : Grid->viewport()->findChildren<QLineEdit*>())
     if (!e->isHidden()) return e;

@@ -25,6 +25,9 @@ protected:
   TCatalogueForm* Open(int Kind);
   // Object names of the window's enabled actions, sorted.
   static QStringList Enabled(QWidget* Form);
+  // What the event loop does before it waits: posted events, then the
+  // actions' enabling rules.
+  static void Idle();
   // Types `Text` into column `Column` of the grid's current row, through
   // the in-place editor.
   static void Type(TDbGrid* Grid, int Column, const QString& Text);

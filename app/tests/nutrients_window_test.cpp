@@ -32,7 +32,7 @@ protected:
   }
   void Select(const char* name) {
     ASSERT_TRUE(nut->tab->LocateText("Nombre", U(name), false, false)) << name;
-    ProcessEvents();
+    Idle();
   }
   void ShowTab(int index) {
     nut->tc->setCurrentIndex(index);

@@ -433,9 +433,9 @@ void TCatalogueForm::ListPaste() {
     Refrescar(*tab, 0);
   }
   if (paste.Skipped == 0) return;
-  QString text = U("Se omitieron %1 líneas del portapapeles: el nombre está vacío o tiene más de %2 caracteres")
-                     .arg(paste.Skipped)
-                     .arg(spec_.NameLimit.MaxLength);
+  QString text = (paste.Skipped == 1 ? U("Se omitió 1 línea del portapapeles")
+                                     : U("Se omitieron %1 líneas del portapapeles").arg(paste.Skipped)) +
+                 U(": el nombre está vacío o tiene más de %1 caracteres").arg(spec_.NameLimit.MaxLength);
   if (spec_.UnitLimit)
     text += U(", o falta la unidad o tiene más de %1 caracteres").arg(spec_.UnitLimit->MaxLength);
   ShowWarning(text + U(". Las demás líneas se agregaron."));
