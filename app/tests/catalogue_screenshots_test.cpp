@@ -11,6 +11,8 @@
 #include "shell/form_registry.h"
 #include "widgets/db_grid.h"
 #include "widgets/qt_text.h"
+#include "widgets/find_dialog.h"
+#include "windows/ingredients_window.h"
 #include "windows/nutrients_window.h"
 
 namespace vorl::testing {
@@ -46,6 +48,30 @@ TEST_F(CatalogueScreenshots, NutrientsWindow) {
   nut->ListCancel();
   nut->tc->setCurrentIndex(1);
   Shot("nutrients_window_prices.png");
+}
+
+TEST_F(CatalogueScreenshots, IngredientsWindow) {
+  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
+  QDir().mkpath(folder);
+  main->resize(1280, 780);
+  main->move(0, 0);
+  auto* ins = static_cast<TfIns*>(Open(kFormIngredients));
+  ASSERT_NE(ins, nullptr);
+  ASSERT_TRUE(ins->tab->LocateText("Nombre", U(fixtures::names::Soya48), false, false));
+  ProcessEvents();
+  Shot("ingredients_window.png");
+  ins->tc->setCurrentIndex(1);
+  Shot("ingredients_window_prices.png");
+  ins->tc->setCurrentIndex(0);
+  ins->ListCopy();
+  Shot("ingredients_window_copy.png");
+  ins->ListCancel();
+  ins->acInsFind->trigger();
+  ins->FindDialog()->SetFindText("harina de p");
+  ins->FindDialog()->fdFind();
+  const QImage dialog = ins->FindDialog()->grab().toImage();
+  ASSERT_TRUE(dialog.save(QDir(folder).filePath("ingredients_find.png")));
+  Shot("ingredients_window_found.png");
 }
 
 }  // namespace

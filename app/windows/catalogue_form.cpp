@@ -321,6 +321,10 @@ void TCatalogueForm::OnListRowChanged() {
     QMetaObject::invokeMethod(this, Guarded([this] { LeaveEditedRow(); }), Qt::QueuedConnection);
     return;
   }
+  // A row reached by find, post or delete shows as the selected one.
+  const int row = tab->Current();
+  if (row >= 0 && dbgList->selectionModel() && !dbgList->selectionModel()->isRowSelected(row, {}))
+    dbgList->selectRow(row);
   if (opened_) ReopenValues(-1);
 }
 
