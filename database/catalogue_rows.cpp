@@ -6,23 +6,6 @@
 
 namespace vorl {
 
-namespace {
-
-void CheckName(const std::string& Nombre, const char* what) {
-  if (Nombre.find_first_not_of(" \t") == std::string::npos)
-    throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
-}
-
-std::vector<std::int32_t> Ids(TdmKFX& dm, const char* sql, std::int32_t Id) {
-  db::Statement q = dm.NewQuery(sql);
-  q.Bind(1, Id);
-  std::vector<std::int32_t> ids;
-  while (q.Step()) ids.push_back(ops::ColumnId(q, 0));
-  return ids;
-}
-
-}  // namespace
-
 void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
@@ -40,13 +23,13 @@ void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
 
 void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
                      std::int32_t Tipo) {
-  CheckName(Nombre, "del nutriente");
+  ops::CheckName(Nombre, "del nutriente");
   if (dm.Db().Execute("UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id) == 0)
     throw db::DatabaseError("El nutriente ya no existe en la base de datos.");
 }
 
 void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
-  CheckName(Nombre, "del insumo");
+  ops::CheckName(Nombre, "del insumo");
   if (dm.Db().Execute("UPDATE Ins SET Nombre = ? WHERE Id = ?", Nombre, Id) == 0)
     throw db::DatabaseError("El insumo ya no existe en la base de datos.");
 }
@@ -76,11 +59,11 @@ std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N) {
 }
 
 std::vector<std::int32_t> CopiasConInsumo(TdmKFX& dm, std::int32_t I) {
-  return Ids(dm, "SELECT IdF FROM temp.TRI WHERE IdI = ? ORDER BY IdF", I);
+  return ops::IdsOf(dm.Db(), "SELECT IdF FROM temp.TRI WHERE IdI = ? ORDER BY IdF", I);
 }
 
 std::vector<std::int32_t> CopiasConNutriente(TdmKFX& dm, std::int32_t N) {
-  return Ids(dm, "SELECT IdF FROM temp.TRN WHERE IdN = ? ORDER BY IdF", N);
+  return ops::IdsOf(dm.Db(), "SELECT IdF FROM temp.TRN WHERE IdN = ? ORDER BY IdF", N);
 }
 
 }  // namespace vorl

@@ -4,6 +4,7 @@
 // leaves a kept statement ready for its next use.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "connection.h"
 #include "currency.h"
@@ -19,6 +20,12 @@ std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing);
 
 // A 32-bit id from a column.
 std::int32_t ColumnId(const db::Statement& st, int column);
+
+// The ids in the first column of a statement that takes one integer.
+std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);
+
+// Refuses a blank name: "El nombre <what> no puede quedar vacío."
+void CheckName(const std::string& Nombre, const char* what);
 
 // Rounds a raw-scaled double (amount x 10 000) to the nearest integer,
 // halves to even; CurrencyError when it is not finite or out of range.

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QTest>
 
 #include "shell/action_updater.h"
 #include "shell/form_registry.h"
+#include "tdm_kfx.h"
 #include "widgets/db_grid.h"
 #include "windows/catalogue_form.h"
 
@@ -18,10 +21,34 @@ TCatalogueForm* TCatalogueFixture::Open(int Kind) {
   TActionUpdater::Instance().UpdateAll();
   (Kind == kFormNutrients ? actions.acNut : actions.acIns)->trigger();
   ProcessEvents();
-  auto* form = qobject_cast<TCatalogueForm*>(OpenForms[Kind].data());
+  form = qobject_cast<TCatalogueForm*>(OpenForms[Kind].data());
   if (form) Activate(form);
   ui.Clear();
   return form;
+}
+
+void TCatalogueFixture::Select(const char* Name) {
+  ASSERT_TRUE(form->tab->LocateText("Nombre", QString::fromUtf8(Name), false, false)) << Name;
+  Idle();
+}
+
+void TCatalogueFixture::ShowTab(int Index) {
+  form->findChild<QTabBar*>("tc")->setCurrentIndex(Index);
+  Idle();
+}
+
+void TCatalogueFixture::Press(QWidget* Focus, const QKeySequence& Key) {
+  Focus->setFocus();
+  ProcessEvents();
+  QTest::keySequence(Focus, Key);
+  Idle();
+}
+
+void TCatalogueFixture::ClickTitle(TDbGrid* Grid, int Column) {
+  QHeaderView* h = Grid->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(Column) + h->sectionSize(Column) / 2, h->height() / 2));
+  Idle();
 }
 
 QStringList TCatalogueFixture::Enabled(QWidget* Form) {
@@ -69,6 +96,26 @@ std::optional<Currency> TCatalogueFixture::Value(std::int32_t I, std::int32_t N)
   q.BindAll(I, N);
   if (!q.Step()) return std::nullopt;
   return q.ColumnCurrency(0);
+}
+
+namespace {
+
+std::map<std::int32_t, std::int64_t> ValuesBy(TdmKFX& dm, const char* Sql, std::int32_t Id) {
+  std::map<std::int32_t, std::int64_t> values;
+  db::Statement q = dm.NewQuery(Sql);
+  q.Bind(1, Id);
+  while (q.Step()) values[q.ColumnInt(0)] = q.ColumnInt64(1);
+  return values;
+}
+
+}  // namespace
+
+std::map<std::int32_t, std::int64_t> TCatalogueFixture::ValuesOfNutrient(std::int32_t N) {
+  return ValuesBy(dm, "SELECT IdI, Valor FROM Vals WHERE IdN = ?", N);
+}
+
+std::map<std::int32_t, std::int64_t> TCatalogueFixture::ValuesOfIngredient(std::int32_t I) {
+  return ValuesBy(dm, "SELECT IdN, Valor FROM Vals WHERE IdI = ?", I);
 }
 
 QStringList TCatalogueFixture::Names(const TSqlTableModel& Model) {

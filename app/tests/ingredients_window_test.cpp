@@ -29,28 +29,6 @@ protected:
   explicit IngredientsWindow(bool ReadOnly = false) : TCatalogueFixture(ReadOnly) {
     ins = static_cast<TfInsAF*>(Open(kFormIngredients));
   }
-  void Select(const char* name) {
-    ASSERT_TRUE(ins->tab->LocateText("Nombre", U(name), false, false)) << name;
-    Idle();
-  }
-  void ShowTab(int index) {
-    ins->tc->setCurrentIndex(index);
-    ProcessEvents();
-  }
-  // Every value of ingredient I, by nutrient.
-  std::map<std::int32_t, std::int64_t> ValuesOf(std::int32_t I) {
-    std::map<std::int32_t, std::int64_t> values;
-    db::Statement q = dm.NewQuery("SELECT IdN, Valor FROM Vals WHERE IdI = ?");
-    q.Bind(1, I);
-    while (q.Step()) values[q.ColumnInt(0)] = q.ColumnInt64(1);
-    return values;
-  }
-  void Press(QWidget* focus, const QKeySequence& key) {
-    focus->setFocus();
-    ProcessEvents();
-    QTest::keySequence(focus, key);
-    Idle();
-  }
   TfInsAF* ins = nullptr;
 };
 
@@ -215,7 +193,7 @@ TEST_F(IngredientsWindow, NewIngredientJoinsEveryGroupAndCopiesKeepTheirValues) 
   ins->acInsPost->trigger();
   const std::int32_t copy = dm.GetIdInsumo("Sorgo rojo");
   ASSERT_GT(copy, 0);
-  EXPECT_EQ(ValuesOf(copy), ValuesOf(ids.Ins(Sorgo)));
+  EXPECT_EQ(ValuesOfIngredient(copy), ValuesOfIngredient(ids.Ins(Sorgo)));
   EXPECT_EQ(ins->ItemName(), "Sorgo rojo");
 }
 
@@ -275,14 +253,14 @@ TEST_P(IngredientsValuesPaste, WritesTheLinesThatNameANutrient) {
   dm.AddValor(premezcla, ids.Nut(Sodio), Currency());  // a stored zero
   Select(Premezcla);
   if (c.hideZeros) ins->acCero->trigger();
-  auto before = ValuesOf(premezcla);
+  auto before = ValuesOfIngredient(premezcla);
   SetClipboard(U(c.clipboard));
   Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_V));
   for (const auto& [name, value] : c.expected) {
     if (value) before[ids.Nut(name)] = Currency::FromDouble(*value).Raw();
     else before.erase(ids.Nut(name));
   }
-  EXPECT_EQ(ValuesOf(premezcla), before);
+  EXPECT_EQ(ValuesOfIngredient(premezcla), before);
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
 }
 
@@ -305,9 +283,9 @@ TEST_F(IngredientsWindow, CopiedValuesPasteIntoAnotherIngredientWithoutUnits) {
   EXPECT_FALSE(ins->dbgDet->isColumnHidden(1));
   Select(Premezcla);
   Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_V));
-  auto maiz = ValuesOf(ids.Ins(Maiz));
-  maiz[ids.Precio] = ValuesOf(ids.Ins(Premezcla))[ids.Precio];  // prices are on the other tab
-  EXPECT_EQ(ValuesOf(ids.Ins(Premezcla)), maiz);
+  auto maiz = ValuesOfIngredient(ids.Ins(Maiz));
+  maiz[ids.Precio] = ValuesOfIngredient(ids.Ins(Premezcla))[ids.Precio];  // prices are on the other tab
+  EXPECT_EQ(ValuesOfIngredient(ids.Ins(Premezcla)), maiz);
 }
 
 TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfTypeZero) {
@@ -318,10 +296,10 @@ TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfType
     asked << QString("%1 [%2] %3").arg(name, unit).arg(kind);
     e = expression;
   });
-  const auto before = ValuesOf(ids.Ins(Premezcla));
+  const auto before = ValuesOfIngredient(ids.Ins(Premezcla));
   ins->acFx->trigger();
   EXPECT_EQ(asked, QStringList{U(Premezcla) + " [] 3"});
-  const auto after = ValuesOf(ids.Ins(Premezcla));
+  const auto after = ValuesOfIngredient(ids.Ins(Premezcla));
   const std::int32_t premezcla = ids.Ins(Premezcla);
   EXPECT_EQ(Value(premezcla, ids.Nut(Proteina)), Currency::FromRaw(262500));  // (8.5 + 44.0) / 2
   EXPECT_EQ(Value(premezcla, ids.Nut(Energia)), Currency::FromRaw(27900000));  // (3350 + 2230) / 2
@@ -335,7 +313,7 @@ TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfType
   expression = "E('Maiz amarillo') * 2";
   ui.Answers = {TModalResult::No};
   ins->acFx->trigger();
-  EXPECT_EQ(ValuesOf(premezcla), after);
+  EXPECT_EQ(ValuesOfIngredient(premezcla), after);
   ASSERT_EQ(ui.Messages("warning").size(), 1);
   EXPECT_TRUE(ui.Messages("warning")[0].contains("E('Maiz amarillo') (no existe)"));
 }

@@ -30,28 +30,6 @@ protected:
   explicit NutrientsWindow(bool ReadOnly = false) : TCatalogueFixture(ReadOnly) {
     nut = static_cast<TfNutAF*>(Open(kFormNutrients));
   }
-  void Select(const char* name) {
-    ASSERT_TRUE(nut->tab->LocateText("Nombre", U(name), false, false)) << name;
-    Idle();
-  }
-  void ShowTab(int index) {
-    nut->tc->setCurrentIndex(index);
-    ProcessEvents();
-  }
-  // Every value of nutrient N, by ingredient.
-  std::map<std::int32_t, std::int64_t> ValuesOf(std::int32_t N) {
-    std::map<std::int32_t, std::int64_t> values;
-    db::Statement q = dm.NewQuery("SELECT IdI, Valor FROM Vals WHERE IdN = ?");
-    q.Bind(1, N);
-    while (q.Step()) values[q.ColumnInt(0)] = q.ColumnInt64(1);
-    return values;
-  }
-  void ClickTitle(TDbGrid* grid, int column) {
-    QHeaderView* h = grid->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
-    ProcessEvents();
-  }
   TfNutAF* nut = nullptr;
 };
 
@@ -254,7 +232,7 @@ TEST_F(NutrientsWindow, CopyGetsTheValuesAndConversionMovesTheRowToTheOtherTab) 
   nut->ListPost();
   const std::int32_t copy = dm.GetIdNutriente("Lisina digestible");
   ASSERT_GT(copy, 0);
-  EXPECT_EQ(ValuesOf(copy), ValuesOf(ids.Nut(Lisina)));
+  EXPECT_EQ(ValuesOfNutrient(copy), ValuesOfNutrient(ids.Nut(Lisina)));
 
   EXPECT_FALSE(nut->acToNut->isEnabled());
   nut->acToPrecio->trigger();
@@ -348,7 +326,7 @@ TEST_P(NutrientsValuesPaste, WritesTheLinesThatNameAnIngredient) {
     nut->acCero->trigger();
     ASSERT_FALSE(Names(*nut->que).contains(Premezcla));
   }
-  auto before = ValuesOf(grasa);
+  auto before = ValuesOfNutrient(grasa);
   SetClipboard(U(c.clipboard));
   nut->dbgDet->setFocus();
   QTest::keyClick(nut->dbgDet, Qt::Key_V, Qt::ControlModifier);
@@ -357,7 +335,7 @@ TEST_P(NutrientsValuesPaste, WritesTheLinesThatNameAnIngredient) {
     if (value) before[ids.Ins(name)] = Currency::FromDouble(*value).Raw();
     else before.erase(ids.Ins(name));
   }
-  EXPECT_EQ(ValuesOf(grasa), before);
+  EXPECT_EQ(ValuesOfNutrient(grasa), before);
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
 }
 
@@ -411,14 +389,14 @@ TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients)
   EXPECT_EQ(Value(ids.Ins(Maiz), grasa), Currency::FromRaw(52500));    // 8.5 / 2 + 1
   EXPECT_EQ(Value(ids.Ins(Soya44), grasa), Currency::FromRaw(230000));  // 44 / 2 + 1
   EXPECT_EQ(Value(ids.Ins(Aceite), grasa), Currency::FromRaw(10000));   // no protein
-  EXPECT_EQ(static_cast<std::size_t>(ValuesOf(grasa).size()), ids.Insumos.size());
+  EXPECT_EQ(static_cast<std::size_t>(ValuesOfNutrient(grasa).size()), ids.Insumos.size());
   EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
 }
 
 TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) {
   Select(Grasa);
   const std::int32_t grasa = ids.Nut(Grasa);
-  const auto before = ValuesOf(grasa);
+  const auto before = ValuesOfNutrient(grasa);
   QString expression;
   TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { e = expression; });
   const struct {
@@ -437,7 +415,7 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
     ui.Clear();
     ui.Answers = {TModalResult::No};
     nut->acFx->trigger();
-    EXPECT_EQ(ValuesOf(grasa), before);
+    EXPECT_EQ(ValuesOfNutrient(grasa), before);
     if (*c.logged) {
       ASSERT_EQ(ui.Log.size(), 1);
       EXPECT_TRUE(ui.Log[0].startsWith(U(c.logged))) << ui.Log[0].toStdString();
@@ -449,7 +427,7 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
   expression = "proteina * 2";
   ui.Answers.clear();
   nut->acFx->trigger();
-  const auto after = ValuesOf(grasa);
+  const auto after = ValuesOfNutrient(grasa);
   EXPECT_EQ(after.size(), ids.Insumos.size());
   for (const auto& [ingredient, value] : after) EXPECT_EQ(value, 0) << ingredient;
 }
