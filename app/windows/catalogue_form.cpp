@@ -73,6 +73,7 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   dbgDet->setObjectName("dbgDet");
   dbgDet->SetDataModel(que);
   dbgDet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbgDet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   keys_ = new TGridKeys(this);
   for (TDbGrid* g : {dbgList, dbgDet}) g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);
 
@@ -317,9 +318,11 @@ void TCatalogueForm::OnListRowChanged() {
     QMetaObject::invokeMethod(this, Guarded([this] { LeaveEditedRow(); }), Qt::QueuedConnection);
     return;
   }
-  // A row reached by find, post or delete shows as the selected one.
+  // A row reached by find, post or delete shows as the selected one; a
+  // selection of several rows the user made stays.
   const int row = tab->Current();
-  if (row >= 0 && dbgList->selectionModel() && !dbgList->selectionModel()->isRowSelected(row, {}))
+  const QItemSelectionModel* selection = dbgList->selectionModel();
+  if (row >= 0 && selection && !selection->isRowSelected(row, {}) && selection->selectedRows().size() <= 1)
     dbgList->selectRow(row);
   if (opened_) ReopenValues(-1);
 }
