@@ -2,14 +2,21 @@
 // formulas (60 ingredient and 40 nutrient limits each), built through the
 // module's own operations, then the everyday operations on it. The file
 // lives in a temporary folder on disk, so every commit pays its sync.
+// After the timed runs the ratios of the value paste to its peers, measured
+// in the same run, are printed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogue_rows.h"
 #include "tdm_wuq.h"
 
 namespace {
@@ -180,6 +187,88 @@ void BM_AddorChgValor(benchmark::State& state) {
 }
 BENCHMARK(BM_AddorChgValor)->Unit(benchmark::kMillisecond);
 
+// Pasting a column of 1 000 values of one nutrient, by ingredient name, as
+// the nutrients window does: the names looked up, then every value written
+// in one transaction. Peers: the same look-ups and writes with a transaction
+// per value, and a plain bulk insert of the same rows by id.
+constexpr int kPastedValues = 1000;
+
+struct PastedLine {
+  std::string name;
+  Currency valor;
+};
+
+std::vector<PastedLine> PastedLines(std::int64_t round) {
+  std::vector<PastedLine> lines;
+  for (int i = 0; i < kPastedValues; ++i)
+    lines.push_back({"Insumo " + std::to_string(i), Currency::FromRaw(10000 + (i * 7 + round) % 50000)});
+  return lines;
+}
+
+// Best time of one iteration per benchmark, in milliseconds, for the ratios.
+double pasteMs = NAN, eachMs = NAN, bulkMs = NAN;
+
+template <class F>
+void Timed(benchmark::State& state, double& best, F&& f) {
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f(++round);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    best = std::isnan(best) ? ms : std::min(best, ms);
+  }
+  state.SetItemsProcessed(state.iterations() * kPastedValues);
+}
+
+void BM_PasteValues(benchmark::State& state) {
+  BenchFile& file = File();
+  const std::int32_t N = file.nutrients[10];
+  Timed(state, pasteMs, [&](std::int64_t round) {
+    std::vector<vorl::TValueWrite> writes;
+    for (const PastedLine& l : PastedLines(round))
+      if (const std::int32_t I = file.dm.GetIdInsumo(l.name)) writes.push_back({I, N, l.valor});
+    vorl::AddorChgValores(file.dm, writes);
+  });
+}
+BENCHMARK(BM_PasteValues)->Unit(benchmark::kMillisecond);
+
+void BM_PasteValuesOneTransactionEach(benchmark::State& state) {
+  BenchFile& file = File();
+  const std::int32_t N = file.nutrients[11];
+  Timed(state, eachMs, [&](std::int64_t round) {
+    for (const PastedLine& l : PastedLines(round))
+      if (const std::int32_t I = file.dm.GetIdInsumo(l.name)) file.dm.AddorChgValor(I, N, l.valor);
+  });
+}
+BENCHMARK(BM_PasteValuesOneTransactionEach)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BulkInsertValues(benchmark::State& state) {
+  BenchFile& file = File();
+  const std::int32_t N = file.nutrients[12];
+  Timed(state, bulkMs, [&](std::int64_t round) {
+    vorl::db::Transaction bulk(file.dm.Db());
+    vorl::db::Statement insert = file.dm.Db().Prepare("INSERT OR REPLACE INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)");
+    for (int i = 0; i < kPastedValues; ++i) {
+      insert.BindAll(file.ingredients[i], N, Currency::FromRaw(10000 + (i * 7 + round) % 50000));
+      insert.Execute();
+      insert.Reset();
+    }
+    bulk.Commit();
+  });
+}
+BENCHMARK(BM_BulkInsertValues)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!std::isnan(pasteMs) && !std::isnan(eachMs))
+    std::printf("\npaste of %d values: %.1f ms; one transaction each %.0f ms, ratio %.0f\n", kPastedValues, pasteMs,
+                eachMs, eachMs / pasteMs);
+  if (!std::isnan(pasteMs) && !std::isnan(bulkMs))
+    std::printf("paste of %d values: %.1f ms; plain bulk insert by id %.1f ms, ratio paste/bulk %.2f\n", kPastedValues,
+                pasteMs, bulkMs, pasteMs / bulkMs);
+  return 0;
+}

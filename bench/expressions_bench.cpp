@@ -36,6 +36,22 @@ void EvaluateCompiled(benchmark::State& state) {
 }
 BENCHMARK(EvaluateCompiled);
 
+// Brackets around the whole text, n pairs of them: removing them costs time
+// in proportion to their number (the complexity fit reports the order).
+void CompileInRedundantBrackets(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::string text = std::string(n, '(') + "x+1" + std::string(n, ')');
+  vorl::expr::TExpressionParser p(U',');
+  double x = 1;
+  p.DefineVariable("x", &x);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.GetResults(p.AddExpression(text)));
+    p.ClearExpressions();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(CompileInRedundantBrackets)->RangeMultiplier(4)->Range(1 << 8, 1 << 16)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -29,6 +29,10 @@ inline constexpr std::array<std::string_view, 12> RNutSortClauses = {
     "Unidad COLLATE ES ASC",       "Unidad COLLATE ES DESC",
     "\"Min\" ASC", "\"Min\" DESC", "Resul ASC", "Resul DESC", "\"Max\" ASC", "\"Max\" DESC"};
 
+// An ingredient limit stored without a maximum is read as this one, by the
+// solve and by the window's editor alike.
+inline constexpr Currency kNoIngredientMaximum = Currency::FromRaw(100 * Currency::Scale);
+
 // The order a grid opens with (by name): sort code 2.
 inline constexpr std::int32_t kDefaultRestrictionOrder = 2;
 

@@ -6,17 +6,8 @@
 
 namespace vorl {
 
-namespace {
-
-void CheckName(const std::string& Nombre, const char* what) {
-  if (Nombre.find_first_not_of(" \t") == std::string::npos)
-    throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
-}
-
-}  // namespace
-
 std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<std::int32_t> Precio) {
-  CheckName(Nombre, "del grupo");
+  ops::CheckName(Nombre, "del grupo");
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
   db.Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", Nombre, Precio);
@@ -28,7 +19,7 @@ std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<
 
 void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
                  std::optional<std::int32_t> Precio) {
-  CheckName(Nombre, "del grupo");
+  ops::CheckName(Nombre, "del grupo");
   if (dm.Db().Execute("UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id) == 0)
     throw db::DatabaseError("El grupo ya no existe en la base de datos.");
 }
@@ -42,7 +33,7 @@ void EliminarGrupo(TdmKFX& dm, std::int32_t Id) {
 }
 
 void RenombrarFormulaTemporal(TdmKFX& dm, std::int32_t T, const std::string& Nombre) {
-  CheckName(Nombre, "de la fórmula");
+  ops::CheckName(Nombre, "de la fórmula");
   if (dm.Db().Execute("UPDATE temp.TF SET Nombre = ? WHERE Id = ?", Nombre, T) == 0)
     throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
 }

@@ -56,18 +56,6 @@ void TdmKFX::CambiarGrupo(std::int32_t Codigo, std::int32_t Grupo, std::int32_t 
   Db().Execute(kMoves[Tabla - 1], Grupo, Codigo);
 }
 
-namespace {
-
-std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key) {
-  db::Statement st = db.Prepare(sql);
-  st.Bind(1, key);
-  std::vector<std::int32_t> ids;
-  while (st.Step()) ids.push_back(ops::ColumnId(st, 0));
-  return ids;
-}
-
-}  // namespace
-
 std::int32_t TdmKFX::CopiarGrupo(std::int32_t Grupo) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
@@ -85,14 +73,14 @@ std::int32_t TdmKFX::CopiarGrupo(std::int32_t Grupo) {
   // every child takes the id its own parent insert just produced.
   {
     ops::TFormulaCopier formulas(db);
-    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Formulas WHERE IdG = ? ORDER BY Id", Grupo))
+    for (std::int32_t old : ops::IdsOf(db, "SELECT Id FROM Formulas WHERE IdG = ? ORDER BY Id", Grupo))
       formulas.Copy(old, copy, "No se pudo copiar la fórmula.");
   }
 
   // Each mix with its ingredient rows.
   {
     ops::TMixCopier mixes(db);
-    for (std::int32_t old : IdsOf(db, "SELECT Id FROM Mezclas WHERE IdG = ? ORDER BY Id", Grupo))
+    for (std::int32_t old : ops::IdsOf(db, "SELECT Id FROM Mezclas WHERE IdG = ? ORDER BY Id", Grupo))
       mixes.Copy(old, copy, "No se pudo copiar la mezcla.");
   }
   transaction.Commit();

@@ -23,8 +23,6 @@
 namespace vorl {
 namespace {
 
-const Currency kNoIngredientMaximum = Currency::FromInt(100);
-
 bool IsEquality(Currency min, Currency max) { return min == max && !min.IsZero(); }
 
 std::string StoredDate(std::time_t when) {

@@ -59,8 +59,8 @@ std::int32_t TdmKFX::GetIdNutriente(const std::string& S) {
   return FindIdByName(*this, findNut, "SELECT Id FROM Nut WHERE Nombre = ? ORDER BY Id LIMIT 1", S);
 }
 
-void TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string& Unidad,
-                            std::int32_t Tipo) {
+std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string& Unidad,
+                                    std::int32_t Tipo) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
   db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
@@ -68,6 +68,7 @@ void TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string& Unidad
   // Prices and dry matter are listed in no group.
   if (Tipo == 0) AddEN(id);
   transaction.Commit();
+  return id;
 }
 
 std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {

@@ -48,6 +48,19 @@ std::int32_t ColumnId(const db::Statement& st, int column) {
   return static_cast<std::int32_t>(id);
 }
 
+std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key) {
+  db::Statement st = db.Prepare(sql);
+  st.Bind(1, key);
+  std::vector<std::int32_t> ids;
+  while (st.Step()) ids.push_back(ColumnId(st, 0));
+  return ids;
+}
+
+void CheckName(const std::string& Nombre, const char* what) {
+  if (Nombre.find_first_not_of(" \t") == std::string::npos)
+    throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
+}
+
 Currency RoundRaw(double raw) {
   if (!std::isfinite(raw)) throw CurrencyError("Valor fuera de rango.");
   double fl = std::floor(raw);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "connection.h"
 #include "currency.h"
@@ -24,6 +25,12 @@ void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const s
 
 // A 32-bit id from a column.
 std::int32_t ColumnId(const db::Statement& st, int column);
+
+// The ids in the first column of a statement that takes one integer.
+std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);
+
+// Refuses a blank name: "El nombre <what> no puede quedar vacío."
+void CheckName(const std::string& Nombre, const char* what);
 
 // Rounds a raw-scaled double (amount x 10 000) to the nearest integer,
 // halves to even; CurrencyError when it is not finite or out of range.

@@ -145,7 +145,7 @@ public:
 
   // Nutrients and ingredients; new and copied ones join every group, ticked
   // (a new nutrient only when Tipo is 0).
-  void NuevoNutriente(const std::string& Nombre, const std::string& Unidad, std::int32_t Tipo);
+  std::int32_t NuevoNutriente(const std::string& Nombre, const std::string& Unidad, std::int32_t Tipo);
   std::int32_t NuevoInsumo(const std::string& Nombre);
   std::int32_t CopiarInsumo(std::int32_t Ins);
   std::int32_t CopiarNutriente(std::int32_t Nut);

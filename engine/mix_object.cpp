@@ -68,11 +68,15 @@ void TMixObject::MezclarMinimoCosto() {
 void TMixObject::ContarInsumos() {
   Kv = Kx = Ka = Fils = 0;
   Maximizar = kHundred;
-  Currency sumOfMaxima;
+  std::int64_t sumOfMaxima = 0;
+  bool sumFits = true;
   for (const auto& p : InsCol) {
     const TInsumo& item = *p;
     CheckLimits(item);
-    sumOfMaxima += item.Restric.Max;
+    // A sum beyond the amount type fits no amount, and such a value counts
+    // as 0 in the engine: the formula is refused as below 100 %.
+    if (sumFits && __builtin_add_overflow(sumOfMaxima, item.Restric.Max.Raw(), &sumOfMaxima))
+      sumFits = false;
     ++Kv;
     if (item.EsEq) {
       ++Ka;
@@ -92,7 +96,7 @@ void TMixObject::ContarInsumos() {
   }
   nrIns = Fils;
   if (Kv == 0) throw ERangeError("Error: Se intentó mezclar una fórmula sin insumos");
-  if (sumOfMaxima < kHundred)
+  if (!sumFits || sumOfMaxima < kHundred.Raw())
     throw ERangeError("Error: La suma de máximos es menor al 100% en la lista de insumos.");
 }
 

@@ -128,6 +128,11 @@ public:
   // Pivot entries below this trigger the stability guard of the ratio test.
   static constexpr double kSmallPivot = 1e-7;
 
+protected:
+  // The most pivots one run of the iterations may take before the solve
+  // fails with kNoConvergence.
+  virtual std::int64_t PassLimit() const;
+
 private:
   void ResetRowItems();
   void RemoveRow(std::int32_t row);
@@ -158,10 +163,10 @@ private:
   std::vector<double> recLevel_;           // exact shortfall of each recommendation
   std::span<std::int32_t> nutPos_;         // CN position of each nutrient
   std::span<std::int32_t> insPos_;         // CN position of each ingredient
-  std::int32_t blockedCol_ = 0;
-  bool tableauZero_ = false;               // M is all zero, just made            // a column that may not enter
+  std::int32_t blockedCol_ = 0;            // a column that may not enter
+  bool tableauZero_ = false;               // M is all zero, just made
   double lastRatio_ = 0;
-  bool bland_ = false;                     // lowest-index entering rule in force
+  bool bland_ = false;                     // Bland's lowest-index rules in force
   std::int64_t pivots_ = 0;
 };
 

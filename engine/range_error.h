@@ -11,4 +11,8 @@ public:
   using std::range_error::range_error;
 };
 
+// The iterations did not reach the optimum within their limit.
+inline constexpr const char* kNoConvergence =
+    "Error: El cálculo de la fórmula no converge. Revise sus restricciones y vuelva a formular.";
+
 }  // namespace vorl

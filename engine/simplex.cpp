@@ -46,7 +46,11 @@ std::int32_t TMixObject::SimplexF(std::int32_t Col) {
     // are taken so that no basic variable is pushed below 0.
     const double rhs = std::max(M(Colsb, i), 0.0);
     const double ratio = Quotient(rhs, a);
-    if (ratio < best) {
+    // Among rows tied on the ratio the upper one leaves; while Bland's rule
+    // is in force, the one whose basic column is the lowest, which with the
+    // entering rule keeps the method from cycling.
+    if (ratio < best || (bland_ && ratio == best && V[static_cast<std::size_t>(i)] <
+                                                        V[static_cast<std::size_t>(leaving)])) {
       best = ratio;
       leaving = i;
     }
@@ -83,25 +87,29 @@ void TMixObject::ProcMatriz(std::int32_t Col, std::int32_t Fil) {
   ++pivots_;
 }
 
+std::int64_t TMixObject::PassLimit() const {
+  // Far beyond any pass count seen; only a numerical accident could reach it.
+  return 50LL * (static_cast<std::int64_t>(Fils) + Cols) + 1000;
+}
+
 void TMixObject::ProcLeastCost() {
   bland_ = false;
-  // Far beyond any pass count seen; only a numerical accident could reach it.
-  const std::int64_t cap = 50LL * (static_cast<std::int64_t>(Fils) + Cols) + 1000;
+  const std::int64_t cap = PassLimit();
   std::int64_t passes = 0;
   for (;;) {
     const std::int32_t Col = SimplexC();
     if (Col == 0) break;
     const std::int32_t Fil = SimplexF(Col);
     if (Fil == 0) break;
+    // A basis short of the optimum would show wrong prices and ranges: a
+    // solve that does not end fails instead.
+    if (passes == cap) throw ERangeError(kNoConvergence);
     // The ratio test took a level below 0 (round-off) as 0: make it 0, so
     // that the degenerate pivot moves nothing.
     if (M(Colsb, Fil) < 0.0) M(Colsb, Fil) = 0.0;
     ProcMatriz(Col, Fil);
     bland_ = lastRatio_ == 0.0;
-    if (++passes > cap) {
-      SimplexC();
-      break;
-    }
+    ++passes;
   }
   bland_ = false;
   // Z keeps the prices of the final basis.

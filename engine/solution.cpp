@@ -17,6 +17,11 @@ const Currency kContentTolerance = Currency::FromRaw(51);
 
 Currency ToAmount(double v) { return v == 0.0 ? Currency() : Currency::FromDoubleOrZero(v); }
 
+// Whether a lies above b by more than tolerance, exactly, whatever the sizes.
+bool AboveBy(Currency a, Currency b, Currency tolerance) {
+  return static_cast<__int128>(a.Raw()) - b.Raw() > tolerance.Raw();
+}
+
 }  // namespace
 
 Currency TMixObject::GetRowShadow(std::int32_t row, bool perHundred) const {
@@ -44,9 +49,14 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
       parts[i].units = kWhole;
       continue;
     }
-    parts[i].units = static_cast<std::int64_t>(whole);
+    const auto units = static_cast<std::int64_t>(whole);
+    // An item that would carry the sum past the integer range is a fault:
+    // it counts as 0.
+    std::int64_t next;
+    if (__builtin_add_overflow(sum, units, &next)) continue;
+    parts[i].units = units;
     parts[i].frac = scaled - whole;
-    sum += parts[i].units;
+    sum = next;
   }
   if (sum == 0) return;
 
@@ -58,10 +68,8 @@ void TMixObject::RoundToHundred(TInsCol& Items) {
     parts[at].order = i;
   }
   // The missing steps go to the items in the mix, never to one at zero.
-  std::int64_t eligible = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (Items[i].SolReal > kEpsilon) ++eligible;
-  std::int64_t d = std::min<std::int64_t>(eligible, kWhole - sum);
+  std::int64_t d;
+  if (__builtin_sub_overflow(kWhole, sum, &d)) d = std::numeric_limits<std::int64_t>::max();
   for (std::size_t k = 0; k < n && d > 0; ++k) {
     const std::size_t i = parts[k].order;
     if (!(Items[i].SolReal > kEpsilon)) continue;
@@ -141,11 +149,11 @@ void TMixObject::GetSolucion() {
   OrdCol = SortBySolution(InsCol, false);
   NInsSol = OrdCol.Count();
 
-  // Content of every nutrient in the unrounded mix.
+  // Content of every nutrient in the unrounded mix of the ingredients shown.
+  const std::size_t kv = static_cast<std::size_t>(Kv);
   std::span<double> content = nutContent_;
   for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
     double sum = 0;
-    const std::size_t kv = static_cast<std::size_t>(Kv);
     for (const auto& o : OrdCol) {
       const auto p = static_cast<std::size_t>(o->Codigo);
       sum += content_[static_cast<std::size_t>(n) * kv + p].ToDouble() * InsCol[p].SolReal;
@@ -154,13 +162,19 @@ void TMixObject::GetSolucion() {
   }
 
   // Safety net: an optimal mix whose content lies beyond a limit by more
-  // than the rounding of the coefficients explains is not optimal.
+  // than the rounding of the coefficients explains is not optimal. It reads
+  // every column as solved, so that an amount rounded to 0 of a very rich
+  // ingredient (a premix) still adds its part.
   if (SolOpt) {
-    for (std::int32_t n = 0; n < NutCol->Count(); ++n) {
+    for (std::int32_t n = 0; n < NutCol->Count() && SolOpt; ++n) {
       const TNutriente& item = NutCol->Items(n);
-      const Currency value = ToAmount(content[static_cast<std::size_t>(n)]);
-      const bool low = item.Restric.Min - value > kContentTolerance;
-      const bool high = (item.Usado.Max || item.EsEq) && value - item.Restric.Max > kContentTolerance;
+      double solved = 0;
+      for (std::size_t p = 0; p < kv; ++p)
+        solved += content_[static_cast<std::size_t>(n) * kv + p].ToDouble() * InsCol[p].SolReal;
+      const Currency value = ToAmount(solved / 100.0);
+      const bool low = AboveBy(item.Restric.Min, value, kContentTolerance);
+      const bool high =
+          (item.Usado.Max || item.EsEq) && AboveBy(value, item.Restric.Max, kContentTolerance);
       if (low || high) SolOpt = false;
     }
   }
@@ -177,8 +191,20 @@ void TMixObject::GetSolucion() {
     item.SolReal = content[static_cast<std::size_t>(n)];
     item.Solucion = ToAmount(item.SolReal);
     item.Est = item.Solucion.IsZero() ? 2 : 3;
+    // In an alternative mix as in an optimal one, a content beyond a limit
+    // by no more than the coefficients' rounding explains meets the limit.
+    // What the iterations could not meet stays in error.
+    const bool unmet = item.Error;
+    auto meets = [&](Currency limit) {
+      return SolOpt || (!unmet && !AboveBy(limit, item.Solucion, kContentTolerance) &&
+                        !AboveBy(item.Solucion, limit, kContentTolerance));
+    };
+    if (!SolOpt && item.EsEq && meets(item.Restric.Min)) {
+      item.Solucion = item.Restric.Min;
+      item.Est = 9;
+    }
     if (item.Restric.Min > item.Solucion) {
-      if (SolOpt) {
+      if (meets(item.Restric.Min)) {
         item.Solucion = item.Restric.Min;
         item.Est = 7;
       } else {
@@ -187,7 +213,7 @@ void TMixObject::GetSolucion() {
       }
     }
     if (item.Usado.Max && item.Solucion > item.Restric.Max) {
-      if (SolOpt) {
+      if (meets(item.Restric.Max)) {
         item.Solucion = item.Restric.Max;
         item.Est = 8;
       } else {

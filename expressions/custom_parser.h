@@ -133,7 +133,6 @@ private:
                      bool IsFunctionArgument);
   [[noreturn]] void RaiseSyntaxError() const;
   static bool AllArgumentsPresent(const TExpressionRec* Rec);
-  static bool SubtreeCanVary(const TExpressionRec* Rec);
   TExpressionRec* FoldConstants(TExpressionRec* Rec);
   double EvaluateSubtree(TExpressionRec* Rec, bool& IsBoolean);
   double* LinkRecords(TExpressionRec* Rec);

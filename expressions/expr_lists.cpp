@@ -1,5 +1,7 @@
 #include "expr_lists.h"
 
+#include <vector>
+
 #include "parser_errors.h"
 #include "unicode_text.h"
 
@@ -27,19 +29,30 @@ void TExprCollection::Check() const {
 }
 
 void TExprCollection::EraseExtraBrackets() {
-  while (Count() >= 2 && FItems.front()->VarType() == vtLeftBracket) {
-    int depth = 1;
-    int i = 1;
-    for (; i < Count(); ++i) {
-      const TVarType t = FItems[static_cast<std::size_t>(i)]->VarType();
-      if (t == vtLeftBracket) ++depth;
-      else if (t == vtRightBracket) --depth;
-      if (depth == 0) break;
+  const int n = Count();
+  if (n < 2 || FItems.front()->VarType() != vtLeftBracket) return;
+  // Where each of the leading "(" closes, in one pass: the one opened at
+  // depth d closes where the depth first falls back to d.
+  int lead = 0;
+  while (lead < n && FItems[static_cast<std::size_t>(lead)]->VarType() == vtLeftBracket) ++lead;
+  std::vector<int> closing(static_cast<std::size_t>(lead), -1);
+  int depth = lead;
+  for (int i = lead; i < n; ++i) {
+    const TVarType t = FItems[static_cast<std::size_t>(i)]->VarType();
+    if (t == vtLeftBracket) {
+      ++depth;
+    } else if (t == vtRightBracket) {
+      --depth;
+      if (depth >= 0 && depth < lead && closing[static_cast<std::size_t>(depth)] < 0)
+        closing[static_cast<std::size_t>(depth)] = i;
     }
-    if (depth != 0 || i != Count() - 1) return;
-    FItems.pop_back();
-    FItems.erase(FItems.begin());
   }
+  // The pairs that enclose the whole list, outermost first, go at once.
+  int pairs = 0;
+  while (pairs < lead && closing[static_cast<std::size_t>(pairs)] == n - 1 - pairs) ++pairs;
+  if (pairs == 0) return;
+  FItems.erase(FItems.end() - pairs, FItems.end());
+  FItems.erase(FItems.begin(), FItems.begin() + pairs);
 }
 
 int TExprCollection::NextOper(int IStart) const {

@@ -23,7 +23,7 @@ public:
 
   // "(" and ")" must balance over the whole list.
   void Check() const;
-  // Drops a pair of brackets enclosing the whole list, repeatedly.
+  // Drops every pair of brackets that encloses the whole list.
   void EraseExtraBrackets();
   // First token from IStart on that takes arguments and stands at bracket
   // depth 0 or less; Count() when there is none.

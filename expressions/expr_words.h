@@ -34,8 +34,8 @@ struct TExpressionRec {
   TExprWord* ExprWord = nullptr;
   std::array<double*, kMaxArgs> Args{};
   std::array<TExpressionRec*, kMaxArgs> ArgList{};
-  // Height of the sub-tree below this record, bounded while building.
-  int Height = 1;
+  // Some word at or below this record can change between evaluations.
+  bool Varies = false;
   bool InChain = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "custom_parser.h"
 #include "parser_errors.h"
@@ -12,8 +13,11 @@ namespace vorl::expr {
 
 namespace {
 
-// Deeper trees are refused so that no text can exhaust the stack.
-constexpr int kMaxTreeDepth = 1000;
+// Deeper nesting (brackets, arguments, operands that bind tighter) is
+// refused so that no text can exhaust the stack. A chain of one operator,
+// however long, is no nesting: it grows down the first-argument slots,
+// which the walks below follow in a loop.
+constexpr int kMaxNesting = 1000;
 
 int Precedence(const TExprWord* w) {
   const auto* f = dynamic_cast<const TFunction*>(w);
@@ -28,12 +32,25 @@ int ArgCount(const TExpressionRec* Rec) {
   return Rec->ExprWord ? std::clamp(Rec->ExprWord->NFunctionArg(), 0, kMaxArgs) : 0;
 }
 
-void UpdateHeight(TExpressionRec* Rec) {
-  int h = 1;
-  for (const TExpressionRec* a : Rec->ArgList)
-    if (a) h = std::max(h, a->Height + 1);
-  Rec->Height = h;
-  if (h > kMaxTreeDepth) throw EParserException(msg::Prefixed(msg::kTooDeep));
+// Whether anything below Rec can change between evaluations.
+void NoteVariation(TExpressionRec* Rec) {
+  Rec->Varies = Rec->ExprWord && Rec->ExprWord->CanVary();
+  const int n = ArgCount(Rec);
+  for (int k = 0; k < n; ++k) {
+    const TExpressionRec* a = Rec->ArgList[static_cast<std::size_t>(k)];
+    if (a && a->Varies) Rec->Varies = true;
+  }
+}
+
+// Rec and the records down its first-argument slots while `follow` takes
+// them, top first.
+template <class Follow>
+std::vector<TExpressionRec*> FirstArgumentChain(TExpressionRec* Rec, Follow follow) {
+  std::vector<TExpressionRec*> chain{Rec};
+  for (TExpressionRec* r = Rec; ArgCount(r) > 0 && r->ArgList[0] && follow(r->ArgList[0]);
+       r = r->ArgList[0])
+    chain.push_back(r->ArgList[0]);
+  return chain;
 }
 
 }  // namespace
@@ -73,7 +90,10 @@ void TCustomExpressionParser::StoreArgument(TExpressionRec* Rec, int& K, TExprCo
 }
 
 TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int Depth) {
-  if (Depth > kMaxTreeDepth) throw EParserException(msg::Prefixed(msg::kTooDeep));
+  if (Depth > kMaxNesting) throw EParserException(msg::Prefixed(msg::kTooDeep));
+  // Once an operator is found outside brackets, no pair encloses the whole
+  // list any more: one look at the start is enough.
+  Tokens.EraseExtraBrackets();
   int s = 0;
   TExpressionRec* prev = nullptr;
   for (;;) {
@@ -85,13 +105,13 @@ TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int D
     }
     prev = rec;
 
-    Tokens.EraseExtraBrackets();
     if (Tokens.Count() == 1 && k == 0) {
       TExprWord* w = Tokens[0];
       CheckOperandWord(w);
       rec->ExprWord = w;
       rec->Oper = w->DoubleFunc();
       if (w->isVariable()) rec->Args[0] = w->AsPointer();
+      NoteVariation(rec);
       return rec;
     }
 
@@ -132,35 +152,37 @@ TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int D
     while (e < Tokens.Count() && Precedence(Tokens[e]) < Precedence(w)) e = Tokens.NextOper(e + 1);
     if (e > o + 1) StoreArgument(rec, k, Tokens.Range(o + 1, e - 1), Depth, false);
 
-    UpdateHeight(rec);
+    NoteVariation(rec);
     s = e;
     if (e >= Tokens.Count()) return rec;
   }
 }
 
 bool TCustomExpressionParser::AllArgumentsPresent(const TExpressionRec* Rec) {
-  const int n = ArgCount(Rec);
-  for (int k = 0; k < n; ++k) {
-    const TExpressionRec* a = Rec->ArgList[static_cast<std::size_t>(k)];
-    if (!a || !AllArgumentsPresent(a)) return false;
+  // Down the first arguments in a loop, into the others by recursion.
+  for (const TExpressionRec* r = Rec;; r = r->ArgList[0]) {
+    const int n = ArgCount(r);
+    if (n == 0) return true;
+    for (int k = 1; k < n; ++k) {
+      const TExpressionRec* a = r->ArgList[static_cast<std::size_t>(k)];
+      if (!a || !AllArgumentsPresent(a)) return false;
+    }
+    if (!r->ArgList[0]) return false;
   }
-  return true;
-}
-
-bool TCustomExpressionParser::SubtreeCanVary(const TExpressionRec* Rec) {
-  if (Rec->ExprWord && Rec->ExprWord->CanVary()) return true;
-  const int n = ArgCount(Rec);
-  for (int k = 0; k < n; ++k)
-    if (SubtreeCanVary(Rec->ArgList[static_cast<std::size_t>(k)])) return true;
-  return false;
 }
 
 TExpressionRec* TCustomExpressionParser::FoldConstants(TExpressionRec* Rec) {
-  if (SubtreeCanVary(Rec)) {
-    const int n = ArgCount(Rec);
-    for (int k = 0; k < n; ++k) {
-      auto& a = Rec->ArgList[static_cast<std::size_t>(k)];
-      a = FoldConstants(a);
+  if (Rec->Varies) {
+    // Bottom up, first arguments first: constants are computed (and
+    // look-ups called) in the order of the text.
+    const auto chain = FirstArgumentChain(Rec, [](const TExpressionRec* a) { return a->Varies; });
+    for (std::size_t c = chain.size(); c-- > 0;) {
+      TExpressionRec* r = chain[c];
+      const int n = ArgCount(r);
+      for (int k = c + 1 < chain.size() ? 1 : 0; k < n; ++k) {
+        auto& a = r->ArgList[static_cast<std::size_t>(k)];
+        a = FoldConstants(a);
+      }
     }
     return Rec;
   }
@@ -203,18 +225,24 @@ double TCustomExpressionParser::EvaluateSubtree(TExpressionRec* Rec, bool& IsBoo
 }
 
 double* TCustomExpressionParser::LinkRecords(TExpressionRec* Rec) {
-  const int n = ArgCount(Rec);
-  for (int k = 0; k < n; ++k) {
-    const auto slot = static_cast<std::size_t>(k);
-    Rec->Args[slot] = LinkRecords(Rec->ArgList[slot]);
-  }
   if (IsValueRecord(Rec)) return Rec->Args[0];
-  Rec->Next = nullptr;
-  if (!CurrentRec)
-    CurrentRec = Rec;
-  else
-    LastRec->Next = Rec;
-  LastRec = Rec;
+  // Arguments before the record that reads them, bottom up.
+  const auto chain = FirstArgumentChain(Rec, [](const TExpressionRec* a) { return !IsValueRecord(a); });
+  for (std::size_t c = chain.size(); c-- > 0;) {
+    TExpressionRec* r = chain[c];
+    const int n = ArgCount(r);
+    for (int k = 0; k < n; ++k) {
+      const auto slot = static_cast<std::size_t>(k);
+      r->Args[slot] = k == 0 && c + 1 < chain.size() ? &r->ArgList[0]->Res
+                                                      : LinkRecords(r->ArgList[slot]);
+    }
+    r->Next = nullptr;
+    if (!CurrentRec)
+      CurrentRec = r;
+    else
+      LastRec->Next = r;
+    LastRec = r;
+  }
   return &Rec->Res;
 }
 

@@ -59,7 +59,13 @@ TReportFormat& Current() {
 const TReportFormat& CurrentReportFormat() { return Current(); }
 void SetReportFormat(TReportFormat format) { Current() = std::move(format); }
 
-TReportFormat TReportFormat::Spanish() { return TReportFormat{",", ".", "dd/MM/yyyy", "HH:mm:ss"}; }
+TReportFormat TReportFormat::Spanish() {
+  TReportFormat fmt;
+  // Assigned as characters: GCC 12 warns falsely (-Wrestrict) on short literals here.
+  fmt.DecimalSeparator.assign(1, ',');
+  fmt.ThousandSeparator.assign(1, '.');
+  return fmt;
+}
 
 std::string FormatFixed(Currency value, int decimals, const TReportFormat& fmt, int width) {
   bool negative;
@@ -87,7 +93,7 @@ std::string FormatNumber(Currency value, int decimals, const TReportFormat& fmt)
   return Join(negative, grouped, frac, fmt);
 }
 
-std::string FormatDateTimePattern(const std::tm& when, const std::string& pattern) {
+std::string FormatDateTimePattern(const std::tm& when, const std::string& pattern, const TReportFormat& fmt) {
   std::string out;
   std::size_t i = 0;
   const std::size_t n = pattern.size();
@@ -105,7 +111,12 @@ std::string FormatDateTimePattern(const std::tm& when, const std::string& patter
     const int hour12 = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
     switch (c) {
       case 'd': out += run >= 2 ? TwoDigits(when.tm_mday) : std::to_string(when.tm_mday); break;
-      case 'M': out += run >= 2 ? TwoDigits(when.tm_mon + 1) : std::to_string(when.tm_mon + 1); break;
+      case 'M': {
+        const auto& names = run >= 4 ? fmt.LongMonthNames : fmt.ShortMonthNames;
+        const bool named = run >= 3 && when.tm_mon >= 0 && when.tm_mon < 12 && !names[when.tm_mon].empty();
+        out += named ? names[when.tm_mon] : run >= 2 ? TwoDigits(when.tm_mon + 1) : std::to_string(when.tm_mon + 1);
+        break;
+      }
       case 'y': {
         int year = when.tm_year + 1900;
         out += run >= 4 ? std::to_string(year) : TwoDigits(year % 100);
@@ -123,10 +134,10 @@ std::string FormatDateTimePattern(const std::tm& when, const std::string& patter
 }
 
 std::string DateTimeFieldText(const std::tm& when, const TReportFormat& fmt) {
-  std::string text = FormatDateTimePattern(when, fmt.ShortDateFormat);
+  std::string text = FormatDateTimePattern(when, fmt.ShortDateFormat, fmt);
   if (when.tm_hour != 0 || when.tm_min != 0 || when.tm_sec != 0) {
     text.push_back(' ');
-    text.append(FormatDateTimePattern(when, fmt.LongTimeFormat));
+    text.append(FormatDateTimePattern(when, fmt.LongTimeFormat, fmt));
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Number and date conventions of the user's locale, handed in by the
 // application, and the few text formats the report sentences and titles use.
+#include <array>
 #include <ctime>
 #include <string>
 
@@ -12,9 +13,14 @@ namespace vorl::reports {
 struct TReportFormat {
   std::string DecimalSeparator = ".";
   std::string ThousandSeparator = ",";
-  // Patterns: dd d MM M yyyy yy HH H hh h mm m ss s; text in single quotes is literal.
+  // Patterns: dd d MMMM MMM MM M yyyy yy HH H hh h mm m ss s; text in single
+  // quotes is literal.
   std::string ShortDateFormat = "dd/MM/yyyy";
   std::string LongTimeFormat = "HH:mm:ss";
+  // Month names for MMM and MMMM, January first (UTF-8); where one is
+  // missing the month shows as its number.
+  std::array<std::string, 12> ShortMonthNames;
+  std::array<std::string, 12> LongMonthNames;
 
   // Spanish conventions: 1.500,00 and 09/03/2025 14:30:05.
   static TReportFormat Spanish();
@@ -32,8 +38,9 @@ std::string FormatFixed(Currency value, int decimals, const TReportFormat& fmt, 
 // "%.Dn": like FormatFixed, with thousands separators.
 std::string FormatNumber(Currency value, int decimals, const TReportFormat& fmt);
 
-// A date-time with one of the patterns above.
-std::string FormatDateTimePattern(const std::tm& when, const std::string& pattern);
+// A date-time with one of the patterns above; month names from `fmt`.
+std::string FormatDateTimePattern(const std::tm& when, const std::string& pattern,
+                                  const TReportFormat& fmt = CurrentReportFormat());
 
 // The text a date-time field shows: short date and long time, the date alone
 // at midnight.

@@ -1,15 +1,9 @@
 #include "save_and_show.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace vorl::reports {
 namespace {
@@ -72,17 +66,6 @@ std::string TemporaryFolder() {
   std::string path = folder && *folder ? folder : "/tmp";
   if (path.back() != '/') path.push_back('/');
   return path;
-}
-
-void XdgOpenOpener::Open(const std::string& path) {
-  // A short-lived shell starts xdg-open in the background and exits, so the
-  // caller neither waits for the spreadsheet program nor leaves a zombie.
-  const char* argv[] = {"sh", "-c", "xdg-open \"$1\" >/dev/null 2>&1 &", "sh", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
 }
 
 void SetFileOpener(std::shared_ptr<FileOpener> opener) { InstalledOpener() = std::move(opener); }

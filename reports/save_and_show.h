@@ -33,14 +33,9 @@ std::string TemporaryFolder();
 class FileOpener {
 public:
   virtual ~FileOpener() = default;
-  // Returns at once; the program starts on its own. Failures are not reported.
+  // Returns at once; the program starts on its own. An opener that cannot
+  // hand the file over tells the user where the file is.
   virtual void Open(const std::string& path) = 0;
-};
-
-// Opens files with xdg-open, detached from the caller.
-class XdgOpenOpener : public FileOpener {
-public:
-  void Open(const std::string& path) override;
 };
 
 // The opener SaveAndShowXLS uses; none until the application installs one.

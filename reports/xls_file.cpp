@@ -8,14 +8,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
+#include <random>
 
 #include "biff_records.h"
 #include "compound_file.h"
+#include "os_error_text.h"
 #include "palette.h"
 #include "shared_strings.h"
 #include "unicode_text.h"
+#include "wrapped_text.h"
 #include "workbook.h"
 
 namespace vorl::reports {
@@ -194,20 +196,41 @@ void WriteGlobals(RecordBuffer& out, const Workbook& book, const FormatTables& t
   out.Simple(biff::Eof, {});
 }
 
-// The height the spreadsheet gives a row for its largest font (about 1.31
-// times the font size, in steps of 0.75 points), never below the default.
+// The height of `lines` lines of a font (about 1.31 times its size each, in
+// steps of 0.75 points).
+int LinesTwips(int lines, int fontTwips) { return (lines * fontTwips * 21 / 16 + 14) / 15 * 15; }
+
+// The height the spreadsheet gives a row for its largest font, never below
+// the default.
 int AutoRowTwips(int largestFontTwips) {
-  const int steps = (largestFontTwips * 21 / 16 + 14) / 15;
-  return std::max(static_cast<int>(XlsDefaultRowHeight * 20), steps * 15);
+  return std::max(static_cast<int>(XlsDefaultRowHeight * 20), LinesTwips(1, largestFontTwips));
 }
 
-void WriteRowRecord(RecordBuffer& out, int row, int firstColumn, int lastColumn, int largestFontTwips,
+// Width of the cell at (row, column) in characters: its column's, or the
+// columns' of the merge it starts; 0 for a cell whose merge spans rows (its
+// text shares their height) or that a merge hides.
+double CellWidthChars(const Worksheet& sheet, int row, int column) {
+  int lastColumn = column;
+  for (const CellRect& m : sheet.Merges()) {
+    if (!m.Contains(row, column)) continue;
+    if (m.firstRow != m.lastRow || m.firstRow != row || m.firstColumn != column) return 0;
+    lastColumn = m.lastColumn;
+  }
+  double width = 0;
+  for (int c = column; c <= lastColumn; ++c) {
+    auto it = sheet.ColumnWidths().find(c);
+    width += it == sheet.ColumnWidths().end() ? XlsDefaultColumnWidth : it->second;
+  }
+  return width;
+}
+
+void WriteRowRecord(RecordBuffer& out, int row, int firstColumn, int lastColumn, int autoTwips,
                     const double* height) {
   out.Begin(biff::Row);
   out.U16(static_cast<std::uint16_t>(row - 1));
   out.U16(static_cast<std::uint16_t>(firstColumn > 0 ? firstColumn - 1 : 0));
   out.U16(static_cast<std::uint16_t>(lastColumn > 0 ? lastColumn : 0));
-  const int twips = height ? static_cast<int>(std::lround(*height * 20)) : AutoRowTwips(largestFontTwips);
+  const int twips = height ? static_cast<int>(std::lround(*height * 20)) : std::max(autoTwips, AutoRowTwips(0));
   out.U16(static_cast<std::uint16_t>(twips));
   out.U16(0);
   out.U16(0);
@@ -234,7 +257,7 @@ void WriteSheet(RecordBuffer& out, const Worksheet& sheet, bool active, const Fo
   // Extent of the used cells, and the rows that need a ROW record.
   int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
   struct RowExtent {
-    int first = 0, last = 0, largestFontTwips = 0;
+    int first = 0, last = 0, autoTwips = 0;
   };
   std::map<int, RowExtent> rows;
   for (const auto& [key, cell] : cells) {
@@ -242,8 +265,15 @@ void WriteSheet(RecordBuffer& out, const Worksheet& sheet, bool active, const Fo
     RowExtent& extent = rows[row];
     if (!extent.first) extent.first = column;
     extent.last = column;
-    extent.largestFontTwips =
-        std::max(extent.largestFontTwips, sheet.Book().Formats()[cell.format].font.heightTwips);
+    // A row is as high as its largest font, or as the lines of its
+    // wrapped texts at their cells' widths.
+    const CellFormat& format = sheet.Book().Formats()[cell.format];
+    int twips = AutoRowTwips(format.font.heightTwips);
+    if (format.wrap && cell.value.IsText())
+      if (const double width = CellWidthChars(sheet, row, column); width > 0)
+        twips = std::max(twips, LinesTwips(WrappedLineCount(cell.value.AsText(), format.font, width),
+                                           format.font.heightTwips));
+    extent.autoTwips = std::max(extent.autoTwips, twips);
     if (!firstRow) firstRow = row;
     lastRow = row;
     firstColumn = firstColumn ? std::min(firstColumn, column) : column;
@@ -267,7 +297,7 @@ void WriteSheet(RecordBuffer& out, const Worksheet& sheet, bool active, const Fo
     for (; blockLast != rows.end() && blockLast->first <= blockEnd; ++blockLast) {
       auto height = sheet.RowHeights().find(blockLast->first);
       WriteRowRecord(out, blockLast->first, blockLast->second.first, blockLast->second.last,
-                     blockLast->second.largestFontTwips, height == sheet.RowHeights().end() ? nullptr : &height->second);
+                     blockLast->second.autoTwips, height == sheet.RowHeights().end() ? nullptr : &height->second);
     }
     block = blockLast;
 
@@ -353,13 +383,36 @@ std::vector<std::uint8_t> BuildXlsFile(const Workbook& book) {
   return BuildCompoundFile(u"Workbook", BuildWorkbookStream(book));
 }
 
+namespace {
+
+// A new file beside `path` with a name of its own, made with the mode the
+// user's umask gives new files; -1 with errno set on failure.
+int CreateBeside(const std::string& path, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + ".";
+    for (int i = 0; i < 6; ++i) temporary.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  auto fail = [&](int error) {
-    throw WorkbookError("No se pudo guardar el archivo " + path + ": " + std::strerror(error) + ".");
+  auto fail = [&](const std::string& reason) {
+    throw WorkbookError("No se pudo guardar el archivo " + path + ": " + reason + ".");
   };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) fail(errno);
+  // A file the user may not change is not replaced behind his back.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    fail(errno == EACCES ? "ya existe un archivo con ese nombre y no tiene permiso para modificarlo"
+                         : OsErrorText(errno));
+  std::string temporary;
+  const int fd = CreateBeside(path, temporary);
+  if (fd < 0) fail(OsErrorText(errno));
   std::size_t written = 0;
   int error = 0;
   while (written < bytes.size()) {
@@ -371,13 +424,11 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
     }
     written += static_cast<std::size_t>(n);
   }
-  // Readable by others like any file the user saves (mkstemp makes it private).
-  if (!error && ::fchmod(fd, 0644) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error) {
     ::unlink(temporary.c_str());
-    fail(error);
+    fail(OsErrorText(error));
   }
 }
 

@@ -19,7 +19,9 @@ std::vector<std::uint8_t> BuildWorkbookStream(const Workbook& book);
 std::vector<std::uint8_t> BuildXlsFile(const Workbook& book);
 
 // Writes the bytes to a new file beside path and renames it over path, so a
-// failure never leaves a cut-off file under that name. Throws WorkbookError.
+// failure never leaves a cut-off file under that name. The file gets the
+// mode the user's umask gives new files; a file at path that the user may
+// not write is not replaced. Throws WorkbookError with the reason in Spanish.
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace vorl::reports

@@ -9,8 +9,9 @@ packages=(
   libsqlite3-dev libicu-dev libglpk-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth x11-apps x11-utils imagemagick
+  xdg-utils
   python3 python3-xlrd
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui poppler-utils
   clang libclang-rt-14-dev
 )
 

@@ -39,6 +39,17 @@ const char* const kTutorialComoFormular =
 const char* const kTutorialNuevaFormula =
     "https://www.youtube.com/results?search_query=crear+f%C3%B3rmula+alimento+balanceado";
 
+const char* const kNoBrowser =
+    "No se encontró un navegador para abrir el video tutorial.\n"
+    "Puede verlo en esta dirección:\n%1";
+
+// Opens a tutorial address in the browser; where the desktop cannot, the
+// user learns the address.
+void OpenTutorial(const char* Address) {
+  const QUrl url(U(Address));
+  if (!Ui().OpenUrl(url)) ShowWarning(U(kNoBrowser).arg(url.toString()));
+}
+
 }  // namespace
 
 Tdm::Tdm(QObject* Parent) : QObject(Parent) {
@@ -110,13 +121,15 @@ void Tdm::CreateActions() {
             if (main_) main_->CloseActiveChild();
           }));
   connect(acUpd, &QAction::triggered, this, Guarded([this] { acUpdExecute(); }));
-  connect(ibComoForm, &QAction::triggered, this,
-          Guarded([] { Ui().OpenUrl(QUrl(U(kTutorialComoFormular))); }));
-  connect(ibNuevForm, &QAction::triggered, this,
-          Guarded([] { Ui().OpenUrl(QUrl(U(kTutorialNuevaFormula))); }));
+  connect(ibComoForm, &QAction::triggered, this, Guarded([] { OpenTutorial(kTutorialComoFormular); }));
+  connect(ibNuevForm, &QAction::triggered, this, Guarded([] { OpenTutorial(kTutorialNuevaFormula); }));
 
+  // A command that opens a window kind waits for that kind's window class.
   auto& updater = TActionUpdater::Instance();
-  for (QAction* a : {fs, acNut, acIns, acGr}) updater.Add(a, &Tdm::DatabaseConnected);
+  updater.Add(fs, &Tdm::DatabaseConnected);
+  for (QAction* a : {acNut, acIns, acGr})
+    updater.Add(a, [this, a] { return DatabaseConnected() && HasFormType(a->data().toInt()); });
+  updater.Add(acAcerca, [this] { return HasFormType(kFormAbout); });
   updater.Add(WindowClose1, [this] { return main_ && main_->ActiveChild() != nullptr; });
 }
 

@@ -49,6 +49,9 @@ public:
   // The window class of every kind (1 to 6).
   TFormList FormType;
 
+  // Whether windows of kind F can be made: its class is in the table. The
+  // commands that open a kind are enabled only then.
+  bool HasFormType(int F) const { return F >= 1 && F <= 6 && static_cast<bool>(FormType[F]); }
   // Shows the window of kind F; I is the formula id for kind 5.
   void ShowForm(int F, std::int64_t I);
   void acShowExecute(QAction* Sender);
@@ -102,5 +105,8 @@ protected:
 };
 
 extern Tdm* dmAF;
+
+// The action module's HasFormType; false before the module exists.
+inline bool FormTypeAvailable(int Kind) { return dmAF && dmAF->HasFormType(Kind); }
 
 }  // namespace vorl

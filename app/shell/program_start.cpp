@@ -1,11 +1,9 @@
 #include "shell/program_start.h"
 
 #include <QScreen>
-#include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "dialogs/qt_pick_services.h"
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
 #include "shell/custom_events.h"
@@ -16,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shared_records.h"
 #include "shell/single_instance.h"
+#include "shell/termination_request.h"
 #include "tdm_wuq.h"
 
 namespace vorl {
@@ -28,36 +27,6 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
   return result;
 }
 
-namespace {
-
-// A termination request (logout, kill) closes the main window the normal
-// way, so child windows run their closing rules and the database closes.
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
-void InstallTerminationHandler(TfMain& Main) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &Main);
-  QObject::connect(notifier, &QSocketNotifier::activated, &Main, [&Main, notifier] {
-    char c;
-    [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-    notifier->setEnabled(false);
-    if (!Main.close()) notifier->setEnabled(true);
-  });
-  struct sigaction sa = {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
-}  // namespace
-
 int RunProgram(int argc, char** argv) {
   // A write past the process's file-size limit then fails with an error the
   // database layer rolls back and reports, instead of killing the program.
@@ -65,6 +34,8 @@ int RunProgram(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setApplicationName("vorlaf");
   QApplication::setOrganizationName("Vorl AF");
+  // Ready for a request to end before anyone can find this copy.
+  TTerminationRequest termination;
 
   // 1. A copy already running gets the message and comes to the front.
   const QString instanceName = qEnvironmentVariableIsEmpty(kInstanceNameVariable)
@@ -79,16 +50,18 @@ int RunProgram(int argc, char** argv) {
   LoadProgramVersion();
   InstallEnginePrompts();
 
-  // 3. Database module, action module, main window, in this order.
+  // 3. Database module, action module, main window, then the restriction
+  // editor and the shortfall picker, in this order.
   TdmWuq dataModule;
   TdmAF actions;
   TfMain main(actions);
+  TQtPickServices pickDialogs(&main);
   dataModule.SetHost(&main.Host());
   QObject::connect(&instance, &TSingleInstance::MessageReceived, &main, [&main](const QString& msg) {
     if (msg == QLatin1String(kSecondInstanceMessage))
       PostMsg(&main, WM_MAIN_CMD, kMainCmdSecondInstance, 0);
   });
-  InstallTerminationHandler(main);
+  termination.SetCloser([&main] { return main.close(); });
   TActionUpdater::Instance().UpdateAll();
 
   // 4. The event loop; the splash sequence starts when the window shows.

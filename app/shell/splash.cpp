@@ -52,15 +52,15 @@ TSplash::TSplash(QWidget* Owner)
   err.setPixelSize(13);
   err.setBold(true);
   lblErr_->setFont(err);
-  // Below the status line, so both read while an error is shown.
-  lblErr_->setGeometry(16, 278, 581, 30);
+  // Below the status line, so both read while an error is shown; empty
+  // (white on white) until then.
+  lblErr_->setGeometry(16, 280, 581, 28);
   QPalette ep = lblErr_->palette();
   ep.setColor(QPalette::WindowText, Qt::red);
   ep.setColor(QPalette::Window, Qt::white);
   lblErr_->setPalette(ep);
   lblErr_->setAutoFillBackground(true);
   lblErr_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lblErr_->hide();
 
   if (QScreen* screen = Owner ? Owner->screen() : nullptr) {
     const QRect area = screen->availableGeometry();
@@ -94,16 +94,15 @@ void TSplash::ShowAndWait(const QString& Msg, int Time) {
 }
 
 void TSplash::ErrorAndWait(const QString& Msg) {
+  // The error line stays shown, empty between errors: a line that had to be
+  // shown first would paint only after the pause.
   lblErr_->setText(Msg);
-  lblErr_->setVisible(true);
-  lblErr_->raise();
   Ui().ProcessMessages();
   Ui().Sleep(3000);
   lblInfo_->clear();
   Ui().ProcessMessages();
   Ui().Sleep(1500);
   lblErr_->clear();
-  lblErr_->hide();
 }
 
 void TSplash::RunSequence() {

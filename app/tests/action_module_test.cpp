@@ -76,6 +76,7 @@ TEST_F(Actions, RegisteredKindsFillTheTable) {
 }
 
 TEST_F(Actions, DatabaseActionsFollowTheOpenFile) {
+  UseFakeForms();
   auto& updater = TActionUpdater::Instance();
   updater.UpdateAll();
   for (QAction* a : {actions.fs, actions.acNut, actions.acIns, actions.acGr}) EXPECT_FALSE(a->isEnabled());
@@ -85,6 +86,25 @@ TEST_F(Actions, DatabaseActionsFollowTheOpenFile) {
   Open(NewDatabase("A.KFX"));
   updater.UpdateAll();
   for (QAction* a : {actions.fs, actions.acNut, actions.acIns, actions.acGr}) EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(Actions, CommandsOfAWindowKindWaitForItsWindow) {
+  Open(NewDatabase("A.KFX"));
+  auto& updater = TActionUpdater::Instance();
+  const std::pair<QAction*, int> commands[] = {
+      {actions.acAcerca, kFormAbout}, {actions.acNut, kFormNutrients},
+      {actions.acIns, kFormIngredients}, {actions.acGr, kFormGroups}};
+  for (const auto& [action, kind] : commands) {
+    SCOPED_TRACE(action->objectName().toStdString());
+    const TFormClass kept = actions.FormType[kind];
+    actions.FormType[kind] = {};
+    updater.UpdateAll();
+    EXPECT_FALSE(action->isEnabled());
+    actions.FormType[kind] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "x"); }, {}};
+    updater.UpdateAll();
+    EXPECT_TRUE(action->isEnabled());
+    actions.FormType[kind] = kept;
+  }
 }
 
 TEST_F(Actions, OpenAsksBeforeClosingTheCurrentFile) {
@@ -269,6 +289,16 @@ TEST_F(Actions, HelpCommandsOpenTheirTutorials) {
   ASSERT_EQ(ui.Log.size(), 2);
   EXPECT_TRUE(ui.Log[0].startsWith("open https://"));
   EXPECT_NE(ui.Log[0], ui.Log[1]);
+  // Without a browser the user gets the address.
+  ui.Clear();
+  ui.OpenSucceeds = false;
+  actions.ibComoForm->trigger();
+  ASSERT_EQ(ui.Log.size(), 2);
+  const QString address = ui.Log[0].mid(5);
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{QString::fromUtf8("No se encontró un navegador para abrir el video tutorial.\n"
+                                          "Puede verlo en esta dirección:\n") +
+                        address});
 }
 
 TEST_F(Actions, CaptionsShortcutsAndHints) {

@@ -1,7 +1,8 @@
 #pragma once
-// A whole application in one test: scripted person, database module on
-// temporary files, action module and main window, with fake child windows
-// standing in for the windows of later features.
+// A whole application in one test: scripted person (message boxes, prompts,
+// pick dialogs and restriction editor), database module on temporary files,
+// action module and main window, with fake child windows standing in for
+// the windows of later features.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "shell/action_module.h"
 #include "shell/main_window.h"
 #include "shell/mdi_form.h"
+#include "scripted_picks.h"
 #include "scripted_ui.h"
 #include "tdm_wuq.h"
 
@@ -67,6 +69,7 @@ protected:
 
   QTemporaryDir tmp;
   TScriptedUi ui;
+  TScriptedPicks picks;
   TScriptedModule dm;
   TdmAF actions;
   std::unique_ptr<TfMain> main;

@@ -122,6 +122,23 @@ TEST_F(FormulaReports, OnlyACompletedSolveEnablesThem) {
   EXPECT_TRUE(Workbooks().isEmpty());
 }
 
+TEST_F(FormulaReports, WithoutADesktopOpenerTheUserLearnsWhereTheWorkbookIs) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ui.Clear();
+  ui.OpenSucceeds = false;
+  f->acRep_Sens->trigger();
+  ASSERT_EQ(Workbooks().size(), 1);
+  const QString path = QFileInfo(QDir(reportsDir).filePath(Workbooks()[0])).absoluteFilePath();
+  EXPECT_EQ(Opened(), QStringList{path});
+  EXPECT_EQ(ui.Messages("warning"), QStringList{QString::fromUtf8("No se encontró un programa para abrir el reporte.\n"
+                                                                   "El libro quedó guardado en:\n%1\n"
+                                                                   "Ábralo con su programa de hojas de cálculo.")
+                                                    .arg(path)});
+  EXPECT_TRUE(ui.Messages("error").isEmpty());
+}
+
 TEST_F(FormulaReports, AReportThatCannotBeSavedShowsItsMessageAndTheWindowGoesOn) {
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
@@ -165,6 +182,39 @@ TEST(UserReportFormat, FollowsTheUsersLocale) {
   EXPECT_EQ(us.LongTimeFormat.find("AP"), std::string::npos);
   QLocale::setDefault(saved);
   FormatSettings.DecimalSeparator = separator;
+}
+
+// "Fecha y hora" of the reports: the locale's short date and a 24-hour time,
+// with no clock mark, no time zone and no brackets left of one; a month
+// name where the locale's date has one, as the grids show it.
+TEST(UserReportFormat, DateAndTimeFollowTheLocaleOnA24HourClock) {
+  struct Case {
+    const char* locale;
+    const char* evening;  // 2026-12-12 17:02:46
+    const char* morning;  // 2025-03-09 09:05:01
+  };
+  const Case cases[] = {
+      {"es_ES", "12/12/26 17:02:46", "9/3/25 9:05:01"},
+      {"en_US", "12/12/26 17:02:46", "3/9/25 9:05:01"},
+      {"C", "12 Dec 2026 17:02:46", "9 Mar 2025 09:05:01"},
+      {"de_DE", "12.12.26 17:02:46", "09.03.25 09:05:01"},
+      {"fi_FI", "12.12.2026 17.02.46", "9.3.2025 9.05.01"},
+      {"ja_JP", "2026/12/12 17時02分46秒", "2025/03/09 9時05分01秒"},
+      {"ko_KR", "26. 12. 12. 17시 2분 46초", "25. 3. 9. 9시 5분 1초"},
+      {"fr_CA", "2026-12-12 17 h 02 min 46 s", "2025-03-09 09 h 05 min 01 s"},
+  };
+  const QLocale saved;
+  std::tm evening{}, morning{};
+  ASSERT_TRUE(reports::ParseStoredDateTime("2026-12-12 17:02:46", evening));
+  ASSERT_TRUE(reports::ParseStoredDateTime("2025-03-09 09:05:01", morning));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const reports::TReportFormat fmt = UserReportFormat();
+    EXPECT_EQ(reports::DateTimeFieldText(evening, fmt), c.evening);
+    EXPECT_EQ(reports::DateTimeFieldText(morning, fmt), c.morning);
+  }
+  QLocale::setDefault(saved);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <map>
 #include <set>
 
 #include "shell/action_updater.h"
@@ -143,32 +144,92 @@ TEST_F(FormulaWindow, F9OnAnInfeasibleFormulaWarnsAndColoursTheLimits) {
   EXPECT_FALSE(ui.Log.contains("beep"));
   EXPECT_TRUE(f->Solved());
   ASSERT_NE(f->Mix, nullptr);
+}
 
-  // Sample the painted cells: red where a limit is violated, yellow where it
-  // binds, the row's own shade elsewhere.
-  std::set<std::int32_t> seen;
-  for (TRestrictionGrid* g : {f->dbgI, f->dbgN}) {
-    for (int r = 0; r < g->Query().RecordCount(); ++r) {
-      const std::int32_t s = g->Status(r);
-      seen.insert(s);
-      SCOPED_TRACE(g->objectName().toStdString() + " row " + std::to_string(r) + " status " + std::to_string(s));
-      const QColor shade = (r % 2 == 0) ? kOddRowColour : g->palette().color(QPalette::Base);
-      const QColor min = CellBackground(*g, r, kColMin);
-      const QColor max = CellBackground(*g, r, kColMax);
-      EXPECT_EQ(min, (s == 4 || s == 6) ? kViolatedColour : (s == 7 || s == 9) ? kBindingColour : shade);
-      EXPECT_EQ(max, (s == 5 || s == 6) ? kViolatedColour : (s == 8 || s == 9) ? kBindingColour : shade);
-      const QVariant resultColour = g->Query().data(g->Query().index(r, kColResul), Qt::ForegroundRole);
-      if (s == 4 || s == 5 || s == 6) {
-        EXPECT_EQ(resultColour.value<QColor>(), kViolatedColour);
-      }
-      if (s == 0) {
-        EXPECT_EQ(resultColour.value<QColor>(), kUnusedTextColour);
+TEST_F(FormulaWindow, LimitsAreColouredByTheStatusOfTheSolve) {
+  struct Case {
+    std::int32_t formula;
+    std::set<std::int32_t> mustSee;  // statuses the formula's solve shows
+  };
+  // The infeasible starter has violated and binding limits, the grower met
+  // equalities (calcium and the premix).
+  for (const Case& c : {Case{ids.Imposible, {4, 7, 8}}, Case{ids.Crecimiento, {7, 8, 9}}}) {
+    SCOPED_TRACE(c.formula);
+    TfForAF* f = OpenFormula(c.formula);
+    ASSERT_NE(f, nullptr);
+    PressF9(*f);
+    ASSERT_TRUE(f->Solved());
+    // Sample the painted cells: red where a limit is violated, yellow where
+    // it binds, the row's own shade elsewhere.
+    std::set<std::int32_t> seen;
+    for (TRestrictionGrid* g : {f->dbgI, f->dbgN}) {
+      for (int r = 0; r < g->Query().RecordCount(); ++r) {
+        const std::int32_t s = g->Status(r);
+        seen.insert(s);
+        SCOPED_TRACE(g->objectName().toStdString() + " row " + std::to_string(r) + " status " + std::to_string(s));
+        const QColor shade = (r % 2 == 0) ? kOddRowColour : g->palette().color(QPalette::Base);
+        const QColor min = CellBackground(*g, r, kColMin);
+        const QColor max = CellBackground(*g, r, kColMax);
+        EXPECT_EQ(min, (s == 4 || s == 6) ? kViolatedColour : (s == 7 || s == 9) ? kBindingColour : shade);
+        EXPECT_EQ(max, (s == 5 || s == 6) ? kViolatedColour : (s == 8 || s == 9) ? kBindingColour : shade);
+        const QVariant resultColour = g->Query().data(g->Query().index(r, kColResul), Qt::ForegroundRole);
+        if (s == 4 || s == 5 || s == 6) {
+          EXPECT_EQ(resultColour.value<QColor>(), kViolatedColour);
+        }
+        if (s == 0) {
+          EXPECT_EQ(resultColour.value<QColor>(), kUnusedTextColour);
+        }
       }
     }
+    for (std::int32_t s : c.mustSee) EXPECT_TRUE(seen.count(s)) << "status " << s;
   }
-  // The formula shows violated and binding limits both.
-  EXPECT_TRUE(seen.count(4) || seen.count(5) || seen.count(6));
-  EXPECT_TRUE(seen.count(7) || seen.count(8) || seen.count(9));
+}
+
+TEST_F(FormulaWindow, AfterF9BothGridsShowTheWorkingCopysStatusesAndResults) {
+  for (std::int32_t formula : {ids.Iniciador, ids.Imposible}) {
+    SCOPED_TRACE(formula);
+    TfForAF* f = OpenFormula(formula);
+    ASSERT_NE(f, nullptr);
+    PressF9(*f);
+    ASSERT_TRUE(f->Solved());
+    const TFormulaQueries rows(dm, f->R.tIdM, f->R.Precio);
+    std::map<std::int32_t, std::pair<std::int32_t, std::optional<Currency>>> stored[2];
+    for (const auto& r : rows.Ingredients()) stored[0][r.IdI] = {r.Usar, r.Resul};
+    for (const auto& r : rows.Nutrients()) stored[1][r.IdN] = {r.Usar, r.Resul};
+    for (TRestrictionGrid* g : {f->dbgI, f->dbgN}) {
+      auto& expected = stored[g->Tag()];
+      ASSERT_EQ(g->Query().RecordCount(), static_cast<int>(expected.size()));
+      bool solvedRows = false;
+      for (int r = 0; r < g->Query().RecordCount(); ++r) {
+        const TRestrictionRow row = *g->RowAt(r);
+        SCOPED_TRACE(row.Nombre.toStdString());
+        EXPECT_EQ(row.Usar, expected[row.Id].first);
+        EXPECT_EQ(row.Resul, expected[row.Id].second);
+        solvedRows |= row.Usar >= 2;
+      }
+      EXPECT_TRUE(solvedRows) << g->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(FormulaWindow, F9TakesTheNameTypedInTheBox) {
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  f->DBEdit1->setText("Crecimiento corregido");
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+  EXPECT_EQ(WorkingRow(*f).Nombre, "Crecimiento corregido");
+  EXPECT_EQ(f->DBEdit1->text(), "Crecimiento corregido");
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Crecimiento corregido"));
+  EXPECT_FALSE(f->btPost->isEnabled());
+  // A name that cannot be taken is dropped on Abort; the solve goes on.
+  f->DBEdit1->setText("   ");
+  ui.Clear();
+  ui.Answers = {TModalResult::Abort};
+  PressF9(*f);
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(f->DBEdit1->text(), "Crecimiento corregido");
+  EXPECT_TRUE(f->Solved());
 }
 
 TEST(CostDifference, TextAndColourOfTheChange) {
@@ -435,6 +496,45 @@ TEST_F(FormulaWindow, NamesMissingFromTheGroupsCatalogueAreStruckThrough) {
         EXPECT_EQ(q.data(name, Qt::ForegroundRole).value<QColor>(), kNotInCatalogueColour);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, TheHeaderStaysReadableDownToTheMinimumWidth) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  SubOf(f)->showNormal();
+  QWidget* header = f->findChild<QWidget*>("pnHeader");
+  ASSERT_NE(header, nullptr);
+  for (int width : {1280, 1024, f->minimumWidth()}) {
+    SCOPED_TRACE(width);
+    SubOf(f)->resize(width + SubOf(f)->width() - f->width(), 600);
+    ProcessEvents();
+    ASSERT_LE(f->width(), std::max(width, f->minimumWidth()));
+    // Every caption and value is whole, inside the header, over no other.
+    std::vector<QRect> placed;
+    for (QLabel* l : header->findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(header)) continue;
+      SCOPED_TRACE(l->text().toStdString());
+      const QRect r(l->mapTo(header, QPoint(0, 0)), l->size());
+      EXPECT_GE(l->width(), l->sizeHint().width());
+      EXPECT_TRUE(header->rect().contains(r));
+      for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
+      placed.push_back(r);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(f->DBEdit1), static_cast<QWidget*>(f->btPost),
+                       static_cast<QWidget*>(f->btCancel)}) {
+      const QRect r(w->mapTo(header, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(header->rect().contains(r));
+      for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
+    }
+    EXPECT_EQ(placed.size(), 11u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTest>
 
 #include "shell/action_updater.h"
@@ -39,6 +40,24 @@ protected:
     return Count(std::string("SELECT Used FROM ") + table + " WHERE IdG = " + std::to_string(ids.Grupo) + " AND " +
                  idColumn + " = " + std::to_string(id));
   }
+  // A stand-in mix window (kind 6) that logs "mezcla <id>" when it opens.
+  void UseFakeMixWindow() {
+    actions.FormType[kFormMix] =
+        TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
+                   [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
+  }
+  static int RowOf(const TSqlTableModel& q, std::int64_t key) {
+    for (int r = 0; r < q.RecordCount(); ++r)
+      if (q.KeyAt(r) == key) return r;
+    return -1;
+  }
+  // The rows the grid shows as selected.
+  static QList<int> SelectedRows(TListGrid* grid) {
+    QList<int> rows;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows()) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
   // A second group made the way a user makes one.
   std::int32_t NewGroup(const QString& name) {
     TfGrupo* g = Groups();
@@ -60,6 +79,7 @@ const QStringList kWritableActions = {"acGrInsert", "acGrCopy", "acGrDel",    "a
                                       "acENSelAll", "acENDesAll", "acEISelAll", "acEIDesAll"};
 
 TEST_F(GroupsWindow, OpensOnTheFileWithItsListsAndEnablesEverythingButPostAndCancel) {
+  UseFakeMixWindow();
   TfGrupo* g = Groups();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->windowTitle(), "Grupos");
@@ -83,6 +103,8 @@ TEST_F(GroupsWindow, OpensOnTheFileWithItsListsAndEnablesEverythingButPostAndCan
 }
 
 TEST_F(GroupsWindowReadOnly, ListsOnlyAndFormulasOpenButMixesDoNot) {
+  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
+                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
   TfGrupo* g = Groups();
   ASSERT_NE(g, nullptr);
   QStringList expected = kListActions;
@@ -111,8 +133,6 @@ TEST_F(GroupsWindowReadOnly, ListsOnlyAndFormulasOpenButMixesDoNot) {
   QTest::keyClick(g->dbgEI, Qt::Key_Space);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE Used = 0"), 0);
 
-  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
-                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
   g->acMEditExecute();
   ProcessEvents();
   EXPECT_TRUE(formLog.isEmpty());
@@ -235,8 +255,7 @@ TEST_F(GroupsWindow, NewAndCopiedFormulasOpenAtOnceAndAreListedWhenTheirWindowCl
 }
 
 TEST_F(GroupsWindow, MixCommandsPostTheMixWindowRequest) {
-  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
-                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
+  UseFakeMixWindow();
   TfGrupo* g = Groups();
   const auto first = *g->queM->CurrentKey();
   g->acMEditExecute();
@@ -388,6 +407,165 @@ TEST_F(GroupsWindow, ATitleClickOnAnEmptyListChangesNothing) {
   ASSERT_TRUE(g->tab->LocateKey(ids.Grupo));
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 20, h->height() / 2));
   EXPECT_EQ(g->queF->SqlLines().value(4), "Nombre COLLATE ES DESC");
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(GroupsWindow, CommandsThatOpenAMixWaitForTheMixWindow) {
+  TfGrupo* g = Groups();
+  ASSERT_FALSE(actions.HasFormType(kFormMix));
+  const QStringList opening = {"acMCopy", "acMEdit", "acMIns"};
+  for (const QString& name : opening) EXPECT_FALSE(Enabled().contains(name)) << name.toStdString();
+  EXPECT_TRUE(Enabled().contains("acMDel"));
+
+  // Called anyway (a double click too), they store no mix and open nothing.
+  const auto mixes = Count("SELECT COUNT(*) FROM Mezclas");
+  g->acMInsExecute();
+  g->acMCopyExecute();
+  g->acMEditExecute();
+  g->dbgM->doubleClicked(g->queM->index(0, 0));
+  ProcessEvents();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Mezclas"), mixes);
+  EXPECT_EQ(ChildCount(), 1);
+
+  // Once the mix window exists the commands come on by themselves.
+  UseFakeMixWindow();
+  for (const QString& name : opening) EXPECT_TRUE(Enabled().contains(name)) << name.toStdString();
+  g->dbgM->doubleClicked(g->queM->index(0, 0));
+  ProcessEvents();
+  EXPECT_EQ(formLog, QStringList{QString("mezcla %1").arg(*g->queM->CurrentKey())});
+
+  // The formula commands follow the same rule.
+  actions.FormType[kFormFormula] = {};
+  for (const char* name : {"acFCopy", "acFEdit", "acFIns"}) EXPECT_FALSE(Enabled().contains(name)) << name;
+  const auto formulas = Count("SELECT COUNT(*) FROM Formulas");
+  g->acFInsExecute();
+  g->acFCopyExecute();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas"), formulas);
+}
+
+TEST_F(GroupsWindow, ARefusedEditStaysOnItsGroupWithThatGroupsLists) {
+  TfGrupo* g = Groups();
+  const std::int32_t second = NewGroup("Ponedoras");
+  ASSERT_TRUE(g->tab->LocateKey(ids.Grupo));
+  ASSERT_EQ(g->queF->RecordCount(), 3);
+  g->acGrEditExecute();
+  g->edNombre->setText("");
+  ui.Clear();
+  // The user clicks the other group: the empty name cannot be saved.
+  ClickCell(g->dbg, RowOf(*g->tab, second), 0);
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
+  EXPECT_EQ(g->GroupId(), ids.Grupo);
+  EXPECT_EQ(g->dbg->currentIndex().row(), g->tab->Current());
+  EXPECT_EQ(SelectedRows(g->dbg), QList<int>{g->tab->Current()});
+  // The lists are the edited group's, so its formulas open with its price.
+  EXPECT_EQ(g->queF->RecordCount(), 3);
+  EXPECT_EQ(g->queEI->RecordCount(), static_cast<int>(ids.Insumos.size()));
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(MezclaData.IdG, ids.Grupo);
+  EXPECT_EQ(MezclaData.Precio, ids.Precio);
+  // Mended, the edit is saved and the move goes ahead.
+  Activate(g);
+  g->edNombre->setText("Pollos");
+  ClickCell(g->dbg, RowOf(*g->tab, second), 0);
+  EXPECT_EQ(g->State(), TfGrupo::TState::Browse);
+  EXPECT_EQ(g->GroupId(), second);
+  EXPECT_EQ(g->queF->RecordCount(), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos WHERE Nombre = 'Pollos'"), 1);
+}
+
+TEST_F(GroupsWindow, TheCurrentRowIsTheSelectedRowWhereverTheProgramMovesIt) {
+  TfGrupo* g = Groups();
+  // Opened: the first group and the newest formula.
+  EXPECT_EQ(SelectedRows(g->dbg), QList<int>{0});
+  EXPECT_EQ(SelectedRows(g->dbgF), QList<int>{g->queF->Current()});
+
+  // Found.
+  TActionUpdater::Instance().UpdateAll();
+  g->acFFind->trigger();
+  TFindDialog& fd = TFindDialog::Shared();
+  fd.SetFindText("crec");
+  ASSERT_TRUE(fd.fdFind());
+  fd.hide();
+  ASSERT_EQ(g->queF->CurrentKey(), ids.Crecimiento);
+  EXPECT_EQ(SelectedRows(g->dbgF), QList<int>{g->queF->Current()});
+  EXPECT_EQ(g->dbgF->currentIndex().row(), g->queF->Current());
+
+  // A new group posted.
+  const std::int32_t other = NewGroup("Ponedoras");
+  ASSERT_EQ(g->GroupId(), other);
+  EXPECT_EQ(SelectedRows(g->dbg), QList<int>{g->tab->Current()});
+  EXPECT_NE(g->tab->Current(), 0);
+
+  // A drop onto the first group.
+  g->tab->LocateKey(other);
+  QMimeData data;
+  data.setData(kRowsMimeType, EncodeDraggedRows({1, {}}));
+  EXPECT_TRUE(g->dbg->DropRows(&data, g->dbg->visualRect(g->tab->index(0, 0)).center()));
+  EXPECT_EQ(g->GroupId(), ids.Grupo);
+  EXPECT_EQ(SelectedRows(g->dbg), QList<int>{0});
+
+  // The user's own multi-selection stays as it is.
+  g->dbgF->selectionModel()->select(g->queF->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  g->dbgF->selectionModel()->select(g->queF->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(g->dbgF->SelectedIds().size(), 2u);
+}
+
+TEST_F(GroupsWindow, OnlyTheLeftButtonTicksACatalogueMember) {
+  TfGrupo* g = Groups();
+  g->pc->setCurrentIndex(3);
+  ProcessEvents();
+  const std::int32_t first = static_cast<std::int32_t>(*g->queEI->KeyAt(0));
+  const std::int32_t second = static_cast<std::int32_t>(*g->queEI->KeyAt(1));
+  const QPoint tick = g->dbgEI->visualRect(g->queEI->index(0, 0)).center();
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    QTest::mouseClick(g->dbgEI->viewport(), button, {}, tick);
+    ProcessEvents();
+    EXPECT_EQ(Used("EI", "IdI", first), 1);
+  }
+  // Nor does a key after such a press tick the next row.
+  g->dbgEI->setFocus();
+  QTest::keyClick(g->dbgEI, Qt::Key_Down);
+  ProcessEvents();
+  EXPECT_EQ(Used("EI", "IdI", second), 1);
+  // Nor a key after Space.
+  QTest::keyClick(g->dbgEI, Qt::Key_Space);
+  EXPECT_EQ(Used("EI", "IdI", second), 0);
+  QTest::keyClick(g->dbgEI, Qt::Key_Up);
+  ProcessEvents();
+  EXPECT_EQ(Used("EI", "IdI", first), 1);
+  ClickCell(g->dbgEI, 0, 0);
+  EXPECT_EQ(Used("EI", "IdI", first), 0);
+}
+
+TEST_F(GroupsWindow, TheNameBoxShowsAWholeGroupName) {
+  TfGrupo* g = Groups();
+  g->acGrInsertExecute();
+  // The groups pane pushed to its narrowest.
+  auto* split = g->findChild<QSplitter*>("split");
+  ASSERT_NE(split, nullptr);
+  split->setSizes({1, 2000});
+  ProcessEvents();
+  for (const QString& name : {QString("Nuevo grupo"), QString("Engorde de pollos fase II")}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_LE(name.size(), 25);
+    g->edNombre->setText(name);
+    g->edNombre->setCursorPosition(0);
+    const int start = g->edNombre->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    g->edNombre->setCursorPosition(name.size());
+    const int end = g->edNombre->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    // Nothing scrolled out of sight: the cursor moved over the whole text.
+    EXPECT_GE(end - start, g->edNombre->fontMetrics().horizontalAdvance(name) - 1);
+    EXPECT_LT(end, g->edNombre->width());
+  }
+  g->acGrCancelExecute();
 }
 
 }  // namespace

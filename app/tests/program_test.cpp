@@ -1,17 +1,19 @@
 // Program-wide pieces: one running copy per user (with real processes),
 // posted messages, the exception guard and the engine's prompts.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 #include "shell/custom_events.h"
 #include "shell/guard.h"
@@ -19,6 +21,7 @@
 #include "widgets/engine_prompts.h"
 #include "scripted_ui.h"
 #include "shell/single_instance.h"
+#include "shell/termination_request.h"
 
 namespace vorl::testing {
 namespace {
@@ -110,10 +113,105 @@ TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
   EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(ended.exitCode(), 0);
   EXPECT_EQ(running.state(), QProcess::Running);
+  // The other copy ended after it reached this one's server, which listens
+  // only once this copy handles a request to end; the warning box that the
+  // second start opens may stand open.
   running.terminate();  // closes its main window the normal way
   ASSERT_TRUE(running.waitForFinished(20000));
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// A request to end (SIGTERM) while a box waits for its answer: the box
+// closes, and the program is closed only once the code that opened the box
+// has gone on, from the event loop itself.
+TEST(TerminationRequest, ClosesAnOpenBoxThenTheProgram) {
+  QStringList log;
+  struct Case {
+    QMessageBox::StandardButtons buttons;
+    int answer;  // the box's Escape answer; -1 for a box that has none
+  };
+  for (const Case& c : {Case{QMessageBox::Ok, QMessageBox::Ok}, Case{QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+                        Case{QMessageBox::Yes | QMessageBox::Retry, -1}}) {
+    SCOPED_TRACE(c.buttons.toInt());
+    log.clear();
+    TTerminationRequest request;
+    request.SetCloser([&] {
+      log << (QApplication::activeModalWidget() ? "close over a box" : "close");
+      return true;
+    });
+    QMessageBox box(QMessageBox::Warning, "Vorl 4.1 AF Xe", "No puede abrir otra instancia del software.", c.buttons);
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    // Without the request nobody would answer: a failure must not hang the test.
+    QTimer::singleShot(10000, &box, [&] {
+      log << "nobody closed the box";
+      box.done(0);
+    });
+    const int answer = box.exec();
+    log << "box answered";
+    if (c.answer >= 0) {
+      EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_TRUE(WaitFor([&] { return log.size() >= 2; }, 5000));
+    EXPECT_EQ(log, (QStringList{"box answered", "close"}));
+    EXPECT_TRUE(request.Ending());
+  }
+}
+
+// A box that opens once the main window closed (a message that was on its
+// way) closes too, or the program would wait for it.
+TEST(TerminationRequest, ABoxThatOpensWhileTheProgramEndsClosesToo) {
+  TTerminationRequest request;
+  request.SetCloser([] { return true; });
+  ::raise(SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return request.Ending(); }, 5000));
+  QMessageBox late(QMessageBox::Warning, "Vorl 4.1 AF Xe", "No puede abrir otra instancia del software.",
+                   QMessageBox::Ok);
+  bool closedByHand = false;
+  QTimer::singleShot(10000, &late, [&] {
+    closedByHand = true;
+    late.done(0);
+  });
+  late.exec();
+  EXPECT_FALSE(closedByHand);
+}
+
+// The event loop ends with the main window, also when another window shows
+// right after it closed (the splash, a box): ending on the last window
+// closed alone would be called off by it.
+TEST(TerminationRequest, TheEventLoopEndsWhenTheMainWindowHasClosed) {
+  QWidget mainWindow, later;
+  mainWindow.show();
+  TTerminationRequest request;
+  request.SetCloser([&] {
+    if (!mainWindow.close()) return false;
+    later.show();
+    return true;
+  });
+  QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the event loop went on after the main window closed";
+  later.hide();
+}
+
+TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
+  TTerminationRequest request;
+  int asked = 0;
+  bool refuse = true;
+  request.SetCloser([&] {
+    ++asked;
+    return !refuse;
+  });
+  ::raise(SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return asked == 1; }, 5000));
+  EXPECT_FALSE(request.Waiting());
+  EXPECT_FALSE(request.Ending());
+  refuse = false;
+  ::raise(SIGINT);
+  EXPECT_TRUE(WaitFor([&] { return asked == 2; }, 5000));
 }
 
 // A write past the file-size limit must fail with an error the database

@@ -63,7 +63,10 @@ std::optional<QString> TScriptedUi::FileDialog(const TFileDialogSpec& Spec) {
 
 void TScriptedUi::Beep() { Log << "beep"; }
 
-void TScriptedUi::ProcessMessages() { ProcessEvents(); }
+void TScriptedUi::ProcessMessages() {
+  if (Process) Process();
+  else ProcessEvents();
+}
 
 void TScriptedUi::Sleep(int Ms) {
   Log << (SleepNote ? SleepNote() + " " : QString()) + "sleep " + QString::number(Ms);
@@ -76,7 +79,7 @@ bool TScriptedUi::StartDetached(const QString& Program, const QStringList& Argum
 
 bool TScriptedUi::OpenUrl(const QUrl& Url) {
   Log << "open " + Url.toString();
-  return true;
+  return OpenSucceeds;
 }
 
 void TScriptedUi::Terminate() { Log << "terminate"; }

@@ -36,10 +36,13 @@ public:
   std::deque<std::optional<QString>> Files;  // nullopt: the dialog is cancelled
   std::deque<std::optional<QString>> Inputs;  // nullopt: the prompt is cancelled
   bool StartSucceeds = true;
+  bool OpenSucceeds = true;  // whether the desktop opens an address or file
 
   // What happened: "error: text", "warning: text", "information: text",
   // "confirmation: text", "sleep 200", "start program args", "terminate", ...
   QStringList Log;
+  // How ProcessMessages lets events run; unset, as ProcessEvents does.
+  std::function<void()> Process;
   // Pauses write "sleep <ms>" preceded by what this returns (the splash lines).
   std::function<QString()> SleepNote;
   std::vector<TFileDialogSpec> Dialogs;

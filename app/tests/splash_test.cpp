@@ -1,6 +1,9 @@
 // The start-up sequence: every text and pause in order, over the outcomes of
 // the settings file and the start database, and the exception path.
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QScreen>
 
 #include "app_fixture.h"
 #include "shell/custom_events.h"
@@ -85,6 +88,42 @@ INSTANTIATE_TEST_SUITE_P(
                            {"terminate"}}),
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the screen shows of the splash during each pause: whether its error
+// line holds red text and its status line dark text.
+QString Painted(TSplash& splash) {
+  const QImage shown = splash.screen()->grabWindow(splash.winId()).toImage();
+  if (shown.isNull()) return "nothing";
+  auto any = [&](QRect area, auto test) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (test(shown.pixelColor(x, y))) return true;
+    return false;
+  };
+  const bool red = any(QRect(0, 278, 620, 30).intersected(shown.rect()),
+                       [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; });
+  const bool dark = any(QRect(0, 262, 620, 16).intersected(shown.rect()),
+                        [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; });
+  return QString(red ? "red" : "") + (dark ? "text" : "");
+}
+
+TEST_F(TAppFixture, TheSplashPaintsEachLineBeforeItsPause) {
+  dm.Ini = TScriptedModule::TIni::Missing;
+  dm.IniStartDatabase = TempPath("NOHAY.KFX").toStdString();
+  main->ShowSplash();
+  auto* splash = qobject_cast<TSplash*>(main->Splash());
+  ASSERT_NE(splash, nullptr);
+  ui.SleepNote = [splash] { return Painted(*splash); };
+  // One round of events, as the program's own services let run.
+  ui.Process = [] { QCoreApplication::processEvents(); };
+  ProcessEvents();
+  ui.SleepNote = nullptr;
+  ui.Process = nullptr;
+  // Status lines alone, then each error line with its status line and, for
+  // its last 1.5 s, without it.
+  EXPECT_EQ(ui.Log, (QStringList{"text sleep 200", "text sleep 800", "redtext sleep 3000", "red sleep 1500",
+                                 "text sleep 800", "redtext sleep 3000", "red sleep 1500"}));
+}
 
 TEST_F(TAppFixture, OpeningTheStartDatabaseShowsGroupsAndNameBeforeTheSplashGoes) {
   UseFakeForms();

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "widgets/sql_table_model.h"
 #include "windows_fixture.h"
 
 namespace vorl::testing {
@@ -35,6 +36,13 @@ TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
   Groups()->pc->setCurrentIndex(3);
   Shot("groups_window_ingredients.png");
   Groups()->pc->setCurrentIndex(0);
+  // A new group being named, with a second group below the first.
+  Groups()->acGrInsertExecute();
+  Groups()->acGrPostExecute();
+  Groups()->acGrInsertExecute();
+  Shot("groups_window_new_group.png");
+  Groups()->acGrCancelExecute();
+  Groups()->tab->LocateKey(ids.Grupo);
 
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
@@ -47,6 +55,14 @@ TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
   PressF9(*g);
   ASSERT_TRUE(g->Solved());
   Shot("formula_window_infeasible.png");
+
+  // Narrower screens: the header wraps instead of overlapping.
+  main->resize(1024, 740);
+  Shot("formula_window_1024.png");
+  SubOf(g)->showNormal();
+  SubOf(g)->resize(SubOf(g)->minimumSizeHint().expandedTo(SubOf(g)->minimumSize()));
+  SubOf(g)->move(0, 0);
+  Shot("formula_window_minimum.png");
 }
 
 }  // namespace

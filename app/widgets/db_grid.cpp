@@ -1,5 +1,6 @@
 #include "widgets/db_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 #include "widgets/grid_helpers.h"
@@ -29,16 +30,8 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
   ApplyColumns();
   connect(Model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
   // The model's current row and the view's current cell move together.
-  connect(Model, &TSqlTableModel::CurrentChanged, this, [this](int row) {
-    if (syncing_) return;
-    syncing_ = true;
-    const int col = std::max(0, currentIndex().column());
-    if (row >= 0)
-      selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::NoUpdate);
-    else
-      selectionModel()->clearCurrentIndex();
-    if (row >= 0) scrollTo(model_->index(row, col));
-    syncing_ = false;
+  connect(Model, &TSqlTableModel::CurrentChanged, this, [this] {
+    if (!syncing_) FollowModel();
   });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) {
@@ -46,9 +39,35 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
             syncing_ = true;
             model_->SetCurrent(now.row());
             syncing_ = false;
+            // A handler of the move put the model elsewhere (a refused
+            // change goes back to its row): the view follows once the
+            // click or key that moved it is done.
+            if (model_->Current() != now.row())
+              QMetaObject::invokeMethod(this, [this] { FollowModel(); }, Qt::QueuedConnection);
           });
-  if (Model->Current() >= 0)
-    selectionModel()->setCurrentIndex(Model->index(Model->Current(), 0), QItemSelectionModel::NoUpdate);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+    if (now.isValid()) lastColumn_ = now.column();
+  });
+  if (Model->Current() >= 0) FollowModel();
+}
+
+void TDbGrid::FollowModel() {
+  if (!model_) return;
+  syncing_ = true;
+  const int row = model_->Current();
+  // A reload forgets the view's current cell; the column stays where it was.
+  const int col = currentIndex().isValid() ? currentIndex().column() : lastColumn_;
+  if (row >= 0) {
+    const QModelIndex at = model_->index(row, col);
+    selectionModel()->setCurrentIndex(at, selectCurrentRow_
+                                              ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                              : QItemSelectionModel::NoUpdate);
+    scrollTo(at);
+  } else {
+    selectionModel()->clearCurrentIndex();
+    if (selectCurrentRow_) clearSelection();
+  }
+  syncing_ = false;
 }
 
 void TDbGrid::ApplyColumns() {
@@ -63,6 +82,27 @@ void TDbGrid::ApplyColumns() {
 bool TDbGrid::IsColumnReadOnly(int Column) const {
   if (!model_ || Column < 0 || Column >= model_->columnCount()) return true;
   return model_->Columns()[Column].ReadOnly;
+}
+
+QWidget* TDbGrid::OpenEditor() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && viewport()->isAncestorOf(focus)) return focus;
+  // Without focus (a window not active) the editor is the viewport's shown child.
+  for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) return w;
+  return nullptr;
+}
+
+void TDbGrid::CommitEdit() {
+  if (QWidget* editor = OpenEditor()) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void TDbGrid::CancelEdit() {
+  if (QWidget* editor = OpenEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDbGrid::OnTitleClick(int Column) {

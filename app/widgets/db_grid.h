@@ -29,17 +29,32 @@ public:
 
   bool IsColumnReadOnly(int Column) const;
 
+  // Whether a current row that the program moves (a find, a refresh, a
+  // locate) becomes the selected row, so the user always sees which row is
+  // current; the user's own moves keep their selection rules either way.
+  void SetSelectCurrentRow(bool On) { selectCurrentRow_ = On; }
+  // The in-place editor, when one is open: its text written into the model
+  // and the editor closed, or closed without writing.
+  void CommitEdit();
+  void CancelEdit();
+
 signals:
   void TitleClick(int Column);
 
 private:
   void ApplyColumns();
   void OnTitleClick(int Column);
+  // The view's current cell (and, when asked for, its selection) to the
+  // model's current row.
+  void FollowModel();
+  QWidget* OpenEditor() const;
 
   TSqlTableModel* model_ = nullptr;
   std::vector<QString> sortLines_;
   std::int32_t sortOrder_ = 0;
   bool syncing_ = false;
+  bool selectCurrentRow_ = false;
+  int lastColumn_ = 0;
 };
 
 }  // namespace vorl

@@ -60,7 +60,7 @@ bool TFindDialog::fdFind() {
   if (!findtab) return false;
   if (!FindName(*findtab, edit_->text(), matchCase_->isChecked(), wholeWord_->isChecked()))
     return false;
-  close();
+  if (CloseOnFind) close();
   return true;
 }
 

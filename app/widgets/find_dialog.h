@@ -19,12 +19,16 @@ public:
   static TFindDialog& Shared();
 
   QPointer<TSqlTableModel> findtab;
+  // A window's own dialog may stay open after a find, so the user can go on
+  // searching; the shared one closes.
+  bool CloseOnFind = true;
 
   void ShowNear(QWidget* Near);
   void SetFindText(const QString& Text);
   void SetMatchCase(bool On);
   void SetWholeWord(bool On);
-  // The "Buscar siguiente" button: true when a row was found (the dialog closes).
+  // The "Buscar siguiente" button: true when a row was found (the dialog
+  // closes unless told to stay).
   bool fdFind();
 
 private:

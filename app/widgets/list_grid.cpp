@@ -48,7 +48,7 @@ bool DecodeDraggedRows(const QMimeData* Data, TDraggedRows& Rows) {
   return true;
 }
 
-TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) {}
+TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) { SetSelectCurrentRow(true); }
 
 void TListGrid::SetListModel(TSqlTableModel* Model) {
   SetDataModel(Model);
@@ -100,8 +100,12 @@ void TListGrid::ToggleIfOnTick() {
   if (!toggle_ || currentIndex().column() != 0 || !tickAllowed_ || !tickAllowed_()) return;
   const int row = currentIndex().row();
   Guard([&] { toggle_(); });
-  if (DataModel() && row >= 0 && row < DataModel()->rowCount())
-    selectionModel()->setCurrentIndex(DataModel()->index(row, 1), QItemSelectionModel::NoUpdate);
+  LeaveTick(row);
+}
+
+void TListGrid::LeaveTick(int Row) {
+  if (toggle_ && DataModel() && Row >= 0 && Row < DataModel()->rowCount())
+    selectionModel()->setCurrentIndex(DataModel()->index(Row, 1), QItemSelectionModel::NoUpdate);
 }
 
 void TListGrid::mousePressEvent(QMouseEvent* e) {
@@ -117,7 +121,9 @@ void TListGrid::mousePressEvent(QMouseEvent* e) {
   }
   pressPending_ = false;
   TDbGrid::mousePressEvent(e);
-  ToggleIfOnTick();
+  // Only the left button ticks; another button just moves to the row.
+  if (e->button() == Qt::LeftButton) ToggleIfOnTick();
+  else if (currentIndex().column() == 0) LeaveTick(currentIndex().row());
 }
 
 void TListGrid::mouseMoveEvent(QMouseEvent* e) {

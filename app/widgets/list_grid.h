@@ -47,7 +47,7 @@ public:
 
   // A tick column (0) that toggles when the user moves into it by click or
   // key, or presses Space, while `Allowed` says so; the selection then goes
-  // back to column 1.
+  // back to column 1. Only the left button toggles.
   void SetTickToggle(std::function<bool()> Allowed, std::function<void()> Toggle);
 
 protected:
@@ -63,6 +63,8 @@ private:
   bool Accepts(const QMimeData* Data) const;
   void StartDrag();
   void ToggleIfOnTick();
+  // Puts the current cell of a tick grid on the name column of `Row`.
+  void LeaveTick(int Row);
 
   int tag_;
   QPoint pressPos_;

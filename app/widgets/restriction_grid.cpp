@@ -121,6 +121,33 @@ std::int32_t TRestrictionGrid::Status(int Row) const {
   return 0;
 }
 
+std::optional<TRestrictionRow> TRestrictionGrid::RowAt(int Row) const {
+  const int r = Row < 0 ? query_->Current() : Row;
+  const auto id = ItemId(r);
+  if (!id) return std::nullopt;
+  auto amount = [&](const char* field) -> std::optional<Currency> {
+    const TCell c = query_->FieldByName(r, field);
+    if (auto i = std::get_if<std::int64_t>(&c)) return Currency::FromRaw(*i);
+    return std::nullopt;
+  };
+  TRestrictionRow row;
+  row.Id = *id;
+  const TCell name = query_->FieldByName(r, "Nombre");
+  if (auto s = std::get_if<QString>(&name)) row.Nombre = *s;
+  if (kind_ == TKind::Ingredients) row.Valor = amount("Valor");
+  row.Min = amount("Min");
+  row.Resul = amount("Resul");
+  row.Max = amount("Max");
+  row.Usar = Status(r);
+  return row;
+}
+
+Currency TRestrictionGrid::MinOf(const TRestrictionRow& R) const { return R.Min.value_or(Currency()); }
+
+Currency TRestrictionGrid::MaxOf(const TRestrictionRow& R) const {
+  return R.Max.value_or(kind_ == TKind::Ingredients ? kNoIngredientMaximum : Currency());
+}
+
 void TRestrictionGrid::keyPressEvent(QKeyEvent* e) {
   // Enter acts as a click on the selected cell.
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {

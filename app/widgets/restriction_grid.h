@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "currency.h"
 #include "widgets/db_grid.h"
 
 namespace vorl {
@@ -28,6 +29,17 @@ inline const QColor kBindingColour(255, 255, 0);     // clYellow
 inline const QColor kUnusedTextColour(171, 171, 171);  // clAppWorkSpace
 inline const QColor kResultColour(0, 102, 204);      // clHotLight
 inline const QColor kNotInCatalogueColour(255, 255, 255);  // clHighlightText
+
+// One row of a grid as the commands read it; empty amounts stay empty.
+struct TRestrictionRow {
+  std::int32_t Id = 0;  // IdI or IdN
+  QString Nombre;
+  std::optional<Currency> Valor;  // the ingredient's price
+  std::optional<Currency> Min;
+  std::optional<Currency> Resul;
+  std::optional<Currency> Max;
+  std::int32_t Usar = 0;
+};
 
 class TRestrictionGrid : public TDbGrid {
   Q_OBJECT
@@ -58,6 +70,13 @@ public:
   // Values of row `Row` (the current row when -1).
   std::optional<std::int32_t> ItemId(int Row = -1) const;
   std::int32_t Status(int Row = -1) const;
+  // The whole row (the current row when -1); empty when there is none.
+  std::optional<TRestrictionRow> RowAt(int Row = -1) const;
+  // The limits the editor starts with: an empty minimum is 0; an empty
+  // maximum is 100 for an ingredient, as the solve reads it, and no
+  // maximum (0) for a nutrient.
+  Currency MinOf(const TRestrictionRow& R) const;
+  Currency MaxOf(const TRestrictionRow& R) const;
 
 signals:
   // A click on a data cell, or Enter on the selected cell.

@@ -178,6 +178,23 @@ std::optional<std::int64_t> TSqlTableModel::KeyAt(int Row) const {
   return AsInteger(Field(Row, keyField_));
 }
 
+int TSqlTableModel::AppendRow(std::vector<TCell> Row) {
+  Row.resize(names_.size());
+  const int row = RecordCount();
+  beginInsertRows({}, row, row);
+  rows_.push_back(std::move(Row));
+  endInsertRows();
+  return row;
+}
+
+void TSqlTableModel::SetField(int Row, int FieldIndex, TCell Value) {
+  if (Row < 0 || Row >= RecordCount() || FieldIndex < 0 || FieldIndex >= static_cast<int>(rows_[Row].size()))
+    return;
+  rows_[Row][FieldIndex] = std::move(Value);
+  for (std::size_t c = 0; c < columnField_.size(); ++c)
+    if (columnField_[c] == FieldIndex) emit dataChanged(index(Row, static_cast<int>(c)), index(Row, static_cast<int>(c)));
+}
+
 bool TSqlTableModel::LocateKey(std::int64_t Key) {
   for (int r = 0; r < RecordCount(); ++r)
     if (KeyAt(r) == Key) {
@@ -289,7 +306,7 @@ bool TSqlTableModel::setData(const QModelIndex& Index, const QVariant& Value, in
   Guard([&] {
     editHook_(Index.row(), Index.column(), Value);
     written = true;
-    Refresh();
+    if (refreshAfterEdit_) Refresh();
   });
   return written;
 }

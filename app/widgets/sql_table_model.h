@@ -92,6 +92,12 @@ public:
   void SetKeyField(int Index) { keyField_ = Index; }
   std::optional<std::int64_t> KeyAt(int Row) const;
   std::optional<std::int64_t> CurrentKey() const { return KeyAt(current_); }
+  // A row kept in memory only, until the statement is read again (a list
+  // row being inserted in the grid); fields in statement order, missing
+  // ones empty. It becomes the last row; returns its index.
+  int AppendRow(std::vector<TCell> Row);
+  // Changes one field of a row in memory only (typed into a row being edited).
+  void SetField(int Row, int FieldIndex, TCell Value);
   // Moves to the first row whose key is `Key`; false (and no move) when none.
   bool LocateKey(std::int64_t Key);
   // First row whose text field `Name` matches `Text`; moves there when found.
@@ -113,9 +119,14 @@ public:
   using TRoleHook = std::function<QVariant(int Row, int Column, int Role)>;
   void SetRoleHook(TRoleHook Hook) { roleHook_ = std::move(Hook); }
   // Writes an edited or ticked cell through the database module; the model
-  // refreshes afterwards. Errors are shown and the cell keeps its value.
+  // refreshes afterwards (unless `RefreshAfter` is false: a hook that keeps
+  // typed values in memory until they are posted). Errors are shown and the
+  // cell keeps its value.
   using TEditHook = std::function<void(int Row, int Column, const QVariant& Value)>;
-  void SetEditHook(TEditHook Hook) { editHook_ = std::move(Hook); }
+  void SetEditHook(TEditHook Hook, bool RefreshAfter = true) {
+    editHook_ = std::move(Hook);
+    refreshAfterEdit_ = RefreshAfter;
+  }
 
   // The text of a cell as shown (amounts "0.0000" with the user's separator).
   QString CellText(int Row, int Column) const;
@@ -153,6 +164,7 @@ private:
   bool oddShading_ = true;
   TRoleHook roleHook_;
   TEditHook editHook_;
+  bool refreshAfterEdit_ = true;
 };
 
 // The text of a value with the conventions of the grids.

@@ -22,7 +22,12 @@
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "formula_queries.h"
+#include "widgets/amount_text.h"
+#include "widgets/flow_layout.h"
+#include "widgets/grid_keys.h"
 #include "widgets/grid_helpers.h"
+#include "widgets/name_limit.h"
+#include "widgets/post_retry.h"
 #include "group_rows.h"
 #include "shell/guard.h"
 #include "helpers.h"
@@ -43,20 +48,6 @@ namespace {
 // Tool bars show their captions only while their panel is this wide.
 constexpr int kIngredientBarCaptions = 306;
 constexpr int kNutrientBarCaptions = 362;
-
-QString WithSeparator(QString s) {
-  if (FormatSettings.DecimalSeparator != '.') s.replace('.', QChar(FormatSettings.DecimalSeparator));
-  return s;
-}
-
-// An amount as the plain currency-to-text conversion gives it: no trailing
-// zeros ("12.5", "3").
-QString PlainAmountText(Currency c) {
-  QString s = U(c.ToString('.'));
-  while (s.endsWith('0')) s.chop(1);
-  if (s.endsWith('.')) s.chop(1);
-  return WithSeparator(s);
-}
 
 QString DateText(const std::optional<std::string>& Fecha) {
   if (!Fecha || Fecha->empty()) return {};
@@ -97,8 +88,8 @@ TCostDifference CostDifference(Currency Valor, Currency ValorPrev) {
   const double x = SafeDivide(static_cast<double>(d.Raw()), ValorPrev.ToDouble()) * 100.0;
   Currency p;
   if (std::isfinite(x) && std::fabs(x) < 9.0e18) p = Currency::FromRaw(static_cast<std::int64_t>(std::nearbyint(x)));
-  r.Text = U(d.ToString(FormatSettings.DecimalSeparator)) + " (" +
-           WithSeparator(QString::number(p.ToDouble(), 'f', 2)) + "%)";
+  r.Text = AmountText(d) + " (" +
+           WithDecimalSeparator(QString::number(p.ToDouble(), 'f', 2)) + "%)";
   return r;
 }
 
@@ -107,6 +98,7 @@ TfFor::TfFor(QWidget* Parent) : TMdiForm(Parent) {
   setMinimumSize(634, 334);
   BuildActions();
   BuildLayout();
+  BuildGridCommands();
   ShowResultColumns(false);
   EnableResultCommands(false);
 }
@@ -174,11 +166,8 @@ void TfFor::BuildActions() {
   auto& updater = TActionUpdater::Instance();
   updater.Add(SaveClose, [this] { return Writable(); });
   updater.Add(acSavIns, [this] { return Writable() && solved_ && Mix != nullptr; });
-  // The restriction commands come with their own handlers; until then they
-  // stay off rather than offer something that does nothing.
-  for (QAction* a : {acSavMM, acCopyRI, acCopyRN, acRIEdit, acPx, acRIAdd, acRIDel, acRNEdit, acRNAdd,
-                     acRNDel, acFactor, acInsp})
-    a->setEnabled(false);
+  // A mix is made only where its window can show it.
+  updater.Add(acSavMM, [this] { return Writable() && MixWindowAvailable(); });
 
   menu_ = new QMenu(U("&Fórmula"), this);
   menu_->setObjectName("mnFormula");
@@ -196,30 +185,87 @@ void TfFor::BuildActions() {
 
 QMenu* TfFor::MergedMenu() { return menu_; }
 
+void TfFor::BuildGridCommands() {
+  constexpr const char* selectAllHint = "Selecciona todos|Selecciona todas las restricciones";
+  constexpr const char* copyHint = "Copiar|Copia las restricciones seleccionadas al Clipboard";
+  constexpr const char* pasteHint = "Pegar|Inserta restricciones del Clipboard ";
+  RInsSelectAll = MakeAction(this, "RInsSelectAll", "Seleccionar &todos", selectAllHint);
+  RInsCopy = MakeAction(this, "RInsCopy", "&Copiar", copyHint);
+  RInsPaste = MakeAction(this, "RInsPaste", "&Pegar", pasteHint);
+  RNutSelectAll = MakeAction(this, "RNutSelectAll", "Seleccionar &todos", selectAllHint);
+  RNutCopy = MakeAction(this, "RNutCopy", "&Copiar", copyHint);
+  RNutPaste = MakeAction(this, "RNutPaste", "&Pegar", pasteHint);
+
+  // The pop-up menus; their keys reach the grid that has the focus.
+  keys_ = new TGridKeys(this);
+  for (auto [grid, menu, all, copy, paste] :
+       {std::tuple{dbgI, &pmI, RInsSelectAll, RInsCopy, RInsPaste}, {dbgN, &pmN, RNutSelectAll, RNutCopy, RNutPaste}}) {
+    *menu = new QMenu(this);
+    (*menu)->addActions({all, copy, paste});
+    keys_->Bind(grid, TGridKey::SelectAll, all);
+    keys_->Bind(grid, TGridKey::Copy, copy);
+    keys_->Bind(grid, TGridKey::Paste, paste);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [grid = grid, menu = *menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+    connect(all, &QAction::triggered, this, Guarded([grid = grid] { SelectAllGrid(grid); }));
+    connect(copy, &QAction::triggered, this, Guarded([this, grid = grid] { CopyExecute(*grid); }));
+    connect(paste, &QAction::triggered, this, Guarded([this, grid = grid] { PasteExecute(*grid); }));
+    connect(grid, &TRestrictionGrid::CellActivated, this,
+            Guarded([this, grid = grid](int column) { CellClick(*grid, column); }));
+  }
+
+  const std::pair<QAction*, void (TfFor::*)()> commands[] = {
+      {acRIEdit, &TfFor::acRIEditExecute}, {acPx, &TfFor::acPxExecute},
+      {acRIAdd, &TfFor::acRIAddExecute},   {acRIDel, &TfFor::acRIDelExecute},
+      {acRNEdit, &TfFor::acRNEditExecute}, {acRNAdd, &TfFor::acRNAddExecute},
+      {acRNDel, &TfFor::acRNDelExecute},   {acFactor, &TfFor::acFactorExecute},
+      {acInsp, &TfFor::acInspExecute},     {acCopyRI, &TfFor::acCopyRIExecute},
+      {acCopyRN, &TfFor::acCopyRNExecute}, {acSavIns, &TfFor::acSavInsExecute},
+      {acSavMM, &TfFor::acSavMMExecute}};
+  for (auto [action, run] : commands)
+    connect(action, &QAction::triggered, this, Guarded([this, run = run] { (this->*run)(); }));
+
+  auto& updater = TActionUpdater::Instance();
+  for (QAction* a : {acRIEdit, acRIDel}) updater.Add(a, [this] { return UsedRow(*dbgI); });
+  for (QAction* a : {acRNEdit, acRNDel}) updater.Add(a, [this] { return UsedRow(*dbgN); });
+  updater.Add(acPx, [this] { return Writable() && hasPrice_ && UsedRow(*dbgI); });
+  updater.Add(acInsp, [this] { return CanInspect(); });
+}
+
 void TfFor::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
   outer->setSpacing(4);
 
-  // Header: group, name, date, cost, previous cost and difference.
+  // Header: group, name, date, cost, previous cost and difference; the
+  // pairs wrap onto more lines when the window is narrow.
   auto* header = new QFrame(this);
   header->setObjectName("pnHeader");
   header->setFrameShape(QFrame::StyledPanel);
-  auto* hl = new QHBoxLayout(header);
+  auto* hl = new TFlowLayout(header, 18, 2);
   hl->setContentsMargins(8, 4, 8, 4);
-  hl->setSpacing(6);
-  hl->addWidget(Caption("Grupo:", header));
+  // A caption and what it names, kept on one line.
+  auto pair = [&](std::initializer_list<QWidget*> widgets, int gap) {
+    auto* p = new QWidget(header);
+    auto* l = new QHBoxLayout(p);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(gap);
+    for (QWidget* w : widgets) {
+      w->setParent(p);
+      l->addWidget(w);
+    }
+    hl->addWidget(p);
+    return p;
+  };
   lbG = Value(header, true);
   lbG->setObjectName("lbG");
-  hl->addWidget(lbG);
-  hl->addSpacing(12);
-  hl->addWidget(Caption("Fórmula:", header));
+  pair({Caption("Grupo:", header), lbG}, 6);
   DBEdit1 = new QLineEdit(header);
   DBEdit1->setObjectName("DBEdit1");
-  DBEdit1->setMaxLength(40);
+  LimitNameEdit(DBEdit1, kfx::kFormulaName);
   DBEdit1->setMinimumWidth(230);
   DBEdit1->setMaximumWidth(300);
-  hl->addWidget(DBEdit1, 1);
   btPost = new QToolButton(header);
   btPost->setObjectName("btPost");
   btPost->setIcon(WindowIconOf(TWindowIcon::Accept));
@@ -230,14 +276,10 @@ void TfFor::BuildLayout() {
   btCancel->setIcon(WindowIconOf(TWindowIcon::Cancel));
   btCancel->setToolTip(U("Cancelar cambios"));
   btCancel->setAutoRaise(true);
-  hl->addWidget(btPost);
-  hl->addWidget(btCancel);
-  hl->addSpacing(12);
-  hl->addWidget(Caption(" Modificado:", header));
+  pair({Caption("Fórmula:", header), DBEdit1, btPost, btCancel}, 6);
   lbFecha = Value(header, false);
   lbFecha->setObjectName("lbFecha");
-  hl->addWidget(lbFecha);
-  hl->addSpacing(12);
+  pair({Caption(" Modificado:", header), lbFecha}, 6);
   lbCosto = Caption("Costo:", header);
   edCosto = Value(header, true);
   edCosto->setObjectName("edCosto");
@@ -247,16 +289,11 @@ void TfFor::BuildLayout() {
   lbDif = Caption("Diferencia:", header);
   txtDif = Value(header, true);
   txtDif->setObjectName("txtDif");
-  for (auto [cap, val] : {std::pair{lbCosto, edCosto}, {lbCA, edCA}, {lbDif, txtDif}}) {
-    hl->addWidget(cap);
-    hl->addSpacing(10 - hl->spacing());
-    hl->addWidget(val);
-  }
-  hl->addStretch(1);
-  lbCA->hide();
-  edCA->hide();
-  lbDif->hide();
-  txtDif->hide();
+  pair({lbCosto, edCosto}, 10);
+  // Until the first solve there is no previous cost and no difference.
+  for (QWidget* w : {pair({lbCA, edCA}, 10), pair({lbDif, txtDif}, 10), static_cast<QWidget*>(lbCA),
+                     static_cast<QWidget*>(edCA), static_cast<QWidget*>(lbDif), static_cast<QWidget*>(txtDif)})
+    w->hide();
   outer->addWidget(header);
 
   atb = new QToolBar(this);
@@ -324,12 +361,6 @@ void TfFor::BuildLayout() {
   tbN->setObjectName("tbN");
   outer->addWidget(pages, 1);
 
-  connect(dbgI, &TRestrictionGrid::CellActivated, this, [this](int column) {
-    if (column == kColUsar) ToggleRestriction(*dbgI);
-  });
-  connect(dbgN, &TRestrictionGrid::CellActivated, this, [this](int column) {
-    if (column == kColUsar) ToggleRestriction(*dbgN);
-  });
   connect(btPost, &QToolButton::clicked, this, Guarded([this] { PostNameAsked(); }));
   connect(btCancel, &QToolButton::clicked, this, Guarded([this] { CancelName(); }));
   connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { PostNameAsked(); }));
@@ -364,6 +395,7 @@ void TfFor::ShowFormula(std::int32_t F) {
   std::string name, unit;
   dmKFX->CargarPrecioNyU(R.Precio, name, unit);
   PxUnidad = U(unit);
+  hasPrice_ = R.Precio > 0 && !name.empty();
   for (QLabel* l : {lbCosto, lbCA, lbDif}) l->setText(l->text() + " (" + PxUnidad + "):");
 }
 
@@ -376,8 +408,8 @@ void TfFor::ShowFormulaRow() {
   btPost->setEnabled(false);
   btCancel->setEnabled(false);
   lbFecha->setText(DateText(row->Fecha));
-  edCosto->setText(U(row->Valor.ToString(FormatSettings.DecimalSeparator)));
-  edCA->setText(U(row->ValorPrev.ToString(FormatSettings.DecimalSeparator)));
+  edCosto->setText(AmountText(row->Valor));
+  edCA->setText(AmountText(row->ValorPrev));
 }
 
 void TfFor::PostName() {
@@ -388,18 +420,8 @@ void TfFor::PostName() {
 }
 
 void TfFor::PostNameAsked() {
-  // A failed post offers Abort (the typed name is dropped) and Retry.
-  for (;;) {
-    try {
-      PostName();
-      return;
-    } catch (const std::exception& e) {
-      if (Ui().MessageDlg(U(e.what()), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry) != TModalResult::Retry) {
-        CancelName();
-        return;
-      }
-    }
-  }
+  // Abort drops the typed name.
+  PostWithRetry([this] { PostName(); }, [this] { CancelName(); });
 }
 
 void TfFor::CancelName() { ShowFormulaRow(); }
@@ -438,6 +460,9 @@ void TfFor::EnableResultCommands(bool On) {
 void TfFor::CloseMix() { Mix.reset(); }
 
 void TfFor::acMCExecute() {
+  // A name typed but not accepted goes with the solve (and its reports);
+  // Abort drops it.
+  if (DBEdit1->text() != shownName_) PostNameAsked();
   try {
     // Each solve runs on a new engine object.
     CloseMix();
@@ -474,8 +499,10 @@ void TfFor::CalcDif() {
   p.setColor(QPalette::WindowText, dif.Sign < 0 ? QColor(Qt::blue) : dif.Sign > 0 ? QColor(Qt::red) : QColor(Qt::black));
   txtDif->setPalette(p);
   for (QWidget* w : {static_cast<QWidget*>(txtDif), static_cast<QWidget*>(lbCA), static_cast<QWidget*>(lbDif),
-                     static_cast<QWidget*>(edCA)})
+                     static_cast<QWidget*>(edCA)}) {
     w->show();
+    w->parentWidget()->show();
+  }
 }
 
 void TfFor::closeEvent(QCloseEvent* e) {

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "currency.h"
 #include "shell/mdi_form.h"
 #include "shared_records.h"
 
@@ -25,6 +27,7 @@ class QWidget;
 
 namespace vorl {
 
+class TGridKeys;
 class TMixABS;
 class TRestrictionGrid;
 
@@ -53,6 +56,28 @@ public:
   void DiscardWindow();
 
   QMenu* MergedMenu() override;
+
+  // Commands of the restriction grids; each acts on the current row of its
+  // grid and changes only the working copy, except the price (the
+  // catalogue) and the two saves (a new ingredient, a new mix).
+  void acRIEditExecute();
+  void acRNEditExecute();
+  void acRIAddExecute();
+  void acRNAddExecute();
+  void acRIDelExecute();
+  void acRNDelExecute();
+  void acPxExecute();
+  void acFactorExecute();
+  void acInspExecute();
+  void acCopyRIExecute();
+  void acCopyRNExecute();
+  void acSavInsExecute();
+  void acSavMMExecute();
+  // Copy, paste and select all of either grid (its pop-up menu).
+  void CopyExecute(TRestrictionGrid& Grid);
+  void PasteExecute(TRestrictionGrid& Grid);
+  // A click on a cell, or Enter on it, acts by the cell's column.
+  void CellClick(TRestrictionGrid& Grid, int Column);
 
   // The window's record: group, stored formula, price nutrient, group name;
   // tIdM is the working copy.
@@ -103,6 +128,15 @@ public:
   QAction* acRNDel;
   QAction* acFactor;
   QAction* acInsp;
+  // The pop-up menus of the two grids, with their keys routed by focus.
+  QAction* RInsSelectAll;
+  QAction* RInsCopy;
+  QAction* RInsPaste;
+  QAction* RNutSelectAll;
+  QAction* RNutCopy;
+  QAction* RNutPaste;
+  QMenu* pmI;
+  QMenu* pmN;
 
 protected:
   void closeEvent(QCloseEvent* e) override;
@@ -118,12 +152,26 @@ private:
   void PostNameAsked();
   void CancelName();
   void SaveCloseExecute();
+  void BuildGridCommands();
   void ToggleRestriction(TRestrictionGrid& Grid);
+  void EditLimit(TRestrictionGrid& Grid);
+  void AddLimits(TRestrictionGrid& Grid);
+  void DeleteLimit(TRestrictionGrid& Grid);
+  void CopyListFrom(TRestrictionGrid& Grid);
+  void RefreshCatalogueMarks(TRestrictionGrid& Grid);
+  // The rules of the commands that depend on the current rows.
+  bool UsedRow(const TRestrictionGrid& Grid) const;
+  bool CanInspect() const;
+  bool MixWindowAvailable() const;
+  std::string WorkingName() const;
   void FitPanels();
   bool Writable() const;
 
   QMenu* menu_ = nullptr;
+  TGridKeys* keys_ = nullptr;
   QString shownName_;
+  // The group has a price nutrient: prices can be changed.
+  bool hasPrice_ = false;
   bool solved_ = false;
   bool closing_ = false;
 };
@@ -158,5 +206,10 @@ struct TCostDifference {
   int Sign = 0;  // -1 cheaper (blue), 0 equal (black), 1 dearer (red)
 };
 TCostDifference CostDifference(Currency Valor, Currency ValorPrev);
+
+// The percentage of an ingredient with Content of a nutrient that brings the
+// nutrient from Resul up to Min; empty when there is no shortfall or the
+// ingredient does not hold the nutrient.
+std::optional<Currency> ShortfallNeed(Currency Min, Currency Resul, Currency Content);
 
 }  // namespace vorl

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "shell/action_module.h"
 #include "shell/action_updater.h"
 #include "shell/make_action.h"
 #include "shell/custom_events.h"
@@ -47,6 +48,7 @@ const std::array<const char*, 4> CatalogueSortClauses = {"Used ASC", "Used DESC"
 
 namespace {
 
+constexpr int kGroupNameLength = 25;  // Grupos.Nombre
 constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.";
@@ -222,15 +224,18 @@ void TfGrupo::BuildActions() {
   updater.Add(acGrPost, [this] { return state_ != TState::Browse; });
   updater.Add(acGrCancel, [this] { return state_ != TState::Browse; });
   updater.Add(WindowClose1, [] { return true; });
-  updater.Add(acFEdit, [this, listed] { return listed(queF); });
-  updater.Add(acFIns, [this] { return ActiveChild() && Writable() && GroupId().has_value(); });
+  // The commands that open a formula or a mix wait for that window kind.
+  const auto formula = [] { return FormTypeAvailable(kFormFormula); };
+  const auto mix = [] { return FormTypeAvailable(kFormMix); };
+  updater.Add(acFEdit, [this, listed, formula] { return listed(queF) && formula(); });
+  updater.Add(acFIns, [this, formula] { return ActiveChild() && Writable() && GroupId().has_value() && formula(); });
   updater.Add(acFDel, [this, listed] { return listed(queF) && Writable(); });
-  updater.Add(acFCopy, [this, listed] { return listed(queF) && Writable(); });
+  updater.Add(acFCopy, [this, listed, formula] { return listed(queF) && Writable() && formula(); });
   updater.Add(acFFind, [this, listed] { return listed(queF); });
-  updater.Add(acMEdit, [this, listed] { return listed(queM); });
-  updater.Add(acMIns, [this] { return ActiveChild() && Writable() && GroupId().has_value(); });
+  updater.Add(acMEdit, [this, listed, mix] { return listed(queM) && mix(); });
+  updater.Add(acMIns, [this, mix] { return ActiveChild() && Writable() && GroupId().has_value() && mix(); });
   updater.Add(acMDel, [this, listed] { return listed(queM) && Writable(); });
-  updater.Add(acMCopy, [this, listed] { return listed(queM) && Writable(); });
+  updater.Add(acMCopy, [this, listed, mix] { return listed(queM) && Writable() && mix(); });
   updater.Add(acMFind, [this, listed] { return listed(queM); });
   for (QAction* a : {acENSelAll, acENDesAll}) updater.Add(a, [this, listed] { return listed(queEN) && Writable(); });
   for (QAction* a : {acEISelAll, acEIDesAll}) updater.Add(a, [this, listed] { return listed(queEI) && Writable(); });
@@ -258,17 +263,20 @@ void TfGrupo::BuildLayout() {
   editRow_ = new QFrame(left);
   editRow_->setObjectName("pnEdit");
   editRow_->setFrameShape(QFrame::StyledPanel);
-  auto* el = new QHBoxLayout(editRow_);
+  // Name and price nutrient on a line each, so the name box has room for
+  // the 25 characters a group name holds.
+  auto* el = new QFormLayout(editRow_);
   el->setContentsMargins(6, 3, 6, 3);
-  el->addWidget(new QLabel(U("Nombre del grupo:"), editRow_));
+  el->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edNombre = new QLineEdit(editRow_);
   edNombre->setObjectName("edNombre");
-  edNombre->setMaxLength(25);
-  el->addWidget(edNombre, 2);
-  el->addWidget(new QLabel(U("Ítem Precio:"), editRow_));
+  edNombre->setMaxLength(kGroupNameLength);
+  // Two characters more for the box's frame and margins.
+  edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kGroupNameLength + 2));
+  el->addRow(U("Nombre del grupo:"), edNombre);
   cbPrecio = new QComboBox(editRow_);
   cbPrecio->setObjectName("cbPrecio");
-  el->addWidget(cbPrecio, 1);
+  el->addRow(U("Ítem Precio:"), cbPrecio);
   ll->addWidget(editRow_);
   connect(edNombre, &QLineEdit::returnPressed, this, Guarded([this] { acGrPostExecute(); }));
 
@@ -352,7 +360,18 @@ void TfGrupo::BuildLayout() {
   connect(tab, &TSqlTableModel::CurrentChanged, this, Guarded([this] {
             if (state_ == TState::Edit && editedId_ != GroupId()) {
               const auto target = GroupId();
-              acGrPostExecute();
+              try {
+                acGrPostExecute();
+              } catch (...) {
+                // The refused edit stays open on its own group, with that
+                // group's lists, for the user to mend or cancel; a group
+                // that is gone leaves nothing to edit.
+                if (!tab->LocateKey(*editedId_)) {
+                  SetState(TState::Browse);
+                  if (opened_) OpenDetails();
+                }
+                throw;
+              }
               if (target) tab->LocateKey(*target);
             }
             if (opened_) OpenDetails();
@@ -511,18 +530,19 @@ void TfGrupo::OpenFormula(std::int32_t F) {
 }
 
 void TfGrupo::acFEditExecute() {
+  if (!FormTypeAvailable(kFormFormula)) return;
   if (const auto f = CurrentId(*queF)) OpenFormula(*f);
 }
 
 void TfGrupo::acFInsExecute() {
   const auto group = GroupId();
-  if (!group || !Writable()) return;
+  if (!group || !Writable() || !FormTypeAvailable(kFormFormula)) return;
   OpenFormula(dmKFX->NuevaFormula(U("Nueva fórmula").toStdString(), *group));
 }
 
 void TfGrupo::acFCopyExecute() {
   const auto f = CurrentId(*queF);
-  if (!f || !Writable()) return;
+  if (!f || !Writable() || !FormTypeAvailable(kFormFormula)) return;
   OpenFormula(dmKFX->CopiarFormula(*f));
 }
 
@@ -536,14 +556,15 @@ void TfGrupo::acFDelExecute() {
 void TfGrupo::acMEditExecute() {
   // A mix opens only on a writable file.
   const auto m = CurrentId(*queM);
-  if (!m || !Writable()) return;
+  if (!m || !Writable() || !FormTypeAvailable(kFormMix)) return;
   FillMezclaData(*m);
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, *m);
 }
 
 void TfGrupo::acMInsExecute() {
   const auto group = GroupId();
-  if (!group || !Writable()) return;
+  // No mix is stored that no window would show.
+  if (!group || !Writable() || !FormTypeAvailable(kFormMix)) return;
   const std::int32_t m = dmKFX->NuevaMezcla(U("Nueva mezcla").toStdString(), *group);
   FillMezclaData(m);
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, m);
@@ -551,7 +572,7 @@ void TfGrupo::acMInsExecute() {
 
 void TfGrupo::acMCopyExecute() {
   const auto m = CurrentId(*queM);
-  if (!m || !Writable()) return;
+  if (!m || !Writable() || !FormTypeAvailable(kFormMix)) return;
   const std::int32_t copy = dmKFX->CopiarMezcla(*m);
   FillMezclaData(copy);
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, copy);

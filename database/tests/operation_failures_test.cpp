@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "catalogue_rows.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -93,6 +94,16 @@ const FailureCase kCases[] = {
      [](TdmWuq& dm, const SampleIds&, std::int32_t m, std::int32_t) { dm.CopiarMezcla(m); }},
     {"EliminaMezcla", "main.Mezclas", "BEFORE DELETE",
      [](TdmWuq& dm, const SampleIds&, std::int32_t m, std::int32_t) { dm.EliminaMezcla(m); }},
+    // A new pair is added, then the change of an existing one is refused.
+    {"AddorChgValores", "main.Vals", "BEFORE UPDATE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) {
+       const TValueWrite values[] = {{ids.maiz, 999, Amount(1)}, {ids.soya, ids.grasa, Amount(2)}};
+       AddorChgValores(dm, values);
+     }},
+    {"EliminarNutriente", "main.Nut", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { EliminarNutriente(dm, ids.fibra); }},
+    {"EliminarInsumo", "main.Ins", "BEFORE DELETE",
+     [](TdmWuq& dm, const SampleIds& ids, std::int32_t, std::int32_t) { EliminarInsumo(dm, ids.maiz); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(MultiStatementOperations, OperationFailuresTest, ::testing::ValuesIn(kCases),

@@ -1,6 +1,8 @@
 // The solver against an independent LP solver (GLPK) on generated feed
 // formulas: feasibility, least cost, whole 100 % mixes within their limits,
-// shadow prices and price ranges.
+// shadow prices and price ranges; and of the solver's own answers, an
+// optimal final basis, no basic level below 0 and every limit an
+// alternative mix breaks named in error.
 //
 // Where this solver's figures are defined differently from GLPK's, the test
 // checks this solver's definitions:
@@ -28,6 +30,7 @@
 #include "formula_generator.h"
 #include "glpk_oracle.h"
 #include "generated_to_memory.h"
+#include "helpers.h"
 #include "in_memory_mix.h"
 
 using namespace vorl;
@@ -65,6 +68,40 @@ void CheckAgainstGlpk(const GeneratedFormula& g) {
     EXPECT_NEAR(mix.Sol.ToDouble(), want.sol, 0.00005 + 1e-9);
   } else if (mix.SolOpt) {
     EXPECT_LE(MaxLimitViolation(g, real), 1e-7) << "optimal, but breaks a limit";
+  }
+}
+
+// Every limit that an alternative mix breaks is named in its text and
+// marked in error: ingredients by a whole step of their rounded amount,
+// nutrients by more than the rounding of the tableau's coefficients
+// explains (0.005 of the unit, one step of rounding and a margin).
+void ExpectBrokenLimitsNamed(const GeneratedFormula& g, const TMixObject& mix) {
+  auto expectNamed = [&](const TNutriente& item, const std::optional<std::vector<std::int32_t>>& codes,
+                         const char* how) {
+    EXPECT_TRUE(item.Error) << item.Nombre << " " << how;
+    EXPECT_TRUE(VarArrayContains(codes, item.Codigo)) << item.Nombre << " " << how;
+    EXPECT_NE(mix.ErrorStr.find(" en " + item.Nombre + " "), std::string::npos) << item.Nombre;
+  };
+  const double step = 0.0001;
+  for (std::size_t i = 0; i < g.ingredients.size(); ++i) {
+    const auto& in = g.ingredients[i];
+    const TInsumo& item = mix.InsCol[i];
+    const double amount = item.Solucion.ToDouble();
+    if (amount <= in.min.ToDouble() - step + 1e-12) expectNamed(item, mix.InsSolError, "below its minimum");
+    if (amount >= in.max.ToDouble() + step - 1e-12) expectNamed(item, mix.InsSolError, "above its maximum");
+  }
+  const double tolerance = 0.0051 + step + 1e-6;
+  for (std::size_t n = 0; n < g.nutrients.size(); ++n) {
+    const auto& nut = g.nutrients[n];
+    double content = 0;
+    for (std::size_t i = 0; i < g.ingredients.size(); ++i)
+      content += g.Content(n, i).ToDouble() * mix.InsCol[i].SolReal / 100.0;
+    const TNutriente& item = mix.NutCol->Items(static_cast<int>(n));
+    const bool eq = IsEquality(nut.min, nut.max);
+    if ((eq || MakesMinimumRow(nut)) && content < nut.min.ToDouble() - tolerance)
+      expectNamed(item, mix.NutSolError, "below its minimum");
+    if ((eq || MakesMaximumRow(nut)) && content > nut.max.ToDouble() + tolerance)
+      expectNamed(item, mix.NutSolError, "above its maximum");
   }
 }
 
@@ -133,10 +170,19 @@ TEST(Differential, AgreesWithGlpkOnGeneratedFormulas) {
     for (const auto& p : mix.InsCol) ownRows(*p);
     for (const auto& p : *mix.NutCol) ownRows(*p);
 
+    // No basic variable lies below 0 beyond round-off, in an alternative
+    // mix too (a fill that overshoots a limit must be repaired).
+    for (std::int32_t row = 1; row <= mix.Fils; ++row)
+      EXPECT_GE(mix.M(mix.Colsb, row), -1e-7) << "row " << row << " basic column " << mix.V[row];
+
     if (!feasible) {
       EXPECT_EQ(mix.ErrorStr.rfind("Solución Alterna:", 0), 0u);
       ASSERT_TRUE(mix.NutSolError.has_value());
+      ExpectBrokenLimitsNamed(g, mix);
     } else if (mix.SolOpt) {
+      // The basis read out is optimal: no column prices out below zero.
+      for (std::int32_t j = 1; j <= mix.Cols; ++j)
+        EXPECT_GE(mix.Z[static_cast<std::size_t>(j)], -TMixObject::kEpsilon) << "column " << j;
       // Least cost, on the same rounded coefficients.
       EXPECT_NEAR(mix.Sol.ToDouble(), want.sol, 0.00005 + 1e-9) << Describe(g);
       EXPECT_EQ(mix.ErrorStr, "");

@@ -108,6 +108,56 @@ TEST(ReadOut, ContentBeyondTheRoundingWithdrawsTheOptimum) {
   EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nBajo en Proteína 0.8000");
 }
 
+TEST(ReadOut, AnAmountRoundedToZeroStillMeetsTheLimitItMeets) {
+  // 0.00004 % of a premix with 50 000 units gives the 0.02 units asked
+  // for; its amount reads 0.0000, and the mix is still optimal.
+  MemFormula f;
+  f.AddIngredient("Maíz", "1");
+  f.AddIngredient("Premezcla", "2");
+  f.AddNutrient("Vitamina", "0.02", "0", {0, 50000});
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_TRUE(mix.SolOpt);
+  EXPECT_EQ(mix.ErrorStr, "");
+  EXPECT_EQ(mix.InsCol[0].Solucion.ToString(), "100.0000");
+  EXPECT_EQ(mix.InsCol[1].Solucion.ToString(), "0.0000");
+  const TNutriente& v = mix.NutCol->Items(0);
+  EXPECT_FALSE(v.Error);
+  EXPECT_EQ(v.Est, 7);
+  EXPECT_EQ(v.Solucion.ToString(), "0.0200");
+}
+
+TEST(ReadOut, AnAlternativeMixReadsLimitsMetOnTheTableauAsMet) {
+  // Fibra cannot be met. Proteína and Energía are met on the tableau's
+  // coefficients (0.1800 and 0.2500) while their full contents miss by one
+  // step: rounding, not shortfalls, as in an optimal solve.
+  MemFormula f;
+  f.AddIngredient("Maíz", "1");
+  f.AddNutrient("Proteína", "18", "0", {17.9999});
+  f.AddNutrient("Energía", "25", "25", {25.0001});
+  f.AddNutrient("Fibra", "50", "0", {10});
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  EXPECT_FALSE(mix.SolOpt);
+  EXPECT_EQ(mix.ErrorStr, "Solución Alterna:\nBajo en Fibra 40.0000");
+  struct Want {
+    const char* solucion;
+    std::int32_t est;
+    bool error;
+  };
+  const Want want[] = {{"18.0000", 7, false}, {"25.0000", 9, false}, {"10.0000", 4, true}};
+  for (int n = 0; n < 3; ++n) {
+    const TNutriente& item = mix.NutCol->Items(n);
+    SCOPED_TRACE(item.Nombre);
+    EXPECT_EQ(item.Solucion.ToString(), want[n].solucion);
+    EXPECT_EQ(item.Est, want[n].est);
+    EXPECT_EQ(item.Error, want[n].error);
+  }
+  ASSERT_TRUE(mix.NutSolError.has_value());
+  EXPECT_EQ((*mix.NutSolError)[0], mix.NutCol->Items(2).Codigo);
+  EXPECT_EQ((*mix.NutSolError)[1], 0);
+}
+
 TEST(ReadOut, PriceRanges) {
   struct Case {
     const char* what;
@@ -168,7 +218,17 @@ TEST(ReadOut, RoundToHundredGivesMissingStepsToTheLargestFractions) {
       {"thirds", {100.0 / 3, 100.0 / 3, 100.0 / 3}, {"33.3333", "33.3333", "33.3334"}},
       {"an item at zero never gets a step", {49.99995, 0, 49.99995},
        {"50.0000", "0.0000", "50.0000"}},
+      {"an item at zero gets no step while steps are missing", {40.00005, 0, 40.00005},
+       {"40.0001", "0.0000", "40.0001"}},
+      {"whole amounts short of 100 %: steps to the items in the mix alone", {60, 39, 0},
+       {"60.0001", "39.0001", "0.0000"}},
       {"nothing to round", {0, 0}, {"0.0000", "0.0000"}},
+      // Sums beyond the integer range are checked, never wrapped: an item
+      // that would carry the sum past it counts as 0.
+      {"a sum past the largest integer", {9e14, 9e14, 50},
+       {"900000000000000.0000", "0.0000", "50.0000"}},
+      {"a shortfall past the largest integer", {-9.1e14, -12337203685450.0, 50},
+       {"-910000000000000.0000", "-12337203685450.0000", "50.0001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

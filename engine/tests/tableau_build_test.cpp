@@ -114,6 +114,9 @@ TEST(Tableau, BadFormulasAreRejectedAndNothingIsStored) {
       {"maxima short of 100 by one step", {"60", "39.9999"},
        "Error: La suma de máximos es menor al 100% en la lista de insumos."},
       {"maxima of 60 and 40", {"60", "40"}, ""},
+      {"maxima whose sum overflows the amount type",
+       {"900000000000000", "900000000000000", "900000000000000"},
+       "Error: La suma de máximos es menor al 100% en la lista de insumos."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -112,15 +112,29 @@ TEST(ErrorMessages, DeepNestingIsRefused) {
   nested += std::string(3000, ')');
   EXPECT_EQ(ParseError(nested), tooDeep);
 
-  std::string longSum = "1";
-  for (int i = 0; i < 3000; ++i) longSum += "+1";
-  EXPECT_EQ(ParseError(longSum), tooDeep);
-
   // Realistic depths work, and brackets around the whole text cost nothing.
-  std::string sum = "1";
-  for (int i = 0; i < 300; ++i) sum += "+1";
-  EXPECT_EQ(Eval(sum), 301);
   EXPECT_EQ(Eval(std::string(5000, '(') + "7" + std::string(5000, ')')), 7);
+}
+
+TEST(ErrorMessages, LengthIsNoNesting) {
+  // A chain of one operator is as deep as its first operand, however long;
+  // constant or not, inside brackets or as an argument.
+  auto chain = [](const char* first, const char* next, int terms) {
+    std::string text = first;
+    for (int i = 1; i < terms; ++i) text += next;
+    return text;
+  };
+  EXPECT_EQ(Eval(chain("1", "+1", 1001)), 1001);
+  EXPECT_EQ(Eval(chain("1", "+1", 200000)), 200000);
+  EXPECT_EQ(Eval("2*(" + chain("1", "+1", 1001) + ")"), 2002);
+  EXPECT_EQ(Eval("abs(" + chain("-1", "-1", 1001) + ")"), 1001);
+  double x = 2;
+  TExpressionParser p;
+  p.DefineVariable("x", &x);
+  const int i = p.AddExpression(chain("x", "*1+x", 100000));
+  EXPECT_EQ(p.GetResults(i), 200000);
+  x = 3;
+  EXPECT_EQ(p.GetResults(i), 300000);
 }
 
 TEST(ErrorMessages, AFailedTextLeavesNothingBehindButItsWords) {

@@ -13,7 +13,7 @@ TMixAF::TMixAF(const TMezclaData& Data, const TFormulaQueries& Queries) : TMixAB
   SetDateText([](const std::tm& when, bool withTime) {
     const reports::TReportFormat& fmt = reports::CurrentReportFormat();
     return withTime ? reports::DateTimeFieldText(when, fmt)
-                    : reports::FormatDateTimePattern(when, fmt.ShortDateFormat);
+                    : reports::FormatDateTimePattern(when, fmt.ShortDateFormat, fmt);
   });
 }
 

@@ -249,6 +249,10 @@ def check_sensitivity(book):
     s.text("B27", "SENSIBILIDAD DE PRECIOS")
     s.merged("B27", "E27")
     header_row(s, 29, ["Insumo", "Sensibilidad mínima", "Precio actual", "Sensibilidad máxima"])
+    # The wrapped column heads take two lines of their 12-point font.
+    for row in (12, 22, 29):
+        info = s.sheet.rowinfo_map.get(row - 1)
+        s.check(info is not None and info.height == 630, f"B{row}", f"height {info and info.height} for two lines")
     number_cell(s, "C30", 0.25)
     number_cell(s, "D30", 0.3)
     number_cell(s, "E30", None)

@@ -45,6 +45,14 @@ TEST(ReportFormatTest, DateFieldTextUsesThePatternsAndDropsMidnight) {
   us.LongTimeFormat = "h:mm:ss";
   EXPECT_EQ(DateTimeFieldText(t, us), "3/9/25 2:30:05");
   EXPECT_EQ(FormatDateTimePattern(t, "'Hoy es' d"), "Hoy es 9");
+  // Month names where the pattern asks for them, the number where none is known.
+  TReportFormat named;
+  named.ShortDateFormat = "d MMM yyyy";
+  EXPECT_EQ(DateTimeFieldText(t, named), "9 03 2025 14:30:05");
+  named.ShortMonthNames[2] = "mar";
+  named.LongMonthNames[2] = "marzo";
+  EXPECT_EQ(DateTimeFieldText(t, named), "9 mar 2025 14:30:05");
+  EXPECT_EQ(FormatDateTimePattern(t, "d 'de' MMMM", named), "9 de marzo");
   ASSERT_TRUE(ParseStoredDateTime("2025-03-09", t));
   EXPECT_EQ(DateTimeFieldText(t, TReportFormat::Spanish()), "09/03/2025");
   for (const char* bad : {"", "ayer", "2025-13-01 00:00:00", "2025-03-09 14:30:05x", "2025-03-09x"}) {

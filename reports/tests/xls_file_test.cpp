@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "file_readers.h"
 #include "unicode_text.h"
 #include "workbook.h"
+#include "wrapped_text.h"
 #include "xls_file.h"
 
 using namespace vorl::reports;
@@ -178,13 +180,85 @@ TEST(XlsStream, RowAndColumnSizes) {
   EXPECT_FALSE(flags[0] & 0x40);
 }
 
-TEST(SaveAs, ReplacesAFileAndFailsClearly) {
-  const std::string folder = ::testing::TempDir() + "/xls_save_as_" + std::to_string(::getpid());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+// A row holding wrapped text is as high as the lines its text takes at the
+// width of its cell (a merged cell: the columns it spans); a height set by
+// hand wins, and text that does not wrap keeps one line.
+TEST(XlsStream, RowsOfWrappedTextFitTheirLines) {
   Workbook book;
-  book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
+  Worksheet& sheet = book.AddSheet();
+  for (int c = 2; c <= 4; ++c) sheet.Cells().Columns(c).SetColumnWidth(14);
+  auto put = [&](const char* a1, const char* text, bool wrap) {
+    Range cell = sheet.GetRange(a1, a1);
+    cell.SetValue(std::string(text));
+    cell.SetFontSize(12);
+    cell.SetFontBold(true);
+    cell.SetWrapText(wrap);
+  };
+  put("B2", "Restricción mínima", true);
+  put("C2", "Solución", true);
+  put("B3", "Solución", true);
+  put("B4", "Restricción mínima", false);
+  sheet.GetRange("B5", "C5").Merge();
+  put("B5", "Restricción mínima", true);  // 28 characters wide: one line
+  put("B6", "Una\nsegunda\ny tercera línea", true);
+  put("B7", "Restricción mínima", true);
+  sheet.Cells().Rows(7).SetRowHeight(15);
+  std::map<std::uint32_t, std::uint32_t> heights;
+  for (const BiffRecord& r : Records(book))
+    if (r.type == 0x0208) heights[Le(r.data, 0, 2) + 1] = Le(r.data, 6, 2);
+  EXPECT_EQ(heights, (std::map<std::uint32_t, std::uint32_t>{
+                         {2, 630}, {3, 315}, {4, 315}, {5, 315}, {6, 945}, {7, 300}}));
+}
+
+TEST(WrappedText, LinesFollowTheWordsAndTheWidth) {
+  FontSpec header;
+  header.heightTwips = 240;
+  header.bold = true;
+  const FontSpec body;
+  struct Case {
+    const char* text;
+    const FontSpec* font;
+    double width;
+    int lines;
+  };
+  const Case cases[] = {
+      {"", &body, 10, 1},
+      {"Solución", &header, 14, 1},
+      {"Restricción mínima", &header, 14, 2},
+      {"Restricción máxima", &header, 14, 2},
+      {"Sensibilidad mínima", &header, 14, 2},
+      {"Ahorro /Gasto  x TM", &header, 14, 2},
+      {"Energía metabolizable", &header, 14, 2},
+      {"Energía metabolizable", &header, 12, 3},  // "metabolizable" alone is wider than 12
+      {"Restricción mínima", &header, 25, 1},
+      {"uno dos tres", &body, 4, 3},
+      {"Hipercalcificación", &body, 4, 4},  // one word of 14.1 digits, wider than the cell
+      {"a\nb\n\nc", &body, 10, 4},
+      {"12345678", &body, 8, 1},  // a column is as wide as its digits
+      {"123456789", &body, 8, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrappedLineCount(c.text, *c.font, c.width), c.lines);
+  }
+}
+
+// Saves into a folder of their own, with a one-sheet workbook.
+class SaveAs : public ::testing::Test {
+protected:
+  SaveAs() {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    book.AddSheet().Cells().Cell(1, 1).SetValue(1.0);
+  }
+  ~SaveAs() override { std::filesystem::remove_all(folder); }
+
+  const std::string folder = ::testing::TempDir() + "/xls_save_as_" + std::to_string(::getpid());
   const std::string path = folder + "/a.xls";
+  Workbook book;
+};
+
+TEST_F(SaveAs, ReplacesAFileAndFailsClearly) {
   book.SaveAs(path);
   book.Sheet(0).Cells().Cell(1, 1).SetValue(std::string(5000, 'z'));
   book.SaveAs(path);
@@ -195,7 +269,24 @@ TEST(SaveAs, ReplacesAFileAndFailsClearly) {
     book.SaveAs(folder + "/missing/a.xls");
     FAIL() << "saved into a missing folder";
   } catch (const WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing/a.xls"), std::string::npos) << e.what();
+    // The reason in the user's words, not the system's.
+    EXPECT_EQ(std::string(e.what()),
+              "No se pudo guardar el archivo " + folder + "/missing/a.xls: la carpeta o el archivo no existe.");
   }
-  std::filesystem::remove_all(folder);
+}
+
+// A saved file has the mode the user's umask gives new files: reports go to
+// the shared temporary folder, where a private umask keeps them private.
+TEST_F(SaveAs, TheFileModeFollowsTheUmask) {
+  const ::mode_t kept = ::umask(022);
+  for (const ::mode_t mask : {0077, 0022, 0002}) {
+    SCOPED_TRACE(mask);
+    ::umask(mask);
+    book.SaveAs(path);  // the second and third time over the file before
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
+  ::umask(kept);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }

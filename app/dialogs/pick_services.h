@@ -1,0 +1,68 @@
+#pragma once
+// What the windows ask through the pick dialogs and the restriction editor.
+// The program installs the real dialogs (TQtPickServices); tests install a
+// scripted stand-in. The windows call the picker functions (pickers.h) and
+// EditRestriccion / EditRestriccionN (restriction_editor.h), which read
+// what to offer from the database module and come here to ask the person.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "currency.h"
+
+namespace vorl {
+
+// An item offered or chosen: an ingredient, nutrient, group or formula.
+struct TPickItem {
+  std::int32_t Id = 0;
+  QString Nombre;
+  friend bool operator==(const TPickItem&, const TPickItem&) = default;
+};
+using TPickItems = std::vector<TPickItem>;
+
+// An ingredient offered for a nutrient shortfall, with its value of the
+// nutrient.
+struct TShortfallItem {
+  std::int32_t Id = 0;
+  QString Nombre;
+  Currency Valor;
+  friend bool operator==(const TShortfallItem&, const TShortfallItem&) = default;
+};
+
+enum class TLimitKind { Ingredient, Nutrient };
+
+// Values the restriction editor offers on its "R" buttons: the solver's
+// result for a limit it did not meet. 0 offers nothing.
+struct TLimitOffers {
+  Currency LimMin;
+  Currency LimMax;
+};
+
+class TPickServices {
+public:
+  virtual ~TPickServices() = default;
+  // Ticking list (Items is never empty): the ticked items in list order;
+  // empty when nothing was ticked or the dialog was cancelled.
+  virtual TPickItems PickItems(const QString& Caption, const TPickItems& Items) = 0;
+  // One formula of a group, starting on group IdG (which has formulas);
+  // FormulasOf lists a group's formulas. The chosen id, or -1.
+  virtual std::int32_t PickFormula(const QString& Caption, const TPickItems& Groups, std::int32_t IdG,
+                                   const std::function<TPickItems(std::int32_t)>& FormulasOf) = 0;
+  // One of Items (never empty), or nothing when cancelled.
+  virtual std::optional<TShortfallItem> PickShortfall(const QString& Caption,
+                                                      const std::vector<TShortfallItem>& Items) = 0;
+  // Edits the limits of one restriction; true with Min and Max set when
+  // accepted, false (both unchanged) when cancelled.
+  virtual bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
+                               const TLimitOffers& Offers) = 0;
+};
+
+// The installed services; throws when none is installed.
+TPickServices& Picks();
+// Installs Services (not owned; nullptr uninstalls) and returns the one it
+// replaces.
+TPickServices* SetPickServices(TPickServices* Services);
+
+}  // namespace vorl

@@ -1,0 +1,102 @@
+// The number reader of every paste, prompt and dialog: the user's decimal
+// separator, no group separators, no inf or nan, nothing beyond an amount's
+// range; and the two ways amounts are written back.
+#include <gtest/gtest.h>
+
+#include "decimal_separator.h"
+#include "helpers.h"
+#include "widgets/amount_text.h"
+
+namespace vorl::testing {
+namespace {
+
+
+struct ReadCase {
+  char sep;
+  const char* text;
+  std::optional<std::int64_t> raw;  // expected amount x 10 000
+  TAmountError error;
+};
+
+TEST(AmountText, ReadsOnlyWhatFitsAnAmount) {
+  constexpr auto None = TAmountError::None;
+  constexpr auto Bad = TAmountError::NotNumeric;
+  constexpr auto Range = TAmountError::OutOfRange;
+  const ReadCase cases[] = {
+      {'.', "12.5", 125000, None},
+      {'.', " 7 ", 70000, None},
+      {'.', "-0.25", -2500, None},
+      {'.', "+3", 30000, None},
+      {'.', ".5", 5000, None},
+      {'.', "1.", 10000, None},
+      {'.', "0.00005", 0, None},      // halves to even
+      {'.', "0.00015", 2, None},
+      {'.', "2.00025", 20002, None},
+      {'.', "1e3", 10000000, None},
+      {'.', "1.5E-2", 150, None},
+      {'.', "1e-400", 0, None},
+      {'.', "922337203685477.5807", INT64_MAX, None},
+      {'.', "-922337203685477.5808", INT64_MIN, None},
+      {',', "12,5", 125000, None},
+      {',', "-0,0001", -1, None},
+      {'.', "", std::nullopt, TAmountError::Empty},
+      {'.', "   ", std::nullopt, TAmountError::Empty},
+      {'.', "abc", std::nullopt, Bad},
+      {'.', "12,5", std::nullopt, Bad},    // a comma is no separator here
+      {',', "12.5", std::nullopt, Bad},    // nor a point here (a group separator)
+      {'.', "1,234.5", std::nullopt, Bad},
+      {',', "1.234,5", std::nullopt, Bad},
+      {'.', "1 234", std::nullopt, Bad},
+      {'.', "inf", std::nullopt, Bad},
+      {'.', "-Infinity", std::nullopt, Bad},
+      {'.', "nan", std::nullopt, Bad},
+      {'.', "0x10", std::nullopt, Bad},
+      {'.', "--5", std::nullopt, Bad},
+      {'.', "-", std::nullopt, Bad},
+      {'.', "1e", std::nullopt, Bad},
+      {'.', "5%", std::nullopt, Bad},
+      {'.', "١٢", std::nullopt, Bad},     // digits of another script
+      {'.', "922337203685478", std::nullopt, Range},
+      {'.', "99999999999999999999999", std::nullopt, Range},
+      {'.', "1e15", std::nullopt, Range},
+      {'.', "1e400", std::nullopt, Range},
+      {'.', "-1e300", std::nullopt, Range},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.sep + "' [" + c.text + "]");
+    TSeparatorScope scope(c.sep);
+    const TAmountReading r = ReadAmount(QString::fromUtf8(c.text));
+    EXPECT_EQ(r.Error, c.error);
+    ASSERT_EQ(r.Value.has_value(), c.raw.has_value());
+    if (c.raw) {
+      EXPECT_EQ(r.Value->Raw(), *c.raw);
+    }
+  }
+}
+
+TEST(AmountText, RefusalsSayWhatToType) {
+  EXPECT_EQ(AmountErrorText(TAmountError::NotNumeric), QString::fromUtf8("No es un valor numérico."));
+  EXPECT_EQ(AmountErrorText(TAmountError::Empty), QString::fromUtf8("No es un valor numérico."));
+  EXPECT_TRUE(AmountErrorText(TAmountError::OutOfRange).contains("Escriba un valor entre"));
+}
+
+TEST(AmountText, WrittenTextReadsBackAsTheSameAmount) {
+  for (char sep : {'.', ','}) {
+    TSeparatorScope scope(sep);
+    for (std::int64_t raw : {std::int64_t{0}, std::int64_t{125000}, std::int64_t{-2500}, std::int64_t{32500},
+                             std::int64_t{1}, INT64_MAX, INT64_MIN}) {
+      SCOPED_TRACE(std::string(1, sep) + " " + std::to_string(raw));
+      const Currency c = Currency::FromRaw(raw);
+      EXPECT_EQ(ReadAmount(AmountText(c)).Value, c);
+      EXPECT_EQ(ReadAmount(PlainAmountText(c)).Value, c);
+    }
+  }
+  TSeparatorScope comma(',');
+  EXPECT_EQ(AmountText(Currency::FromRaw(125000)), "12,5000");
+  EXPECT_EQ(PlainAmountText(Currency::FromRaw(125000)), "12,5");
+  EXPECT_EQ(PlainAmountText(Currency::FromRaw(1000000)), "100");
+  EXPECT_EQ(PlainAmountText(Currency()), "0");
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,430 @@
+// The expression editor on the sample database: the token insertion rules,
+// the undo ring driven by keys, Esc, evaluation with its errors, every
+// function entry compiling as inserted, and EditFormula's endings and script.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/edit_formula.h"
+#include "dialogs/expression_editor.h"
+#include "dialogs/expression_memo.h"
+#include "element_names.h"
+#include "expression_parser.h"
+#include "widgets/qt_text.h"
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+class ExpressionEditor : public TWindowsFixture {
+protected:
+  // A shown, active dialog of kind `Kind` over the database's names
+  // (or `Names` when given), the focus in the expression.
+  std::unique_ptr<TfEdtFor> Open(int Kind = 1, const std::vector<std::string>* Names = nullptr) {
+    auto d = std::make_unique<TfEdtFor>(main.get());
+    d->Prepare("Calcio", "%", Kind,
+               Names ? *Names : ElementNames(dm, FormulaType(Kind).Names));
+    d->show();
+    d->activateWindow();
+    QApplication::setActiveWindow(d.get());
+    d->ExpressionEdit->setFocus();
+    ProcessEvents();
+    return d;
+  }
+  static void SetText(TfEdtFor& d, const QString& Text, int SelStart, int SelLength) {
+    d.ExpressionEdit->setPlainText(Text);
+    QTextCursor c = d.ExpressionEdit->textCursor();
+    c.setPosition(SelStart);
+    c.setPosition(SelStart + SelLength, QTextCursor::KeepAnchor);
+    d.ExpressionEdit->setTextCursor(c);
+  }
+  static QPushButton* Key(TfEdtFor& d, const QString& Caption) {
+    for (QPushButton* b : d.Keypad)
+      if (b->text() == Caption) return b;
+    ADD_FAILURE() << "no key " << Caption.toStdString();
+    return d.Keypad.front();
+  }
+  static int Entry(TfEdtFor& d, const QString& Prefix) {
+    for (int i = 0; i < d.FunctionsCombo->count(); ++i)
+      if (d.FunctionsCombo->itemText(i).startsWith(Prefix)) return i;
+    ADD_FAILURE() << "no entry " << Prefix.toStdString();
+    return -1;
+  }
+  // The evaluator's argument separator beside the decimal separator shown.
+  static QChar ArgSeparator(TfEdtFor& d) {
+    return QChar(char16_t(expr::TExpressionParser(d.PointButton->text()[0].unicode()).ArgSeparator()));
+  }
+  static void Click(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    ProcessEvents();
+  }
+  static void Evaluate(TfEdtFor& d) { Click(d.Evaluate); }
+
+  // Runs EditFormula; `Act` works on the shown dialog and should end it.
+  QString RunEditFormula(int Kind, const std::function<void(TfEdtFor&)>& Act) {
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+      TfEdtFor* d = TfEdtFor::Shown();
+      if (!d) return;
+      acted = true;
+      QApplication::setActiveWindow(d);
+      d->ExpressionEdit->setFocus();
+      ProcessEvents();
+      Act(*d);
+      ProcessEvents();
+      if (TfEdtFor::Shown() && TfEdtFor::Shown()->isVisible()) {
+        ADD_FAILURE() << "the dialog is still open";
+        TfEdtFor::Shown()->done(QDialog::Rejected);
+      }
+    });
+    QString expression = "old";
+    EditFormula(U(fixtures::names::Calcio), "%", Kind, expression);
+    EXPECT_TRUE(acted) << "no dialog was shown";
+    EXPECT_EQ(TfEdtFor::Shown(), nullptr);
+    return expression;
+  }
+};
+
+TEST_F(ExpressionEditor, TokensAreInsertedByTheRulesOfSelectionAndBrackets) {
+  auto d = Open();
+  const QChar sep = ArgSeparator(*d);
+  const std::vector<std::string> none;
+  auto empty = Open(1, &none);
+
+  enum class TBy { Key, Function, NameButton, NameDoubleClick };
+  struct Case {
+    const char* name;
+    TfEdtFor* dialog;
+    QString text;
+    int selStart, selLength;
+    TBy by;
+    QString token;  // key caption, or the start of a function entry ("" chooses nothing)
+    QString expected;
+    int caret;
+  };
+  const Case cases[] = {
+      {"key at the caret", d.get(), "2", 1, 0, TBy::Key, " + ", "2 + ", 4},
+      {"key over a selection", d.get(), "abcd", 1, 2, TBy::Key, "7", "a7d", 2},
+      {"( without selection: caret in front of it", d.get(), "", 0, 0, TBy::Key, "(", "(", 0},
+      {"() without selection: caret inside", d.get(), "", 0, 0, TBy::Function, "()", "()", 1},
+      {"() wraps the selection", d.get(), "1+2*3", 2, 3, TBy::Function, "()", "1+(2*3)", 6},
+      {"one-argument function wraps", d.get(), "x", 0, 1, TBy::Function, "raiz(", "raiz(x)", 6},
+      {"two-argument function wraps", d.get(), "2", 0, 1, TBy::Function, "logn(",
+       QString("logn(2") + sep + ")", 7},
+      {"Agregar with nothing chosen: one blank", d.get(), "ab", 1, 0, TBy::Function, "", "a b", 2},
+      {"look-up of the current name", d.get(), "", 0, 0, TBy::NameButton, "", "E('Calcio') ", 11},
+      {"double-click on a name", d.get(), "1+", 2, 0, TBy::NameDoubleClick, "", "1+E('Fibra Cruda') ", 18},
+      {"empty name list", empty.get(), "", 0, 0, TBy::NameButton, "", "E('') ", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfEdtFor& dlg = *c.dialog;
+    SetText(dlg, c.text, c.selStart, c.selLength);
+    switch (c.by) {
+      case TBy::Key: Click(Key(dlg, c.token)); break;
+      case TBy::Function:
+        dlg.FunctionsCombo->setCurrentIndex(c.token.isEmpty() ? -1 : Entry(dlg, c.token));
+        Click(dlg.btFunction);
+        break;
+      case TBy::NameButton:
+        dlg.dbg->setCurrentCell(dlg.dbg->rowCount() > 0 ? 0 : -1, 0);
+        Click(dlg.btAdd);
+        break;
+      case TBy::NameDoubleClick: {
+        const QRect r = dlg.dbg->visualItemRect(dlg.dbg->item(2, 0));
+        QTest::mouseClick(dlg.dbg->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(dlg.dbg->viewport(), Qt::LeftButton, {}, r.center());
+        ProcessEvents();
+        break;
+      }
+    }
+    EXPECT_EQ(dlg.Expression(), c.expected);
+    EXPECT_EQ(dlg.ExpressionEdit->textCursor().position(), c.caret);
+    EXPECT_FALSE(dlg.ExpressionEdit->textCursor().hasSelection());
+  }
+}
+
+TEST_F(ExpressionEditor, UndoRingFollowsTheKeys) {
+  // Steps: letters are typed, "Z"/"Y" are Ctrl+Z/Ctrl+Y, "<" a backspace; the
+  // text after each step.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> steps;
+  };
+  const Case cases[] = {
+      {"typing, undo, redo and one redo too many",
+       {{"a", "a"}, {"b", "ab"}, {"c", "abc"}, {"Z", "ab"}, {"Z", "a"}, {"Y", "ab"}, {"Y", "abc"},
+        {"Y", "abc"}}},
+      {"a deletion back to the previous entry records nothing",
+       {{"a", "a"}, {"b", "ab"}, {"<", "a"}, {"Z", "a"}, {"Y", "ab"}}},
+      {"redo before any undo keeps the text", {{"a", "a"}, {"b", "ab"}, {"Y", "ab"}, {"Z", "a"}}},
+      {"an edit ends the run of undo steps",
+       {{"a", "a"}, {"b", "ab"}, {"c", "abc"}, {"Z", "ab"}, {"Z", "a"}, {"d", "ad"}, {"Y", "ad"},
+        {"Z", "a"}}},
+      {"undo with nothing recorded", {{"Z", ""}, {"Y", ""}, {"a", "a"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = Open();
+    TExpressionMemo* memo = d->ExpressionEdit;
+    for (const auto& [step, expected] : c.steps) {
+      SCOPED_TRACE(step.toStdString());
+      if (step == "Z") QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+      else if (step == "Y") QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+      else if (step == "<") QTest::keyClick(memo, Qt::Key_Backspace);
+      else QTest::keyClicks(memo, step);
+      ProcessEvents();
+      EXPECT_EQ(d->Expression(), expected);
+    }
+  }
+}
+
+TEST_F(ExpressionEditor, UndoRingKeepsTheLast41TextsAndOneStepPerInsertion) {
+  auto d = Open();
+  TExpressionMemo* memo = d->ExpressionEdit;
+  const QString letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrs";  // 45
+  QTest::keyClicks(memo, letters);
+  for (int i = 0; i < 40; ++i) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(d->Expression(), letters.left(5));
+  for (int i = 0; i < 40; ++i) QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(d->Expression(), letters);
+
+  // A wrapping insertion is one change: one undo step takes it back.
+  SetText(*d, "2", 0, 1);
+  d->FunctionsCombo->setCurrentIndex(Entry(*d, "exp("));
+  Click(d->btFunction);
+  EXPECT_EQ(d->Expression(), "exp(2)");
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(d->Expression(), "2");
+}
+
+TEST_F(ExpressionEditor, ContextMenuHoldsOnlyTheRingWithItsState) {
+  auto d = Open();
+  TExpressionMemo* memo = d->ExpressionEdit;
+  // What the menu shows when it opens: its items and which are enabled.
+  auto menuItems = [&] {
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+      if (QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : m->actions()) seen << a->text() + (a->isEnabled() ? "+" : "-");
+        m->close();
+      }
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), memo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo->viewport(), &e);
+    ProcessEvents();
+    QApplication::setActiveWindow(d.get());
+    memo->setFocus();
+    return seen;
+  };
+  EXPECT_EQ(menuItems(), QStringList({"&Undo-", "&Redo -"}));
+  QTest::keyClicks(memo, "ab");
+  EXPECT_FALSE(memo->document()->isUndoAvailable());  // no history of its own
+  EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo -"}));
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(d->Expression(), "a");
+  EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo +"}));
+}
+
+TEST_F(ExpressionEditor, KeysOnTheKeypadAndButtonsGoBackToTheExpression) {
+  auto d = Open();
+  for (QWidget* w : std::initializer_list<QWidget*>{Key(*d, "7"), d->btFunction, d->btAdd, d->FunctionsCombo}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    SetText(*d, "abcd", 1, 2);
+    w->setFocus();
+    ProcessEvents();
+    QTest::keyClick(w, Qt::Key_Space);
+    QTest::keyClick(w, Qt::Key_X);
+    ProcessEvents();
+    EXPECT_EQ(d->Expression(), "abcd");
+    EXPECT_TRUE(d->ExpressionEdit->hasFocus());
+    EXPECT_EQ(d->ExpressionEdit->textCursor().position(), 3);
+    EXPECT_FALSE(d->ExpressionEdit->textCursor().hasSelection());
+  }
+}
+
+TEST_F(ExpressionEditor, EvaluatesWithEveryLookUpAsOneAndKeepsTheTextOnError) {
+  auto d = Open();
+  struct Case {
+    QString text;
+    QString result;  // empty: the evaluator refuses the text
+    QString size;
+  };
+  const QString dot = d->PointButton->text();
+  const Case cases[] = {
+      {"E('Calcio') * 2 + E('Sodio')", "3", "0"},
+      {"E('Calcio') * x", "NAN", "1"},
+      {"1 + 2", "3", "0"},
+      {"", "NAN", "0"},
+      {"raiz(0 - 4)", "NAN", "0"},
+      {"2 +", "", ""},
+      {"(1 + 2", "", ""},
+      {"E('Calcio'", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    d->ResultEdit->setText("antes");
+    ui.Clear();
+    SetText(*d, c.text, 0, 0);
+    Evaluate(*d);
+    EXPECT_EQ(d->Expression(), c.text);
+    EXPECT_TRUE(d->isVisible());
+    if (c.result.isEmpty()) {
+      // The evaluator's own message, through the application's error box.
+      std::string message;
+      try {
+        expr::TExpressionParser(dot[0].unicode()).AddExpression(c.text.toStdString());
+      } catch (const std::exception& e) {
+        message = e.what();
+      }
+      ASSERT_FALSE(message.empty());
+      EXPECT_EQ(ui.Messages("error"), QStringList({QString::fromStdString(message)}));
+      EXPECT_EQ(d->ResultEdit->text(), "antes");
+    } else {
+      EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+      EXPECT_EQ(d->ResultEdit->text(), c.result);
+      EXPECT_EQ(d->NEvalLabel->text(), c.size);
+    }
+  }
+}
+
+TEST_F(ExpressionEditor, EveryFunctionEntryCompilesAsInserted) {
+  auto d = Open();
+  const QChar sep = ArgSeparator(*d);
+  ASSERT_EQ(d->FunctionsCombo->currentIndex(), -1);
+  ASSERT_GE(d->FunctionsCombo->count(), 15);  // "()" and the evaluator's 14 words
+  for (int i = 0; i < d->FunctionsCombo->count(); ++i) {
+    const QString entry = d->FunctionsCombo->itemText(i);
+    SCOPED_TRACE(entry.toStdString());
+    // The first argument is selected and wrapped; the caret is then in
+    // front of ")", where the further arguments are typed.
+    SetText(*d, entry.startsWith(u'E') ? "'Calcio'" : "2", 0, entry.startsWith(u'E') ? 8 : 1);
+    d->FunctionsCombo->setCurrentIndex(i);
+    Click(d->btFunction);
+    d->ExpressionEdit->setFocus();
+    QTest::keyClicks(d->ExpressionEdit, QString("3").repeated(entry.count(sep)));
+    ui.Clear();
+    Evaluate(*d);
+    EXPECT_TRUE(ui.Log.isEmpty()) << d->Expression().toStdString() << ": " << ui.Log.join('\n').toStdString();
+    EXPECT_FALSE(d->ResultEdit->text().isEmpty());
+    if (entry != "()") {
+      EXPECT_FALSE(d->helplabel->text().isEmpty());
+    }
+  }
+  d->FunctionsCombo->setCurrentIndex(Entry(*d, "logn("));
+  EXPECT_EQ(d->helplabel->text(), "logaritmo base x de y");
+}
+
+TEST_F(ExpressionEditor, EscKeepsTheDialogAndOnlyAceptarReturnsTheText) {
+  struct Case {
+    const char* name;
+    std::function<void(TfEdtFor&)> act;
+    QString expected;
+  };
+  auto typeThen = [](std::function<void(TfEdtFor&)> end) {
+    return [end](TfEdtFor& d) {
+      QTest::keyClicks(d.ExpressionEdit, "2*E('Sodio')");
+      end(d);
+    };
+  };
+  const Case cases[] = {
+      {"Esc, then Aceptar", typeThen([](TfEdtFor& d) {
+         QTest::keyClick(d.ExpressionEdit, Qt::Key_Escape);
+         QTest::keyClick(&d, Qt::Key_Escape);
+         ProcessEvents();
+         EXPECT_TRUE(d.isVisible());
+         QTest::mouseClick(d.btSave, Qt::LeftButton);
+       }),
+       "2*E('Sodio')"},
+      {"Enter in the name box clicks no button", typeThen([](TfEdtFor& d) {
+         QTest::keyClick(d.edNom, Qt::Key_Return);
+         ProcessEvents();
+         EXPECT_TRUE(d.isVisible());
+         EXPECT_EQ(d.ResultEdit->text(), "");
+         EXPECT_EQ(d.Expression(), "2*E('Sodio')");
+         QTest::mouseClick(d.btSave, Qt::LeftButton);
+       }),
+       "2*E('Sodio')"},
+      {"Cancelar", typeThen([](TfEdtFor& d) { QTest::mouseClick(d.btSalir, Qt::LeftButton); }), ""},
+      {"closed", typeThen([](TfEdtFor& d) { d.close(); }), ""},
+      {"Aceptar with nothing typed", [](TfEdtFor& d) { QTest::mouseClick(d.btSave, Qt::LeftButton); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunEditFormula(1, c.act), c.expected);
+  }
+}
+
+TEST_F(ExpressionEditor, EachKindShowsItsCaptionsAndNames) {
+  struct Case {
+    int kind;
+    const char* caption;
+    const char* addCaption;
+    bool unitEnabled;
+    TElementKind names;
+  };
+  const Case cases[] = {
+      {1, "Calculador de Nutrientes", "Agregar Nutriente", true, TElementKind::Nutrient},
+      {2, "Calculador de Precios", "Agregar Precio", true, TElementKind::Price},
+      {3, "Calculador de Insumos", "Agregar Insumo", false, TElementKind::Ingredient},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RunEditFormula(c.kind, [&](TfEdtFor& d) {
+      EXPECT_EQ(d.windowTitle(), U(c.caption));
+      EXPECT_EQ(d.btAdd->text(), U(c.addCaption));
+      EXPECT_EQ(d.dbg->horizontalHeaderItem(0)->text(), U(c.caption).mid(14));
+      EXPECT_EQ(d.edNom->text(), U(fixtures::names::Calcio));
+      EXPECT_EQ(d.edUnit->isEnabled(), c.unitEnabled);
+      EXPECT_EQ(d.edUnit->text(), c.unitEnabled ? "%" : "");
+      const std::vector<std::string> names = ElementNames(dm, c.names);
+      ASSERT_EQ(d.dbg->rowCount(), static_cast<int>(names.size()));
+      for (int i = 0; i < d.dbg->rowCount(); ++i) EXPECT_EQ(d.dbg->item(i, 0)->text(), U(names[i]));
+      d.reject();
+    });
+  }
+  QString expression;
+  EXPECT_THROW(EditFormula("x", "", 4, expression), std::out_of_range);
+}
+
+TEST_F(ExpressionEditor, ScriptTakesTheDialogsPlaceWhileInstalled) {
+  QStringList calls;
+  {
+    TScopedEditFormula script([&](const QString& Name, const QString& Unit, int Kind, QString& Expression) {
+      calls << QString("%1|%2|%3").arg(Name, Unit).arg(Kind);
+      Expression = "E('Grasa') * 2";
+    });
+    QString expression;
+    EditFormula("Lisina", "%", 1, expression);
+    EXPECT_EQ(expression, "E('Grasa') * 2");
+  }
+  EXPECT_EQ(calls, QStringList({"Lisina|%|1"}));
+  // Without the script the dialog is back.
+  EXPECT_EQ(RunEditFormula(2, [](TfEdtFor& d) { d.reject(); }), "");
+}
+
+// A picture of the dialog on a real (virtual) display, for the artefacts.
+TEST_F(ExpressionEditor, Screenshot) {
+  const QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
+  QDir().mkpath(folder);
+  auto d = Open(1);
+  QTest::keyClicks(d->ExpressionEdit, "E('Calcio') * 2 + 1");
+  d->FunctionsCombo->setCurrentIndex(Entry(*d, "logn("));
+  Evaluate(*d);
+  QTest::qWait(200);
+  ProcessEvents();
+  ASSERT_TRUE(d->grab().save(QDir(folder).filePath("expression_editor.png")));
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,361 @@
+// The ingredients window on the sample database: enabling rules by state,
+// the grid keys routed by focus, the list's commands and refusals, the
+// pastes as tables of clipboard texts (a one-column list too), the
+// calculation from other ingredients, its own find dialog, a read-only file.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+
+#include "catalogue_fixture.h"
+#include "dialogs/edit_formula.h"
+#include "shell/custom_events.h"
+#include "shell/form_registry.h"
+#include "tdm_kfx.h"
+#include "widgets/db_grid.h"
+#include "widgets/find_dialog.h"
+#include "widgets/grid_keys.h"
+#include "widgets/qt_text.h"
+#include "windows/ingredients_window.h"
+
+namespace vorl::testing {
+namespace {
+
+using namespace fixtures::names;
+
+class IngredientsWindow : public TCatalogueFixture {
+protected:
+  explicit IngredientsWindow(bool ReadOnly = false) : TCatalogueFixture(ReadOnly) {
+    ins = static_cast<TfInsAF*>(Open(kFormIngredients));
+  }
+  TfInsAF* ins = nullptr;
+};
+
+class IngredientsWindowReadOnly : public IngredientsWindow {
+protected:
+  IngredientsWindowReadOnly() : IngredientsWindow(true) {}
+};
+
+QStringList Sorted(QStringList l) {
+  l.sort();
+  return l;
+}
+
+const QStringList kAlwaysOn = {"WindowClose1", "acCero", "acDetAll", "acInsAll"};
+
+TEST_F(IngredientsWindow, OpensOnceWithEveryIngredientAndTheValuesOfTheTabsType) {
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(ins->windowTitle(), "Insumos");
+  EXPECT_TRUE(SubOf(ins)->isMaximized());
+  EXPECT_EQ(ins->MergedMenu()->title(), "&Insumos");
+  EXPECT_EQ(ins->tab->RecordCount(), static_cast<int>(ids.Insumos.size()));
+  EXPECT_EQ(ins->ItemName(), Aceite);
+  EXPECT_EQ(ins->que->SortColumn(), 0);
+  // Everything but prices on the first tab; the price on the second.
+  const QStringList shown = Names(*ins->que);
+  EXPECT_TRUE(shown.contains(U(texts::MateriaSeca)));
+  EXPECT_TRUE(shown.contains(Grasa));
+  EXPECT_FALSE(shown.contains(U(texts::Precio)));
+  ShowTab(1);
+  EXPECT_EQ(Names(*ins->que), QStringList{U(texts::Precio)});
+  EXPECT_EQ(ins->Tipo, 1);
+  ShowTab(0);
+  EXPECT_EQ(Names(*ins->que), shown);
+
+  actions.acIns->trigger();
+  ProcessEvents();
+  EXPECT_EQ(OpenForms[kFormIngredients], ins);
+}
+
+TEST_F(IngredientsWindow, EnablingRulesByState) {
+  const QStringList all = Enabled(ins);
+  EXPECT_EQ(all, Sorted(kAlwaysOn + QStringList{"acInsInsert", "acInsDel", "acInsEdit", "acInsCopy", "acInsCopiar",
+                                               "acInsPegar", "acInsFind", "acDetCopiar", "acDetPegar", "acDetIns",
+                                               "acDetEdit", "acDetDel", "acFx"}));
+  ins->ListInsert();
+  EXPECT_EQ(Enabled(ins), Sorted(kAlwaysOn + QStringList{"acInsPost", "acInsCancel", "acInsCopiar", "acInsFind"}));
+  ins->ListCancel();
+  EXPECT_EQ(Enabled(ins), all);
+
+  // An empty list: a new ingredient or a pasted list only.
+  SubOf(ins)->close();
+  ProcessEvents();
+  dm.Db().Execute("DELETE FROM Ins");
+  ins = static_cast<TfInsAF*>(Open(kFormIngredients));
+  EXPECT_EQ(Enabled(ins), Sorted(kAlwaysOn + QStringList{"acInsInsert", "acInsPegar"}));
+}
+
+TEST_F(IngredientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(Enabled(ins), Sorted(kAlwaysOn + QStringList{"acInsCopiar", "acInsFind", "acDetCopiar"}));
+  DoubleClick(ins->dbgDet, 0, 2);
+  Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  Press(ins->dbgDet, QKeySequence(Qt::Key_F2));
+  int formulas = 0;
+  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { ++formulas, e = "1"; });
+  SetClipboard("Yuca\r\n");
+  ins->ListPaste();
+  ins->Calculate();
+  ins->ValuesPaste();
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(formulas, 0);
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+  EXPECT_EQ(dm.GetIdInsumo("Yuca"), 0);
+  Press(ins->dbg, QKeySequence(Qt::CTRL | Qt::Key_C));
+  EXPECT_TRUE(Clipboard().startsWith("Nombre\t\r\n"));
+}
+
+TEST_F(IngredientsWindow, GridKeysActOnTheGridWithTheFocus) {
+  Select(Premezcla);
+  const std::int32_t premezcla = ids.Ins(Premezcla);
+  // Shift+Ins: a new ingredient in the list, new values in the values grid.
+  Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
+  ins->ListCancel();
+  Idle();
+  picks.Ticks = {std::nullopt};
+  Press(ins->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+  EXPECT_EQ(picks.Log.size(), 1);
+
+  // F2: the value in the values grid, the ingredient's name in the list.
+  ui.Inputs = {std::nullopt};
+  Press(ins->dbgDet, QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Materia Seca [95]")});
+  Press(ins->dbg, QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Edit);
+  ASSERT_NE(Editor(ins->dbg), nullptr);
+  Editor(ins->dbg)->setText("Premezcla de vitaminas");
+  // Shift+Enter posts the row.
+  QTest::keySequence(Editor(ins->dbg), QKeySequence(Qt::SHIFT | Qt::Key_Return));
+  Idle();
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+  EXPECT_EQ(dm.GetIdInsumo("Premezcla de vitaminas"), premezcla);
+
+  // Shift+Del: the value in the values grid (at once), the ingredient in the list (asked).
+  ui.Clear();
+  Press(ins->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  EXPECT_EQ(Value(premezcla, ids.MateriaSeca), std::nullopt);
+  EXPECT_TRUE(ui.Log.isEmpty());
+  ui.Answers = {TModalResult::No};
+  Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  EXPECT_EQ(ui.Log, QStringList{U("confirmation: ¿Desea eliminar el insumo Premezcla de vitaminas?\n\r El cambio será "
+                                  "permanente.")});
+
+  // With the focus in neither grid the keys act on the list.
+  ui.Clear();
+  Press(ins->tc, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
+}
+
+TEST_F(IngredientsWindow, DeleteIsRefusedWhileAnOpenFormulaUsesTheIngredient) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  Activate(ins);
+  Select(Soya48);
+  ui.Clear();
+  ins->acInsDel->trigger();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: No se puede eliminar el insumo ") + U(Soya48) +
+                                U(": lo usa la ventana abierta «Fórmula ") + U(Iniciador) +
+                                U("». Cierre esa ventana y vuelva a intentarlo.")});
+  EXPECT_EQ(dm.GetIdInsumo(Soya48), ids.Ins(Soya48));
+  // The formula solves and saves with it as before.
+  PressF9(*f);
+  EXPECT_TRUE(f->Solved());
+  SubOf(f)->close();
+  ProcessEvents();
+  EXPECT_EQ(OpenForms[kFormFormula], nullptr);
+
+  Activate(ins);
+  ui.Clear();
+  ins->acInsDel->trigger();
+  EXPECT_EQ(dm.GetIdInsumo(Soya48), 0);
+  const std::string id = std::to_string(ids.Ins(Soya48));
+  for (const char* table : {"Vals", "EI", "RIns", "MIns"})
+    EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE IdI = " + id), 0) << table;
+}
+
+TEST_F(IngredientsWindow, NewIngredientJoinsEveryGroupAndCopiesKeepTheirValues) {
+  ShowTab(1);  // from either tab
+  ins->acInsInsert->trigger();
+  EXPECT_EQ(ins->ItemName(), "Nuevo insumo");
+  Type(ins->dbg, 0, "Yuca");
+  ins->acInsPost->trigger();
+  const std::int32_t yuca = dm.GetIdInsumo("Yuca");
+  ASSERT_GT(yuca, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE IdI = " + std::to_string(yuca)), 1);
+
+  Select(Sorgo);
+  ins->acInsCopy->trigger();
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Edit);
+  Type(ins->dbg, 0, "Sorgo rojo");
+  ins->acInsPost->trigger();
+  const std::int32_t copy = dm.GetIdInsumo("Sorgo rojo");
+  ASSERT_GT(copy, 0);
+  EXPECT_EQ(ValuesOfIngredient(copy), ValuesOfIngredient(ids.Ins(Sorgo)));
+  EXPECT_EQ(ins->ItemName(), "Sorgo rojo");
+}
+
+TEST_F(IngredientsWindow, AFailedPostAsksAbortOrRetryAndClosingPostsFirst) {
+  dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.Ins BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Select(Trigo);
+  ins->ListEdit();
+  Type(ins->dbg, 0, "Trigo duro");
+  ui.Answers = {TModalResult::Retry, TModalResult::Abort};
+  ins->acInsPost->trigger();
+  EXPECT_EQ(ui.Messages("error").size(), 2);
+  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+  EXPECT_EQ(ins->ItemName(), Trigo);
+
+  dm.Db().Exec("DROP TRIGGER temp.refuse");
+  ins->ListEdit();
+  Type(ins->dbg, 0, "Trigo duro");
+  SubOf(ins)->close();
+  ProcessEvents();
+  EXPECT_EQ(dm.GetIdInsumo("Trigo duro"), ids.Ins(Trigo));
+  EXPECT_EQ(OpenForms[kFormIngredients], nullptr);
+}
+
+TEST_F(IngredientsWindow, ListPasteTakesAColumnOfNamesAndSkipsHeadersAndExistingOnes) {
+  SetClipboard(U("Nombre\t\r\n"
+                 "Yuca\r\n"                 // one column, as a spreadsheet gives it
+                 "Harina de plumas\t\r\n"   // the list's own copy
+                 "Sorgo\r\n"                // exists
+                 "Yuca\tsegunda\r\n") +      // twice
+               QString(36, 'y') + "\r\n");
+  Press(ins->dbg, QKeySequence(Qt::CTRL | Qt::Key_V));
+  EXPECT_GT(dm.GetIdInsumo("Yuca"), 0);
+  EXPECT_GT(dm.GetIdInsumo("Harina de plumas"), 0);
+  EXPECT_EQ(dm.GetIdInsumo("Nombre"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), static_cast<std::int64_t>(ids.Insumos.size()) + 2);
+  EXPECT_TRUE(Names(*ins->tab).contains("Yuca"));
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{U("Se omitió 1 línea del portapapeles: el nombre está vacío o tiene más de 35 caracteres. "
+                          "Las demás líneas se agregaron.")});
+}
+
+struct TIngredientPasteCase {
+  const char* name;
+  const char* clipboard;
+  bool hideZeros;
+  std::vector<std::pair<const char*, std::optional<double>>> expected;  // nutrient of Premezcla -> value
+};
+
+void PrintTo(const TIngredientPasteCase& c, std::ostream* os) { *os << c.name; }
+
+class IngredientsValuesPaste : public IngredientsWindow,
+                               public ::testing::WithParamInterface<TIngredientPasteCase> {};
+
+TEST_P(IngredientsValuesPaste, WritesTheLinesThatNameANutrient) {
+  const TIngredientPasteCase& c = GetParam();
+  const std::int32_t premezcla = ids.Ins(Premezcla);
+  dm.AddValor(premezcla, ids.Nut(Sodio), Currency());  // a stored zero
+  Select(Premezcla);
+  if (c.hideZeros) ins->acCero->trigger();
+  auto before = ValuesOfIngredient(premezcla);
+  SetClipboard(U(c.clipboard));
+  Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_V));
+  for (const auto& [name, value] : c.expected) {
+    if (value) before[ids.Nut(name)] = Currency::FromDouble(*value).Raw();
+    else before.erase(ids.Nut(name));
+  }
+  EXPECT_EQ(ValuesOfIngredient(premezcla), before);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, IngredientsValuesPaste,
+    ::testing::Values(
+        TIngredientPasteCase{"TheGridsOwnCopy", "Nutrientes\tValor\t\r\nGrasa\t0.5\t\r\nCalcio\t12\t\r\n", false,
+                             {{Grasa, 0.5}, {Calcio, 12}}},
+        TIngredientPasteCase{"AHiddenZero", "Sodio\t1,5\r\nSodio\t1.5\r\n", true, {{Sodio, 1.5}}},
+        TIngredientPasteCase{"UnknownNutrientAndText", "Vitamina A\t3\nGrasa\tpoca\n", false, {}},
+        TIngredientPasteCase{"EveryLineBreak", "Lisina\t1\rMetionina\t2\nFibra Cruda\t3\r\n", false,
+                             {{Lisina, 1}, {Metionina, 2}, {Fibra, 3}}}),
+    [](const ::testing::TestParamInfo<TIngredientPasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(IngredientsWindow, CopiedValuesPasteIntoAnotherIngredientWithoutUnits) {
+  Select(Maiz);
+  Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_A));
+  Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_C));
+  EXPECT_TRUE(Clipboard().startsWith("Nutrientes\tValor\t\r\n")) << Clipboard().toStdString();
+  EXPECT_FALSE(ins->dbgDet->isColumnHidden(1));
+  Select(Premezcla);
+  Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_V));
+  auto maiz = ValuesOfIngredient(ids.Ins(Maiz));
+  maiz[ids.Precio] = ValuesOfIngredient(ids.Ins(Premezcla))[ids.Precio];  // prices are on the other tab
+  EXPECT_EQ(ValuesOfIngredient(ids.Ins(Premezcla)), maiz);
+}
+
+TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfTypeZero) {
+  Select(Premezcla);
+  QStringList asked;
+  QString expression = U("E('Maíz amarillo') / 2 + E('Harina de soya 44%') / 2");
+  TScopedEditFormula script([&](const QString& name, const QString& unit, int kind, QString& e) {
+    asked << QString("%1 [%2] %3").arg(name, unit).arg(kind);
+    e = expression;
+  });
+  const auto before = ValuesOfIngredient(ids.Ins(Premezcla));
+  ins->acFx->trigger();
+  EXPECT_EQ(asked, QStringList{U(Premezcla) + " [] 3"});
+  const auto after = ValuesOfIngredient(ids.Ins(Premezcla));
+  const std::int32_t premezcla = ids.Ins(Premezcla);
+  EXPECT_EQ(Value(premezcla, ids.Nut(Proteina)), Currency::FromRaw(262500));  // (8.5 + 44.0) / 2
+  EXPECT_EQ(Value(premezcla, ids.Nut(Energia)), Currency::FromRaw(27900000));  // (3350 + 2230) / 2
+  EXPECT_EQ(Value(premezcla, ids.Nut(Grasa)), Currency::FromRaw(23000));  // (3.8 + 0.8) / 2
+  // Prices and dry matter are not computed.
+  EXPECT_EQ(after.at(ids.Precio), before.at(ids.Precio));
+  EXPECT_EQ(after.at(ids.MateriaSeca), before.at(ids.MateriaSeca));
+  EXPECT_EQ(after.size(), before.size() + 9);
+
+  // A look-up of an ingredient no one bears is asked about; No changes nothing.
+  expression = "E('Maiz amarillo') * 2";
+  ui.Answers = {TModalResult::No};
+  ins->acFx->trigger();
+  EXPECT_EQ(ValuesOfIngredient(premezcla), after);
+  ASSERT_EQ(ui.Messages("warning").size(), 1);
+  EXPECT_TRUE(ui.Messages("warning")[0].contains("E('Maiz amarillo') (no existe)"));
+}
+
+TEST_F(IngredientsWindow, ItsOwnFindDialogStaysOpenWhileTheUserSearches) {
+  ins->acInsFind->trigger();
+  TFindDialog* fd = ins->FindDialog();
+  ASSERT_NE(fd, nullptr);
+  EXPECT_NE(fd, &TFindDialog::Shared());
+  EXPECT_TRUE(fd->isVisible());
+  fd->SetFindText("harina de s");
+  EXPECT_TRUE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Soya44);
+  EXPECT_TRUE(fd->isVisible());
+  fd->SetFindText("sorgo r");
+  EXPECT_FALSE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Soya44);
+  fd->SetWholeWord(true);
+  fd->SetFindText("sorgo");
+  EXPECT_TRUE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Sorgo);
+  SubOf(ins)->close();
+  ProcessEvents();
+}
+
+TEST_F(IngredientsWindow, TabsKeepTheSortAndTitleClicksGoThroughTheMessage) {
+  Select(Maiz);
+  PostMsg(ins, WM_INS_CMD, 2, 2);  // the "Valor" title
+  ProcessEvents();
+  EXPECT_EQ(ins->ValuesOrder(), 4);
+  EXPECT_EQ(ins->que->SortColumn(), 2);
+  EXPECT_EQ(Names(*ins->que).last(), Energia);  // 3350 kcal
+  ShowTab(1);
+  ShowTab(0);
+  EXPECT_EQ(ins->ValuesOrder(), 4);
+  EXPECT_EQ(Names(*ins->que).last(), Energia);
+  PostMsg(ins, WM_INS_CMD, 4, 0);
+  ProcessEvents();
+  EXPECT_EQ(ins->ListOrder(), 1);
+  EXPECT_EQ(Names(*ins->tab).first(), "Trigo");
+  EXPECT_EQ(ins->ItemName(), Maiz);
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,502 @@
+// The nutrients window on the sample database: enabling rules by state, the
+// list's commands and refusals, values added, edited, deleted and pasted,
+// the calculation from an expression, sorting through the window's message,
+// find, the keys by focus, and a read-only file.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+
+#include "catalogue_fixture.h"
+#include "dialogs/edit_formula.h"
+#include "shell/custom_events.h"
+#include "shell/form_registry.h"
+#include "tdm_kfx.h"
+#include "widgets/db_grid.h"
+#include "widgets/find_dialog.h"
+#include "widgets/prompts.h"
+#include "widgets/qt_text.h"
+#include "windows/nutrients_window.h"
+
+namespace vorl::testing {
+namespace {
+
+using namespace fixtures::names;
+
+class NutrientsWindow : public TCatalogueFixture {
+protected:
+  explicit NutrientsWindow(bool ReadOnly = false) : TCatalogueFixture(ReadOnly) {
+    nut = static_cast<TfNutAF*>(Open(kFormNutrients));
+  }
+  TfNutAF* nut = nullptr;
+};
+
+class NutrientsWindowReadOnly : public NutrientsWindow {
+protected:
+  NutrientsWindowReadOnly() : NutrientsWindow(true) {}
+};
+
+const QStringList kAlwaysOn = {"WindowClose1", "acCero", "acCopyDet", "acCopyNut", "acDetAll", "acNutAll"};
+
+QStringList Sorted(QStringList l) {
+  l.sort();
+  return l;
+}
+
+TEST_F(NutrientsWindow, OpensOnceWithNutrientsAndTheValuesOfTheFirst) {
+  ASSERT_NE(nut, nullptr);
+  EXPECT_EQ(nut->windowTitle(), "Nutrientes");
+  EXPECT_TRUE(SubOf(nut)->isMaximized());
+  EXPECT_EQ(nut->MergedMenu()->title(), "Nutrientes");
+  // Types 0 and 2 on the first tab, by name; no bold title on the list yet.
+  EXPECT_EQ(nut->tab->RecordCount(), 10);
+  EXPECT_EQ(nut->ItemName(), Calcio);
+  EXPECT_TRUE(Names(*nut->tab).contains(U(texts::MateriaSeca)));
+  EXPECT_FALSE(Names(*nut->tab).contains(U(texts::Precio)));
+  EXPECT_EQ(nut->tab->SortColumn(), -1);
+  EXPECT_EQ(nut->que->SortColumn(), 0);
+  EXPECT_EQ(nut->que->RecordCount(), Count("SELECT COUNT(*) FROM Vals WHERE IdN = " + std::to_string(ids.Nut(Calcio))));
+  EXPECT_EQ(nut->que->Columns()[0].Title, "Insumos");
+
+  ShowTab(1);
+  EXPECT_EQ(Names(*nut->tab), QStringList{U(texts::Precio)});
+  EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
+
+  // "&Nutrientes" again shows the same window.
+  actions.acNut->trigger();
+  ProcessEvents();
+  EXPECT_EQ(OpenForms[kFormNutrients], nut);
+  SubOf(nut)->close();
+  ProcessEvents();
+  EXPECT_EQ(OpenForms[kFormNutrients], nullptr);
+}
+
+TEST_F(NutrientsWindow, EnablingRulesByState) {
+  const QStringList all = Enabled(nut);
+  EXPECT_EQ(all, Sorted(kAlwaysOn + QStringList{"acNutInsert", "acNutDel", "acNutEdit", "acNutCopy", "acNutFind",
+                                               "acFx", "acToPrecio", "acDetAdd", "acDetDel", "acDetEdit",
+                                               "acPasteNut", "acPasteDet"}));
+  // A row being inserted has no id yet: nothing may be written for it.
+  nut->ListInsert();
+  EXPECT_EQ(Enabled(nut), Sorted(kAlwaysOn + QStringList{"acNutPost", "acNutCancel", "acNutFind"}));
+  nut->ListCancel();
+  EXPECT_EQ(Enabled(nut), all);
+
+  // An empty tab: only a new nutrient or a pasted list.
+  dm.Db().Execute("UPDATE Grupos SET Precio = NULL");
+  dm.Db().Execute("DELETE FROM Nut WHERE IdT = 1");
+  ShowTab(1);
+  EXPECT_TRUE(nut->tab->IsEmpty());
+  EXPECT_EQ(Enabled(nut), Sorted(kAlwaysOn + QStringList{"acNutInsert", "acPasteNut"}));
+  // The commands called directly write nothing for nutrient 0 either.
+  picks.Ticks = {QStringList{Maiz}};
+  ui.Inputs = {QString("5")};
+  TScopedEditFormula script([](const QString&, const QString&, int, QString& e) { e = "1"; });
+  SetClipboard(U(Maiz) + "\t7\r\n");
+  nut->AddVal();
+  nut->Calculate();
+  nut->ValuesPaste();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Vals WHERE IdN = 0"), 0);
+  EXPECT_TRUE(picks.Log.isEmpty());
+}
+
+TEST_F(NutrientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
+  ASSERT_NE(nut, nullptr);
+  EXPECT_EQ(Enabled(nut), Sorted(kAlwaysOn + QStringList{"acNutFind"}));
+  // Neither a double-click nor Enter edits a value, and nothing writes.
+  DoubleClick(nut->dbgDet, 0, 1);
+  nut->dbgDet->setFocus();
+  QTest::keyClick(nut->dbgDet, Qt::Key_Return);
+  ProcessEvents();
+  int formulas = 0;
+  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { ++formulas, e = "1"; });
+  SetClipboard("Treonina\t%\r\n");
+  nut->ListPaste();
+  nut->ValuesPaste();
+  nut->Calculate();
+  nut->ListInsert();
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(formulas, 0);
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Browse);
+  // Find and copy still work.
+  nut->dbgNut->setFocus();
+  QTest::keyClick(nut->dbgNut, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(Clipboard().startsWith("Nombre\tUnidad\t\r\n"));
+}
+
+TEST_F(NutrientsWindow, NewNutrientJoinsTheGroupsOnlyFromTheFirstTab) {
+  const struct {
+    int tab;
+    const char* name;
+    std::int64_t memberships;
+  } cases[] = {{0, "Treonina", 1}, {1, "Precio 2024", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowTab(c.tab);
+    nut->ListInsert();
+    EXPECT_EQ(nut->ItemName(), "Nuevo nutriente");
+    EXPECT_EQ(nut->ItemField("Unidad"), "%");
+    Type(nut->dbgNut, 0, c.name);
+    Type(nut->dbgNut, 1, "g/kg");
+    nut->ListPost();
+    const std::int32_t id = dm.GetIdNutriente(c.name);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(nut->State(), TCatalogueForm::TState::Browse);
+    EXPECT_EQ(nut->ItemId(), id);
+    EXPECT_EQ(Count("SELECT IdT FROM Nut WHERE Id = " + std::to_string(id)), c.tab);
+    EXPECT_EQ(Count("SELECT Unidad = 'g/kg' FROM Nut WHERE Id = " + std::to_string(id)), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EN WHERE IdN = " + std::to_string(id)), c.memberships);
+  }
+}
+
+TEST_F(NutrientsWindow, EditsArePostedCancelledOrRefused) {
+  Select(Sodio);
+  const std::int32_t sodio = ids.Nut(Sodio);
+  nut->ListEdit();
+  Type(nut->dbgNut, 0, "Sodio total");
+  nut->ListCancel();
+  EXPECT_EQ(nut->ItemName(), Sodio);
+  EXPECT_EQ(dm.GetIdNutriente(Sodio), sodio);
+
+  // A blank name is refused and the row stays in edit.
+  nut->ListEdit();
+  Type(nut->dbgNut, 0, "   ");
+  nut->ListPost();
+  EXPECT_EQ(ui.Messages("warning"), QStringList{U(kBlankNameRefused)});
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Edit);
+  Type(nut->dbgNut, 0, "Sodio total");
+  nut->ListPost();
+  EXPECT_EQ(dm.GetIdNutriente("Sodio total"), sodio);
+
+  // Moving to another row posts the row being typed.
+  nut->ListInsert();
+  Type(nut->dbgNut, 0, "Valina");
+  nut->dbgNut->setCurrentIndex(nut->tab->index(0, 0));
+  ProcessEvents();
+  EXPECT_GT(dm.GetIdNutriente("Valina"), 0);
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Browse);
+  EXPECT_EQ(nut->ItemName(), Calcio);
+
+  // A cancelled insert leaves no row and goes back where it was.
+  Select(Grasa);
+  nut->ListInsert();
+  nut->ListCancel();
+  EXPECT_EQ(nut->ItemName(), Grasa);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre = 'Nuevo nutriente'"), 0);
+}
+
+TEST_F(NutrientsWindow, DeleteAsksAndRefusesGroupPricesAndNutrientsOfOpenFormulas) {
+  // The starter formula limits fat; while its window is open fat stays.
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  Activate(nut);
+  Select(Grasa);
+  ui.Clear();
+  nut->ListDelete();
+  ASSERT_EQ(ui.Log.size(), 1);
+  EXPECT_EQ(ui.Log[0], U("warning: No se puede eliminar el nutriente Grasa: lo usa la ventana abierta «Fórmula ") +
+                           U(Iniciador) + U("». Cierre esa ventana y vuelva a intentarlo."));
+  EXPECT_EQ(dm.GetIdNutriente(Grasa), ids.Nut(Grasa));
+  SubOf(f)->close();
+  ProcessEvents();
+
+  ui.Clear();
+  ui.Answers = {TModalResult::No};
+  nut->ListDelete();
+  EXPECT_EQ(ui.Log, QStringList{U("confirmation: ¿Desea eliminar el nutriente Grasa?\n\r El cambio será permanente.")});
+  EXPECT_EQ(dm.GetIdNutriente(Grasa), ids.Nut(Grasa));
+  nut->ListDelete();
+  EXPECT_EQ(dm.GetIdNutriente(Grasa), 0);
+  for (const char* table : {"Vals", "EN", "RNut"})
+    EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE IdN = " + std::to_string(ids.Nut(Grasa))), 0);
+  EXPECT_NE(nut->ItemName(), Grasa);
+
+  // The group's price nutrient stays: its formulas would cost nothing.
+  ShowTab(1);
+  ui.Clear();
+  nut->ListDelete();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: No se puede eliminar el nutriente Precio: es el precio del grupo «") +
+                                U(fixtures::names::Grupo) +
+                                U("». Elija otro precio para ese grupo en la ventana de grupos y vuelva a "
+                                  "intentarlo.")});
+  EXPECT_EQ(dm.GetIdNutriente(std::string(texts::Precio)), ids.Precio);
+}
+
+TEST_F(NutrientsWindow, CopyGetsTheValuesAndConversionMovesTheRowToTheOtherTab) {
+  Select(Lisina);
+  nut->ListCopy();
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Edit);
+  Type(nut->dbgNut, 0, "Lisina digestible");
+  nut->ListPost();
+  const std::int32_t copy = dm.GetIdNutriente("Lisina digestible");
+  ASSERT_GT(copy, 0);
+  EXPECT_EQ(ValuesOfNutrient(copy), ValuesOfNutrient(ids.Nut(Lisina)));
+
+  EXPECT_FALSE(nut->acToNut->isEnabled());
+  nut->acToPrecio->trigger();
+  EXPECT_EQ(Count("SELECT IdT FROM Nut WHERE Id = " + std::to_string(copy)), 1);
+  EXPECT_FALSE(Names(*nut->tab).contains("Lisina digestible"));
+  ShowTab(1);
+  EXPECT_TRUE(Names(*nut->tab).contains("Lisina digestible"));
+  EXPECT_EQ(Enabled(nut).filter("acTo"), QStringList{"acToNut"});
+}
+
+TEST_F(NutrientsWindow, ClosingPostsTheRowBeingTyped) {
+  nut->ListInsert();
+  Type(nut->dbgNut, 0, "Treonina");
+  SubOf(nut)->close();
+  ProcessEvents();
+  EXPECT_GT(dm.GetIdNutriente("Treonina"), 0);
+  EXPECT_EQ(OpenForms[kFormNutrients], nullptr);
+}
+
+TEST_F(NutrientsWindow, AFailedPostOnClosingAsksAbortOrRetry) {
+  dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.Nut BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  nut->ListInsert();
+  Type(nut->dbgNut, 0, "Valina");
+  // Any other answer keeps the window with its row.
+  ui.Answers = {TModalResult::Cancel};
+  SubOf(nut)->close();
+  ProcessEvents();
+  EXPECT_EQ(OpenForms[kFormNutrients], nut);
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Insert);
+  // Retry fails again; Abort gives the row up and the window closes.
+  ui.Clear();
+  ui.Answers = {TModalResult::Retry, TModalResult::Abort};
+  SubOf(nut)->close();
+  ProcessEvents();
+  EXPECT_EQ(ui.Messages("error").size(), 2);
+  EXPECT_EQ(OpenForms[kFormNutrients], nullptr);
+  EXPECT_EQ(dm.GetIdNutriente("Valina"), 0);
+}
+
+TEST_F(NutrientsWindow, ValuesAreAddedEditedAndDeleted) {
+  Select(Grasa);
+  const std::int32_t grasa = ids.Nut(Grasa), premezcla = ids.Ins(Premezcla);
+  picks.Ticks = {QStringList{Premezcla, Carbonato}};
+  ui.Inputs = {std::nullopt, QString("1.5")};  // the first prompt, of Carbonato, is cancelled
+  nut->acDetAdd->trigger();
+  EXPECT_EQ(Value(premezcla, grasa), Currency::FromRaw(15000));
+  EXPECT_EQ(Value(ids.Ins(Carbonato), grasa), std::nullopt);
+  EXPECT_EQ(ui.Log, QStringList({U("input: Editar contenido / ") + U(Carbonato) + " [0]",
+                                 U("input: Editar contenido / ") + U(Premezcla) + " [0]"}));
+
+  ASSERT_TRUE(nut->que->LocateKey(premezcla));
+  ui.Inputs = {QString("2.25")};
+  nut->dbgDet->setFocus();
+  QTest::keyClick(nut->dbgDet, Qt::Key_Return);  // Enter edits, through the message
+  ProcessEvents();
+  EXPECT_EQ(Value(premezcla, grasa), Currency::FromRaw(22500));
+  EXPECT_EQ(nut->que->CurrentKey(), premezcla);
+
+  // A double-click edits the value it is on.
+  ui.Clear();
+  ui.Inputs = {std::nullopt};
+  DoubleClick(nut->dbgDet, 0, 1);
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Aceite de soya [99]")});
+
+  ASSERT_TRUE(nut->que->LocateKey(premezcla));
+  const int row = nut->que->Current();
+  const auto next = nut->que->KeyAt(row + 1);
+  nut->acDetDel->trigger();
+  ProcessEvents();
+  EXPECT_EQ(Value(premezcla, grasa), std::nullopt);
+  EXPECT_EQ(nut->que->CurrentKey(), next);
+}
+
+struct TValuePasteCase {
+  const char* name;
+  const char* clipboard;
+  bool hideZeros;
+  std::vector<std::pair<const char*, std::optional<double>>> expected;  // ingredient -> Grasa after the paste
+};
+
+void PrintTo(const TValuePasteCase& c, std::ostream* os) { *os << c.name; }
+
+class NutrientsValuesPaste : public NutrientsWindow, public ::testing::WithParamInterface<TValuePasteCase> {};
+
+TEST_P(NutrientsValuesPaste, WritesTheLinesThatNameAnIngredient) {
+  const TValuePasteCase& c = GetParam();
+  const std::int32_t grasa = ids.Nut(Grasa);
+  dm.AddValor(ids.Ins(Premezcla), grasa, Currency());  // a stored zero
+  Select(Grasa);
+  if (c.hideZeros) {
+    nut->acCero->trigger();
+    ASSERT_FALSE(Names(*nut->que).contains(Premezcla));
+  }
+  auto before = ValuesOfNutrient(grasa);
+  SetClipboard(U(c.clipboard));
+  nut->dbgDet->setFocus();
+  QTest::keyClick(nut->dbgDet, Qt::Key_V, Qt::ControlModifier);
+  ProcessEvents();
+  for (const auto& [name, value] : c.expected) {
+    if (value) before[ids.Ins(name)] = Currency::FromDouble(*value).Raw();
+    else before.erase(ids.Ins(name));
+  }
+  EXPECT_EQ(ValuesOfNutrient(grasa), before);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, NutrientsValuesPaste,
+    ::testing::Values(
+        TValuePasteCase{"TheGridsOwnCopy", "Insumos\tValor\t\r\nMaíz amarillo\t4.5\t\r\nSorgo\t3\t\r\n", false,
+                        {{Maiz, 4.5}, {Sorgo, 3}}},
+        TValuePasteCase{"AHiddenZero", "Premezcla vitamínica\t0.5\r\n", true, {{Premezcla, 0.5}}},
+        TValuePasteCase{"UnknownIngredientAndText", "Yuca\t3\nMaíz amarillo\tmucho\n\tsolo\n", false, {}},
+        TValuePasteCase{"EveryLineBreak", "Sorgo\t1\rTrigo\t2\nAceite de soya\t3\r\n", false,
+                        {{Sorgo, 1}, {Trigo, 2}, {Aceite, 3}}},
+        TValuePasteCase{"AnIngredientWithoutValue", "Carbonato de calcio\t0.12345\r\n", false,
+                        {{Carbonato, 0.1234}}}),
+    [](const ::testing::TestParamInfo<TValuePasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NutrientsWindow, ListPasteSkipsHeadersExistingNamesAndBadLinesAndSaysHowMany) {
+  const QString tooLong(36, 'x');
+  SetClipboard(U("Nombre\tUnidad\t\r\n"
+                 "Treonina\t%\t\r\n"
+                 "Calcio\t%\r\n"         // on this tab already
+                 "Precio\t$\r\n"         // on the other tab
+                 "Treonina\tg\r\n") +    // twice in the paste
+               tooLong + "\t%\r\n"
+               "Valina\tmiligramos/kg\r\n"  // unit of 13 characters
+               "Arginina\r\n"               // no unit
+               " \t%\r\n");
+  nut->dbgNut->setFocus();
+  QTest::keyClick(nut->dbgNut, Qt::Key_V, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre = 'Treonina' AND IdT = 0"), 1);
+  for (const char* name : {"Nombre", "Valina", "Arginina", "Calcio", "Precio"})
+    EXPECT_LE(Count(std::string("SELECT COUNT(*) FROM Nut WHERE Nombre = '") + name + "'"), 1) << name;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre IN ('Nombre', 'Valina', 'Arginina')"), 0);
+  EXPECT_TRUE(Names(*nut->tab).contains("Treonina"));
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{U("Se omitieron 4 líneas del portapapeles: el nombre está vacío o tiene más de 35 caracteres, o "
+                          "falta la unidad o tiene más de 12 caracteres. Las demás líneas se agregaron.")});
+}
+
+TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients) {
+  Select(Grasa);
+  QStringList asked;
+  TScopedEditFormula script([&](const QString& name, const QString& unit, int kind, QString& e) {
+    asked << QString("%1 %2 %3").arg(name, unit).arg(kind);
+    e = U("E('Proteína Cruda') / 2 + 1");
+  });
+  nut->acFx->trigger();
+  EXPECT_EQ(asked, QStringList{"Grasa % 1"});
+  const std::int32_t grasa = ids.Nut(Grasa);
+  EXPECT_EQ(Value(ids.Ins(Maiz), grasa), Currency::FromRaw(52500));    // 8.5 / 2 + 1
+  EXPECT_EQ(Value(ids.Ins(Soya44), grasa), Currency::FromRaw(230000));  // 44 / 2 + 1
+  EXPECT_EQ(Value(ids.Ins(Aceite), grasa), Currency::FromRaw(10000));   // no protein
+  EXPECT_EQ(static_cast<std::size_t>(ValuesOfNutrient(grasa).size()), ids.Insumos.size());
+  EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
+}
+
+TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) {
+  Select(Grasa);
+  const std::int32_t grasa = ids.Nut(Grasa);
+  const auto before = ValuesOfNutrient(grasa);
+  QString expression;
+  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { e = expression; });
+  const struct {
+    const char* expression;
+    const char* logged;  // the start of what the user is told
+  } cases[] = {
+      {"proteina * 2", "warning: La expresión usa nombres que no se encuentran:\n  proteina (no es una función"},
+      {"E('Proteina Cruda') + 1", "warning: La expresión usa nombres que no se encuentran:\n  E('Proteina Cruda')"},
+      {"ln(E('Grasa'))", "error: "},  // ln(0) at the first ingredient without fat
+      {"2 + * 3", "error: "},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    expression = U(c.expression);
+    ui.Clear();
+    ui.Answers = {TModalResult::No};
+    nut->acFx->trigger();
+    EXPECT_EQ(ValuesOfNutrient(grasa), before);
+    if (*c.logged) {
+      ASSERT_EQ(ui.Log.size(), 1);
+      EXPECT_TRUE(ui.Log[0].startsWith(U(c.logged))) << ui.Log[0].toStdString();
+    } else {
+      EXPECT_TRUE(ui.Log.isEmpty());
+    }
+  }
+  // Yes keeps what the calculation gives: an unknown name leaves 0 everywhere.
+  expression = "proteina * 2";
+  ui.Answers.clear();
+  nut->acFx->trigger();
+  const auto after = ValuesOfNutrient(grasa);
+  EXPECT_EQ(after.size(), ids.Insumos.size());
+  for (const auto& [ingredient, value] : after) EXPECT_EQ(value, 0) << ingredient;
+}
+
+TEST_F(NutrientsWindow, TitleClicksSortThroughTheWindowsMessage) {
+  Select(Grasa);
+  const QStringList byName = Names(*nut->que);
+  ClickTitle(nut->dbgDet, 1);
+  EXPECT_EQ(nut->ValuesOrder(), 2);
+  EXPECT_EQ(nut->que->SortColumn(), 1);
+  EXPECT_EQ(Names(*nut->que).first(), Soya44);  // 0.8 % fat
+  ClickTitle(nut->dbgDet, 1);
+  EXPECT_EQ(nut->ValuesOrder(), 3);
+  EXPECT_EQ(Names(*nut->que).first(), Aceite);  // 99 % fat
+  ClickTitle(nut->dbgDet, 0);
+  EXPECT_EQ(nut->ValuesOrder(), 0);
+  EXPECT_EQ(Names(*nut->que), byName);
+
+  // The list: the first click on the ascending name title sorts descending.
+  const QStringList list = Names(*nut->tab);
+  ClickTitle(nut->dbgNut, 0);
+  EXPECT_EQ(nut->ListOrder(), 1);
+  EXPECT_EQ(nut->tab->SortColumn(), 0);
+  QStringList reversed(list.rbegin(), list.rend());
+  EXPECT_EQ(Names(*nut->tab), reversed);
+  EXPECT_EQ(nut->ItemName(), Grasa);  // the same row stays current
+  PostMsg(nut, WM_NUT_CMD, 4, 1);
+  ProcessEvents();
+  EXPECT_EQ(nut->ListOrder(), 2);
+  PostMsg(nut, WM_NUT_CMD, 9, 0);  // any other request does nothing
+  ProcessEvents();
+  EXPECT_EQ(nut->ListOrder(), 2);
+
+  // Hidden zeros stay hidden whatever the order.
+  dm.AddValor(ids.Ins(Premezcla), ids.Nut(Grasa), Currency());
+  nut->acCero->trigger();
+  ClickTitle(nut->dbgDet, 1);
+  EXPECT_FALSE(Names(*nut->que).contains(Premezcla));
+}
+
+TEST_F(NutrientsWindow, FindAndTheClipboardKeysActOnTheGridWithTheFocus) {
+  nut->acNutFind->trigger();
+  TFindDialog& fd = TFindDialog::Shared();
+  EXPECT_TRUE(fd.isVisible());
+  fd.SetFindText("gr");
+  EXPECT_TRUE(fd.fdFind());
+  EXPECT_EQ(nut->ItemName(), Grasa);
+  EXPECT_FALSE(fd.isVisible());
+  ProcessEvents();
+  main->activateWindow();
+  QApplication::setActiveWindow(main.get());
+  ProcessEvents();
+
+  nut->dbgNut->setFocus();
+  ProcessEvents();
+  QTest::keyClick(nut->dbgNut, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(nut->dbgNut, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(Clipboard().startsWith("Nombre\tUnidad\t\r\nCalcio\t%\t\r\n")) << Clipboard().toStdString();
+  EXPECT_EQ(Clipboard().count("\r\n"), 11);
+  nut->dbgDet->setFocus();
+  nut->dbgDet->selectRow(0);
+  QTest::keyClick(nut->dbgDet, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), U("Insumos\tValor\t\r\nAceite de soya\t99.0000\t\r\n"));
+  // With the focus in no grid the keys act on the values.
+  nut->tc->setFocus();
+  SetClipboard("");
+  QTest::keyClick(nut->tc, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(Clipboard().startsWith("Insumos\tValor\t\r\n"));
+}
+
+}  // namespace
+}  // namespace vorl::testing

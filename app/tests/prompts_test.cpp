@@ -1,0 +1,140 @@
+// The shared prompts and edit limits: amounts read by the number reader,
+// names kept within the schema's limits, and the Abort/Retry box of a
+// failed post.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <stdexcept>
+
+#include "scripted_ui.h"
+#include "widgets/amount_text.h"
+#include "widgets/name_limit.h"
+#include "widgets/post_retry.h"
+#include "widgets/prompts.h"
+
+namespace vorl::testing {
+namespace {
+
+QString Repeat(const char* s, int n) { return QString::fromUtf8(s).repeated(n); }
+
+TEST(Prompts, AmountPromptKeepsAskingUntilAnAmountIsTyped) {
+  struct Case {
+    const char* name;
+    bool nonNegative;
+    std::vector<std::optional<QString>> typed;
+    bool accepted;
+    std::int64_t raw;  // the value afterwards
+    QStringList warnings;
+  };
+  const QString notNumeric = QString::fromUtf8("No es un valor numérico.");
+  const Case cases[] = {
+      {"a number", false, {"12.5"}, true, 125000, {}},
+      {"refused then a number", false, {"doce", "1e99", "12"}, true, 120000,
+       {notNumeric, AmountErrorText(TAmountError::OutOfRange)}},
+      {"negative where none is allowed", true, {"-1", "0"}, true, 0, {QString::fromUtf8(kNegativeRefused)}},
+      {"negative allowed", false, {"-1"}, true, -10000, {}},
+      {"empty is no number", false, {"", std::nullopt}, false, 32500, {notNumeric}},
+      {"cancelled", false, {std::nullopt}, false, 32500, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedUi ui;
+    for (const auto& t : c.typed) ui.Inputs.push_back(t);
+    Currency value = Currency::FromRaw(32500);
+    EXPECT_EQ(InputAmount("Nuevo total", "Ingrese nuevo total:", value, c.nonNegative), c.accepted);
+    EXPECT_EQ(value.Raw(), c.raw);
+    EXPECT_EQ(ui.Messages("warning"), c.warnings);
+    // The prompt starts with the shortest text of the amount.
+    EXPECT_EQ(ui.Log.front(), "input: Nuevo total / Ingrese nuevo total: [3.25]");
+  }
+}
+
+TEST(Prompts, NamePromptStartsCutAndRefusesBlankOrLongNames) {
+  TScriptedUi ui;
+  ui.Inputs = {QString("  "), Repeat("ñ", 36), Repeat("ñ", 35)};
+  QString name = Repeat("x", 40);  // a formula name offered as an ingredient name
+  ASSERT_TRUE(InputName("Guardar como insumo", "Ingrese el nombre del nuevo insumo:", kfx::kIngredientName, name));
+  EXPECT_EQ(name, Repeat("ñ", 35));
+  EXPECT_EQ(ui.Log.front(), "input: Guardar como insumo / Ingrese el nombre del nuevo insumo: [" + Repeat("x", 35) + "]");
+  EXPECT_EQ(ui.Messages("warning"),
+            (QStringList{QString::fromUtf8(kBlankNameRefused),
+                         QString::fromUtf8("El nombre del insumo puede tener a lo sumo 35 caracteres. "
+                                           "Escriba uno más corto.")}));
+  ui.Inputs = {std::nullopt};
+  QString kept = "Sorgo";
+  EXPECT_FALSE(InputName("c", "p", kfx::kIngredientName, kept));
+  EXPECT_EQ(kept, "Sorgo");
+}
+
+TEST(NameLimit, CountsAndCutsWholeCharacters) {
+  const QString clef = QString::fromUtf8("𝄞");  // two UTF-16 halves, one character
+  EXPECT_EQ(CharacterCount(clef.repeated(12)), 12);
+  EXPECT_TRUE(FitsName(kfx::kUnit, clef.repeated(12)));
+  EXPECT_FALSE(FitsName(kfx::kUnit, clef.repeated(13)));
+  EXPECT_EQ(CutName(kfx::kUnit, clef.repeated(13)), clef.repeated(12));
+  EXPECT_EQ(CutName(kfx::kUnit, "kg"), "kg");
+  EXPECT_EQ(CutName(kfx::kGroupName, Repeat("á", 30)), Repeat("á", 25));
+}
+
+TEST(NameLimit, EditBoxesAndGridEditorsTakeNoMore) {
+  QLineEdit edit;
+  LimitNameEdit(&edit, kfx::kMixName);
+  QTest::keyClicks(&edit, Repeat("m", 40));
+  EXPECT_EQ(edit.text(), Repeat("m", 30));
+
+  QStandardItemModel model(1, 2);
+  QTableView view;
+  view.setModel(&model);
+  LimitColumnEdit(&view, 1, kfx::kUnit);
+  view.show();
+  view.edit(model.index(0, 1));
+  auto* editor = view.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->maxLength(), 12);
+}
+
+TEST(PostRetry, RetryTriesAgainAbortAbandonsOtherAnswersLetTheErrorGoOn) {
+  struct Case {
+    const char* name;
+    int failures;  // the post fails this many times, then succeeds
+    std::deque<TModalResult> answers;
+    bool result;
+    int posts;
+    bool abandoned;
+    bool rethrown;
+  };
+  const Case cases[] = {
+      {"succeeds", 0, {}, true, 1, false, false},
+      {"retry, retry, success", 2, {TModalResult::Retry, TModalResult::Retry}, true, 3, false, false},
+      {"abort", 5, {TModalResult::Abort}, false, 1, true, false},
+      {"retry then abort", 5, {TModalResult::Retry, TModalResult::Abort}, false, 2, true, false},
+      {"box closed otherwise", 5, {TModalResult::Cancel}, false, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedUi ui;
+    ui.Answers = c.answers;
+    int posts = 0;
+    bool abandoned = false, rethrown = false, result = false;
+    try {
+      result = PostWithRetry(
+          [&] {
+            if (posts++ < c.failures) throw std::runtime_error("El nombre no puede quedar vacío.");
+          },
+          [&] { abandoned = true; });
+    } catch (const std::runtime_error&) {
+      rethrown = true;
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(posts, c.posts);
+    EXPECT_EQ(abandoned, c.abandoned);
+    EXPECT_EQ(rethrown, c.rethrown);
+    EXPECT_EQ(ui.Messages("error").size(), static_cast<qsizetype>(std::min(c.failures, c.posts)));
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing

@@ -1,0 +1,40 @@
+#pragma once
+// Amounts as the user types and reads them: the user's decimal separator
+// (FormatSettings), no group separators. One reader for every paste, prompt
+// and dialog, so that the same text is the same number everywhere.
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "currency.h"
+
+namespace vorl {
+
+enum class TAmountError { None, Empty, NotNumeric, OutOfRange };
+
+struct TAmountReading {
+  std::optional<Currency> Value;
+  TAmountError Error = TAmountError::None;
+  explicit operator bool() const { return Value.has_value(); }
+};
+
+// Reads "12,5", "-3", "1e3", " 7 " (blanks around are allowed). Refuses group
+// separators, a point that is not the separator, inf, nan, and any number
+// that does not fit an amount; more than four decimals round halves to even.
+TAmountReading ReadAmount(QStringView Text);
+// The refusal the user sees for a reading that failed: "No es un valor
+// numérico." or the range an amount can hold.
+QString AmountErrorText(TAmountError Error);
+
+// The refusal of a negative amount where none is allowed.
+inline constexpr const char* kNegativeRefused =
+    "No se permiten valores negativos. Escriba 0 o un valor mayor.";
+
+// "0.0000" with the user's separator and no group separators.
+QString AmountText(Currency Value);
+// The shortest text of the amount ("12.5", "3"), with the user's separator.
+QString PlainAmountText(Currency Value);
+// A number written with '.' given the user's separator.
+QString WithDecimalSeparator(QString PointText);
+
+}  // namespace vorl

@@ -1,0 +1,50 @@
+#include "widgets/prompts.h"
+
+#include "shell/ui_services.h"
+#include "widgets/amount_text.h"
+#include "widgets/name_limit.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value, bool NonNegative) {
+  QString text = PlainAmountText(Value);
+  std::optional<Currency> read;
+  const auto accept = [&](const QString& typed) {
+    const TAmountReading r = ReadAmount(typed);
+    if (!r) {
+      ShowWarning(AmountErrorText(r.Error));
+      return false;
+    }
+    if (NonNegative && r.Value->Raw() < 0) {
+      ShowWarning(U(kNegativeRefused));
+      return false;
+    }
+    read = r.Value;
+    return true;
+  };
+  if (!Ui().InputQuery(Caption, Prompt, text, accept) || !read) return false;
+  Value = *read;
+  return true;
+}
+
+bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
+               QString& Value) {
+  QString text = CutName(Limit, Value);
+  const auto accept = [&Limit](const QString& typed) {
+    if (typed.trimmed().isEmpty()) {
+      ShowWarning(U(kBlankNameRefused));
+      return false;
+    }
+    if (!FitsName(Limit, typed)) {
+      ShowWarning(NameTooLongText(Limit));
+      return false;
+    }
+    return true;
+  };
+  if (!Ui().InputQuery(Caption, Prompt, text, accept)) return false;
+  Value = text;
+  return true;
+}
+
+}  // namespace vorl

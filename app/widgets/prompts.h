@@ -1,0 +1,25 @@
+#pragma once
+// The one-line prompts of the windows, on the UI services: an amount prompt
+// that reads with the program's number reader, and a name prompt that keeps
+// names within the schema's limits. Each keeps the prompt open, with a
+// message that says what to type, until the answer is acceptable.
+#include <QString>
+
+#include "currency.h"
+#include "name_limits.h"
+
+namespace vorl {
+
+// Value is shown as its shortest text; on OK it holds the typed amount.
+// NonNegative also refuses amounts below 0. False on cancel.
+bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
+                 bool NonNegative = false);
+// Value starts cut to the limit; on OK it holds a name that is not blank and
+// fits the limit. False on cancel.
+bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
+               QString& Value);
+
+// The refusal of a blank name.
+inline constexpr const char* kBlankNameRefused = "Escriba un nombre: no puede quedar vacío.";
+
+}  // namespace vorl

@@ -1,0 +1,110 @@
+// The values commands of the catalogue windows, the two pastes and the
+// calculation from an expression.
+#include "windows/catalogue_form.h"
+
+#include "dialogs/edit_formula.h"
+#include "shell/custom_events.h"
+#include "shell/guard.h"
+#include "shell/ui_services.h"
+#include "tdm_kfx.h"
+#include "widgets/catalogue_paste.h"
+#include "widgets/clipboard_reader.h"
+#include "widgets/db_grid.h"
+#include "widgets/grid_helpers.h"
+#include "widgets/prompts.h"
+#include "widgets/qt_text.h"
+#include "windows/element_calculation.h"
+
+namespace vorl {
+
+void TCatalogueForm::EditVal() {
+  if (!Writable()) return;
+  const int row = que->Current();
+  Currency value;
+  const TCell shown = que->FieldByName(row, "Valor");
+  if (const auto* raw = std::get_if<std::int64_t>(&shown)) value = Currency::FromRaw(*raw);
+  const QString name = CellToText(que->FieldByName(row, "Nombre"), TColumnKind::Text);
+  if (!InputAmount(U(kEditValueCaption), name, value)) return;
+  const auto item = ItemId();
+  const auto key = que->CurrentKey();
+  if (!item || !key) return;
+  const TValueWrite v = ValuePair(*item, static_cast<std::int32_t>(*key), value);
+  dmKFX->CambiarValor(v.I, v.N, v.Valor);
+  Refrescar(*que, *key);
+}
+
+void TCatalogueForm::ValueDelete() {
+  const auto item = ItemId();
+  const auto key = que->CurrentKey();
+  if (!item || !key || !Writable()) return;
+  const TValueWrite v = ValuePair(*item, static_cast<std::int32_t>(*key), {});
+  dmKFX->DelValor(v.I, v.N);
+  // The next row becomes current; after the last row, the first.
+  const auto next = que->KeyAt(que->Current() + 1);
+  PostMsg(this, spec_.Message, 3, next.value_or(*key));
+}
+
+std::optional<std::int32_t> TCatalogueForm::ValueKeyShown(const QString& Name) const {
+  const int field = que->FieldIndex("Nombre");
+  for (int r = 0; r < que->RecordCount(); ++r)
+    if (CellToText(que->Field(r, field), TColumnKind::Text) == Name)
+      if (const auto key = que->KeyAt(r)) return static_cast<std::int32_t>(*key);
+  return std::nullopt;
+}
+
+void TCatalogueForm::ValuesPaste() {
+  const auto item = ItemId();
+  if (!item || !Writable() || state_ != TState::Browse) return;
+  TClipboardReader clip = TClipboardReader::FromClipboard();
+  std::vector<TValueWrite> writes;
+  // A name the grid shows first, then any of the catalogue; others are skipped.
+  for (const TValuePasteLine& line : ReadValuePaste(clip)) {
+    const std::int32_t key = ValueKeyShown(line.Nombre).value_or(ValueKeyByName(line.Nombre));
+    if (key != 0) writes.push_back(ValuePair(*item, key, line.Valor));
+  }
+  if (writes.empty()) return;
+  AddorChgValores(*dmKFX, writes);
+  Refrescar(*que, -2);
+}
+
+void TCatalogueForm::ValuesCopy() {
+  const int hidden = spec_.DetCopyHiddenColumn;
+  if (hidden >= 0) dbgDet->setColumnHidden(hidden, true);
+  Guard([this] { CopyGridToClip(dbgDet); });
+  if (hidden >= 0) dbgDet->setColumnHidden(hidden, false);
+}
+
+void TCatalogueForm::Calculate() {
+  const auto item = ItemId();
+  if (!item || !Writable() || state_ != TState::Browse) return;
+  const TElementCalculation calc = Calculation(*item);
+  if (U(calc.Expression).trimmed().isEmpty()) return;
+  // Everything is computed before anything is written, and written at once.
+  const TCalculated result = CalculateElements(calc, ExpressionDecimalSeparator());
+  if (const QString question = UnknownNamesQuestion(result);
+      !question.isEmpty() && !AskYesNo(question, TMsgDlgType::Warning))
+    return;
+  AddorChgValores(*dmKFX, result.Writes);
+  Refrescar(*que, 0);
+}
+
+void TCatalogueForm::ListPaste() {
+  if (!Writable() || state_ != TState::Browse) return;
+  TClipboardReader clip = TClipboardReader::FromClipboard();
+  const TListPaste paste = ReadListPaste(clip, spec_.NameLimit, spec_.UnitLimit);
+  if (!paste.Lines.empty()) {
+    db::Transaction pasting(dmKFX->Db());
+    for (const TListPasteLine& line : paste.Lines) CreatePasted(line);
+    pasting.Commit();
+    Refrescar(*tab, 0);
+  }
+  if (paste.Skipped == 0) return;
+  QString text = (paste.Skipped == 1 ? U("Se omitió 1 línea del portapapeles")
+                                     : U("Se omitieron %1 líneas del portapapeles").arg(paste.Skipped)) +
+                 U(": el nombre está vacío o tiene más de %1 caracteres").arg(spec_.NameLimit.MaxLength);
+  if (spec_.UnitLimit)
+    text += U(", o falta la unidad o tiene más de %1 caracteres").arg(spec_.UnitLimit->MaxLength);
+  ShowWarning(text + U(". Las demás líneas se agregaron."));
+}
+
+}  // namespace vorl

@@ -1,0 +1,67 @@
+#include "windows/element_calculation.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "expression_parser.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator) {
+  TCalculated out;
+  expr::TExpressionParser parser(DecimalSeparator);
+  std::int32_t target = 0;
+  std::map<std::string, std::int32_t> ids;
+  std::set<std::string> unknown;
+  parser.DefineQueryFunction("E", "Elemento", [&](const std::string& name) -> double {
+    auto [at, added] = ids.try_emplace(name, 0);
+    if (added) at->second = Calc.IdByName(name);
+    if (at->second == 0) {
+      unknown.insert(name);
+      return 0.0;
+    }
+    return Calc.Value(target, at->second).ToDouble();
+  });
+
+  // Compiled once without folding, so that no look-up runs: syntax errors
+  // and the names the evaluator does not know come out before any value.
+  parser.SetOptimize(false);
+  parser.AddExpression(Calc.Expression);
+  std::vector<expr::TGeneratedVariable*> generated;
+  parser.GetGeneratedVars(generated);
+  for (const expr::TGeneratedVariable* v : generated) out.UnknownNames << U(v->NameUtf8());
+  parser.ClearExpressions();
+
+  // Each target compiles the text again, so its look-ups read its values.
+  parser.SetOptimize(true);
+  for (const std::int32_t t : Calc.Targets) {
+    target = t;
+    const int index = parser.AddExpression(Calc.Expression);
+    const double result = parser.GetResults(index);
+    parser.ClearExpressions();
+    std::optional<Currency> amount = std::isnan(result) ? Currency() : Currency::TryFromDouble(result);
+    if (!amount)
+      throw std::range_error(U("El resultado de la expresión (%1) no cabe en un valor de contenido; no se guardó "
+                               "ningún valor.")
+                                 .arg(QString::number(result, 'g', 6))
+                                 .toStdString());
+    out.Writes.push_back(Calc.Write(t, *amount));
+  }
+  for (const std::string& name : unknown) out.UnknownLookUps << U(name);
+  return out;
+}
+
+QString UnknownNamesQuestion(const TCalculated& Calc) {
+  if (Calc.UnknownNames.isEmpty() && Calc.UnknownLookUps.isEmpty()) return {};
+  QString text = U("La expresión usa nombres que no se encuentran:\n");
+  for (const QString& n : Calc.UnknownNames) text += U("  %1 (no es una función ni un número)\n").arg(n);
+  for (const QString& n : Calc.UnknownLookUps) text += U("  E('%1') (no existe)\n").arg(n);
+  text += U("Un nombre desconocido deja el resultado en 0 y un E('...') que no existe vale 0.\n"
+            "¿Desea calcular y guardar los valores de todos modos?");
+  return text;
+}
+
+}  // namespace vorl

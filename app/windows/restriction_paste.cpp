@@ -1,0 +1,56 @@
+#include "windows/restriction_paste.h"
+
+#include "widgets/amount_text.h"
+#include "widgets/clipboard_reader.h"
+#include "widgets/qt_text.h"
+
+namespace vorl {
+
+namespace {
+
+// A limit that is a number and not negative (the working tables hold no
+// negative limit).
+std::optional<Currency> ReadLimit(const QString& Text) {
+  const TAmountReading r = ReadAmount(Text);
+  if (!r || r.Value->Raw() < 0) return std::nullopt;
+  return r.Value;
+}
+
+}  // namespace
+
+TRestrictionPaste ReadRestrictionPaste(TLimitKind Kind, TClipboardReader& Clip) {
+  TRestrictionPaste paste;
+  QStringList f;
+  if (!Clip.NextLine(f)) return paste;
+
+  // The grid's own header: the maximum follows the minimum, or the result
+  // when that was copied too.
+  qsizetype maxField = 2;
+  bool header = f.value(0) == (Kind == TLimitKind::Ingredient ? U("Insumo") : U("Nutriente"));
+  if (header) {
+    const QString min = U("R. Mínima"), max = U("R. Máxima");
+    if (f.value(1) == min && f.value(2) == max) {
+      maxField = 2;
+    } else if (f.value(1) == min && f.value(2) == U("Resultado") && f.value(3) == max) {
+      maxField = 3;
+    } else {
+      paste.ForeignHeader = true;
+      return paste;
+    }
+  }
+
+  for (bool more = header ? Clip.NextLine(f) : true; more; more = Clip.NextLine(f)) {
+    if (f.size() <= maxField) continue;
+    const auto min = ReadLimit(f[1]);
+    if (!min) continue;
+    // An empty nutrient maximum is no maximum; an ingredient needs one.
+    std::optional<Currency> max;
+    if (Kind == TLimitKind::Nutrient && f[maxField].trimmed().isEmpty()) max = Currency();
+    else max = ReadLimit(f[maxField]);
+    if (!max) continue;
+    paste.Limits.push_back({f[0].toStdString(), *min, *max});
+  }
+  return paste;
+}
+
+}  // namespace vorl

@@ -1,0 +1,69 @@
+#include "catalogue_rows.h"
+
+#include "database_error.h"
+#include "operation_helpers.h"
+#include "tdm_kfx.h"
+
+namespace vorl {
+
+void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
+  db::Connection& db = dm.Db();
+  db::Transaction transaction(db);
+  // One statement for every row: the pair's key decides between adding and changing.
+  db::Statement upsert = db.Prepare(
+      "INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?) "
+      "ON CONFLICT (IdI, IdN) DO UPDATE SET Valor = excluded.Valor");
+  for (const TValueWrite& v : Values) {
+    upsert.BindAll(v.I, v.N, v.Valor);
+    upsert.Execute();
+    upsert.Reset();
+  }
+  transaction.Commit();
+}
+
+void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
+                     std::int32_t Tipo) {
+  ops::CheckName(Nombre, "del nutriente");
+  if (dm.Db().Execute("UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id) == 0)
+    throw db::DatabaseError("El nutriente ya no existe en la base de datos.");
+}
+
+void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
+  ops::CheckName(Nombre, "del insumo");
+  if (dm.Db().Execute("UPDATE Ins SET Nombre = ? WHERE Id = ?", Nombre, Id) == 0)
+    throw db::DatabaseError("El insumo ya no existe en la base de datos.");
+}
+
+void EliminarNutriente(TdmKFX& dm, std::int32_t Id) {
+  db::Connection& db = dm.Db();
+  db::Transaction transaction(db);
+  dm.EliminaValoresNutriente(Id);
+  db.Execute("DELETE FROM Nut WHERE Id = ?", Id);
+  transaction.Commit();
+}
+
+void EliminarInsumo(TdmKFX& dm, std::int32_t Id) {
+  db::Connection& db = dm.Db();
+  db::Transaction transaction(db);
+  dm.EliminaValoresInsumo(Id);
+  db.Execute("DELETE FROM Ins WHERE Id = ?", Id);
+  transaction.Commit();
+}
+
+std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N) {
+  db::Statement q = dm.NewQuery("SELECT Nombre FROM Grupos WHERE Precio = ? ORDER BY Nombre COLLATE ES");
+  q.Bind(1, N);
+  std::vector<std::string> names;
+  while (q.Step()) names.push_back(q.ColumnText(0));
+  return names;
+}
+
+std::vector<std::int32_t> CopiasConInsumo(TdmKFX& dm, std::int32_t I) {
+  return ops::IdsOf(dm.Db(), "SELECT IdF FROM temp.TRI WHERE IdI = ? ORDER BY IdF", I);
+}
+
+std::vector<std::int32_t> CopiasConNutriente(TdmKFX& dm, std::int32_t N) {
+  return ops::IdsOf(dm.Db(), "SELECT IdF FROM temp.TRN WHERE IdN = ? ORDER BY IdF", N);
+}
+
+}  // namespace vorl

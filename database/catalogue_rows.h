@@ -1,0 +1,45 @@
+#pragma once
+// The rows of the nutrient and ingredient catalogues as their windows edit
+// them (change, delete), the values those windows write many at a time
+// (pastes, calculations), and what a window must know before deleting an
+// item. Each write is one transaction: a failure leaves the file as it was.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "currency.h"
+
+namespace vorl {
+
+class TdmKFX;
+
+// One value of the content matrix: nutrient N in ingredient I.
+struct TValueWrite {
+  std::int32_t I = 0;
+  std::int32_t N = 0;
+  Currency Valor;
+  friend bool operator==(const TValueWrite&, const TValueWrite&) = default;
+};
+
+// Adds each value, or changes it where the pair already has one, all in one
+// transaction: a paste or a calculation is written whole or not at all.
+void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values);
+
+// Changes name, unit and type of nutrient Id.
+void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
+                     std::int32_t Tipo);
+// Changes the name of ingredient Id.
+void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre);
+// Deletes the item with its values, group memberships, stored limits and
+// (ingredients) mix rows.
+void EliminarNutriente(TdmKFX& dm, std::int32_t Id);
+void EliminarInsumo(TdmKFX& dm, std::int32_t Id);
+
+// Names of the groups whose prices nutrient N holds, by name.
+std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N);
+// Working copies (TF ids) that hold a limit of ingredient I or nutrient N.
+std::vector<std::int32_t> CopiasConInsumo(TdmKFX& dm, std::int32_t I);
+std::vector<std::int32_t> CopiasConNutriente(TdmKFX& dm, std::int32_t N);
+
+}  // namespace vorl

@@ -1,0 +1,30 @@
+#pragma once
+// The longest texts the file's schema accepts (CHECK (length(col) <= n), in
+// characters). Every prompt, edit box and paste that creates or renames a
+// row cuts or refuses by these, so that no write meets the CHECK. The
+// database tests hold each one against the schema.
+#include <array>
+#include <string_view>
+
+namespace vorl::kfx {
+
+struct TNameLimit {
+  std::string_view Table;
+  std::string_view Column;
+  int MaxLength;
+  // Subject of the refusal ("El nombre del insumo puede tener ...").
+  std::string_view What;
+};
+
+inline constexpr TNameLimit kIngredientName{"Ins", "Nombre", 35, "El nombre del insumo"};
+inline constexpr TNameLimit kNutrientName{"Nut", "Nombre", 35, "El nombre del nutriente"};
+inline constexpr TNameLimit kUnit{"Nut", "Unidad", 12, "La unidad"};
+inline constexpr TNameLimit kMixName{"Mezclas", "Nombre", 30, "El nombre de la mezcla"};
+inline constexpr TNameLimit kGroupName{"Grupos", "Nombre", 25, "El nombre del grupo"};
+inline constexpr TNameLimit kFormulaName{"Formulas", "Nombre", 40, "El nombre de la fórmula"};
+inline constexpr TNameLimit kExpression{"Rels", "Expresion", 200, "La expresión"};
+
+inline constexpr std::array<TNameLimit, 7> kNameLimits = {
+    kIngredientName, kNutrientName, kUnit, kMixName, kGroupName, kFormulaName, kExpression};
+
+}  // namespace vorl::kfx

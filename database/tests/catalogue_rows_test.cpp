@@ -1,0 +1,77 @@
+// The catalogue rows as the nutrients and ingredients windows edit them, the
+// values they write many at a time, and what they read before a delete.
+#include <gtest/gtest.h>
+
+#include "catalogue_rows.h"
+#include "sample_kfx.h"
+
+namespace vorl::dbtest {
+namespace {
+
+using CatalogueRowsTest = SampleKfxTest;
+
+TEST_F(CatalogueRowsTest, ValuesAreAddedOrChangedWhateverIsStored) {
+  dm.CambiarValor(ids.maiz, ids.fibra, Amount(0));  // a stored zero, which a grid may hide
+  dm.DelValor(ids.trigo, ids.fibra);
+  const TValueWrite values[] = {{ids.maiz, ids.fibra, Amount(2.5)},
+                                {ids.trigo, ids.fibra, Amount(3.25)},
+                                {ids.trigo, ids.fibra, Amount(3.5)}};  // the later line wins
+  AddorChgValores(dm, values);
+  EXPECT_EQ(dm.GetValor(ids.maiz, ids.fibra), Amount(2.5));
+  EXPECT_EQ(dm.GetValor(ids.trigo, ids.fibra), Amount(3.5));
+  EXPECT_EQ(Count("Vals WHERE IdN = ?", {ids.fibra}), 3);
+  AddorChgValores(dm, {});
+  EXPECT_EQ(Count("Vals WHERE IdN = ?", {ids.fibra}), 3);
+}
+
+TEST_F(CatalogueRowsTest, EditsRefuseBlankNamesAndMissingRows) {
+  EditarNutriente(dm, ids.fibra, "Fibra bruta", "g/kg", 2);
+  EXPECT_EQ(Rows("SELECT Nombre, Unidad, IdT FROM Nut WHERE Id = ?", {ids.fibra}),
+            std::vector<std::string>{"Fibra bruta|g/kg|2"});
+  EditarInsumo(dm, ids.maiz, "Maíz amarillo");
+  EXPECT_EQ(dm.GetIdInsumo("Maíz amarillo"), ids.maiz);
+  EXPECT_THROW(EditarNutriente(dm, ids.fibra, "  ", "%", 0), db::DatabaseError);
+  EXPECT_THROW(EditarInsumo(dm, ids.maiz, ""), db::DatabaseError);
+  EXPECT_THROW(EditarNutriente(dm, 999, "Otro", "%", 0), db::DatabaseError);
+  EXPECT_THROW(EditarInsumo(dm, 999, "Otro"), db::DatabaseError);
+  EXPECT_EQ(dm.GetIdInsumo("Maíz amarillo"), ids.maiz);
+}
+
+TEST_F(CatalogueRowsTest, DeletingTakesEveryDependentRowAlong) {
+  const std::int32_t mix = dm.NuevaMezcla("Mezcla", ids.grupo);
+  dm.NuevaMI(mix, ids.maiz, ids.precio, Amount(60));
+  EliminarInsumo(dm, ids.maiz);
+  for (const char* table : {"Ins WHERE Id = ?", "Vals WHERE IdI = ?", "EI WHERE IdI = ?", "RIns WHERE IdI = ?",
+                            "MIns WHERE IdI = ?"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(Count(table, {ids.maiz}), 0);
+  }
+  EliminarNutriente(dm, ids.fibra);
+  for (const char* table : {"Nut WHERE Id = ?", "Vals WHERE IdN = ?", "EN WHERE IdN = ?", "RNut WHERE IdN = ?"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(Count(table, {ids.fibra}), 0);
+  }
+  EXPECT_GT(Count("Vals WHERE IdI = ?", {ids.soya}), 0);
+}
+
+TEST_F(CatalogueRowsTest, PriceGroupsAndWorkingCopiesThatHoldAnItem) {
+  const std::int32_t second = AddGroup("Cerdos");
+  EXPECT_EQ(GruposConPrecio(dm, ids.precio), (std::vector<std::string>{"Aves", "Cerdos"}));
+  EXPECT_TRUE(GruposConPrecio(dm, ids.fibra).empty());
+  dm.Db().Execute("UPDATE Grupos SET Precio = NULL WHERE Id = ?", second);
+  EXPECT_EQ(GruposConPrecio(dm, ids.precio), std::vector<std::string>{"Aves"});
+
+  // The stored formula limits maíz and fibra; so do the working copies made of it.
+  dm.Db().Execute("DELETE FROM temp.TRI");
+  dm.Db().Execute("DELETE FROM temp.TRN");
+  EXPECT_TRUE(CopiasConInsumo(dm, ids.maiz).empty());
+  const std::int32_t a = dm.GeneraFormulaTemporal(ids.formula);
+  const std::int32_t b = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EliminarRI(b, ids.maiz);
+  EXPECT_EQ(CopiasConInsumo(dm, ids.maiz), std::vector<std::int32_t>{a});
+  EXPECT_EQ(CopiasConNutriente(dm, ids.fibra), (std::vector<std::int32_t>{a, b}));
+  EXPECT_TRUE(CopiasConNutriente(dm, ids.grasa).empty());
+}
+
+}  // namespace
+}  // namespace vorl::dbtest
