@@ -2,13 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -39,6 +37,7 @@
 #include "widgets/post_retry.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
+#include "widgets/stored_date_text.h"
 
 namespace vorl {
 
@@ -62,13 +61,6 @@ constexpr const char* kGroupMixOpenRefused =
 std::vector<TfMMAF*>& MixWindows() {
   static std::vector<TfMMAF*> windows;
   return windows;
-}
-
-QString DateText(const std::optional<std::string>& Fecha) {
-  if (!Fecha || Fecha->empty()) return {};
-  const QDateTime when = QDateTime::fromString(U(*Fecha), "yyyy-MM-dd HH:mm:ss");
-  if (!when.isValid()) return U(*Fecha);
-  return QLocale().toString(when, QLocale::ShortFormat);
 }
 
 // "Grey on silver" boxes of the stored date and cost.
@@ -209,10 +201,7 @@ void TfMMAF::BuildActions() {
   for (QAction* a : {acSelAllTab, acSelAllCN})
     connect(a, &QAction::triggered, this, Guarded([this, a] { SelectAllExecute(a->data().toInt()); }));
   connect(acUnSel, &QAction::triggered, this, [this] { dbg->clearSelection(); });
-  connect(WindowClose1, &QAction::triggered, this, Guarded([this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-            else close();
-          }));
+  connect(WindowClose1, &QAction::triggered, this, Guarded([this] { CloseChild(); }));
 
   auto& updater = TActionUpdater::Instance();
   for (QAction* a : {acMIAdd, acSum, acSavIns, acPasteTab}) updater.Add(a, [this] { return Writable(); });
@@ -405,7 +394,7 @@ void TfMMAF::ShowMixRow() {
   if (!row) throw db::DatabaseError("La mezcla ya no existe en la base de datos.");
   shownName_ = U(row->Nombre);
   DBEdit1->setText(shownName_);
-  DBText1->setText(DateText(row->Fecha));
+  DBText1->setText(StoredDateText(row->Fecha));
   DBText2->setText(row->Valor ? GroupedAmountText(*row->Valor, 4) : QString());
   setWindowTitle(U("Mezcla: ") + shownName_);
 }
@@ -483,8 +472,7 @@ void TfMMAF::CellClicked(int Column) {
 void TfMMAF::DiscardWindow() {
   closed_ = true;
   if (dmKFX && dmKFX->Connected()) Guard([this] { QuitarContenidosMezcla(*dmKFX, R.IdM); });
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
+  CloseChild();
 }
 
 void TfMMAF::closeEvent(QCloseEvent* e) {
