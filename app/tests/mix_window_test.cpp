@@ -225,6 +225,44 @@ TEST_F(MixWindow, TicksToggleOncePerClickAndANothingUsedMixKeepsItsShares) {
   EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
 }
 
+TEST_F(MixWindow, KeysAndClicksOnTheItemsAskWhatTheirColumnEdits) {
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  Activate(w);
+  const QString quantity = QString::fromUtf8("input: Cambiar el valor del insumo Maíz amarillo / Ingrese el nuevo valor: [600]");
+  const QString price = QString::fromUtf8("input: Cambiar precio del insumo Maíz amarillo / Ingrese el nuevo valor: [0.28]");
+  struct Case {
+    const char* what;
+    int column;  // the selected cell's column
+    int key;     // 0: a click on the cell
+    QString asked;
+  };
+  for (const Case& c : {Case{"F2", 1, Qt::Key_F2, quantity}, {"Enter on the quantity", 2, Qt::Key_Return, quantity},
+                        {"Enter on the price", 4, Qt::Key_Return, price}, {"Enter on the name", 1, Qt::Key_Return, ""},
+                        {"a click on the share", 3, 0, ""}, {"a click on the cost", 5, 0, ""}}) {
+    SCOPED_TRACE(c.what);
+    ui.Clear();
+    ui.Inputs = {std::nullopt};  // each prompt is cancelled
+    if (c.key == 0) {
+      ClickItem(w, names::Maiz, c.column);
+    } else {
+      ASSERT_TRUE(Locate(w, names::Maiz));
+      w->dbg->setCurrentIndex(w->qMMI->index(w->qMMI->Current(), c.column));
+      w->dbg->setFocus();
+      QTest::keyClick(w->dbg, static_cast<Qt::Key>(c.key));
+      ProcessEvents();
+    }
+    EXPECT_EQ(ui.Log.join('\n'), c.asked);
+    EXPECT_EQ(Item(Manual(), names::Maiz, "Valor"), Raw("600"));
+  }
+  // Enter on the tick turns it over.
+  w->dbg->setCurrentIndex(w->qMMI->index(w->qMMI->Current(), 0));
+  QTest::keyClick(w->dbg, Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(Item(Manual(), names::Maiz, "Usar"), 0);
+  EXPECT_EQ(w->R.Suma.Raw(), Raw("400"));
+}
+
 TEST_F(MixWindow, DeletingAnItemAsksNothingAndGoesBackToTheFirstRow) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);
@@ -601,6 +639,27 @@ TEST_F(MixWindow, TheGroupsWindowOpensNewCopiedAndListedMixes) {
     EXPECT_TRUE(SubOf(w)->isMaximized());
   }
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+}
+
+TEST_F(MixWindow, AFormulasResultOpensAsAMix) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+  const int mixes = Groups()->queM->RecordCount();
+  Run(f->acSavMM);
+  auto* w = qobject_cast<TfMMAF*>(OpenForms[kFormMix].data());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Mezcla: Iniciador pollos 0-21 días"));
+  const std::string m = std::to_string(w->R.IdM);
+  // The results as quantities, costed at today's prices on opening.
+  EXPECT_EQ(w->qMMI->RecordCount(), Count("SELECT COUNT(*) FROM MIns WHERE IdM = " + m));
+  EXPECT_EQ(w->R.Suma.Raw(), Count("SELECT SUM(Valor) FROM MIns WHERE IdM = " + m));
+  EXPECT_GT(w->R.Costo.Raw(), 0);
+  EXPECT_EQ(w->R.Costo.Raw(), Count("SELECT SUM(Costo) FROM MIns WHERE IdM = " + m));
+  EXPECT_EQ(ContentRows(w->R.IdM), TickedNutrients());
+  Close(w);
+  EXPECT_EQ(Groups()->queM->RecordCount(), mixes + 1);
 }
 
 TEST_F(MixWindow, AnOpenMixAndItsGroupAreNotDeleted) {
