@@ -22,8 +22,8 @@
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "widgets/amount_text.h"
+#include "widgets/cell_grid.h"
 #include "widgets/list_grid.h"
-#include "widgets/mix_item_grid.h"
 #include "widgets/name_limit.h"
 #include "widgets/sql_table_model.h"
 #include "windows/mix_window.h"
@@ -255,7 +255,15 @@ TEST_F(MixWindow, KeysAndClicksOnTheItemsAskWhatTheirColumnEdits) {
     EXPECT_EQ(ui.Log.join('\n'), c.asked);
     EXPECT_EQ(Item(Manual(), names::Maiz, "Valor"), Raw("600"));
   }
+  // A click, even with Ctrl held, leaves only its row selected.
+  Run(w->acSelAllTab);
+  const QRect r = w->dbg->visualRect(w->qMMI->index(2, 1));
+  QTest::mouseClick(w->dbg->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+  ProcessEvents();
+  EXPECT_EQ(w->dbg->selectionModel()->selectedRows().size(), 1);
+  EXPECT_TRUE(w->dbg->selectionModel()->isRowSelected(2, {}));
   // Enter on the tick turns it over.
+  ASSERT_TRUE(Locate(w, names::Maiz));
   w->dbg->setCurrentIndex(w->qMMI->index(w->qMMI->Current(), 0));
   QTest::keyClick(w->dbg, Qt::Key_Return);
   ProcessEvents();

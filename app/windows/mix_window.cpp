@@ -29,10 +29,10 @@
 #include "shell/window_icons.h"
 #include "tdm_kfx.h"
 #include "widgets/amount_text.h"
+#include "widgets/cell_grid.h"
 #include "widgets/grid_helpers.h"
 #include "widgets/grid_keys.h"
 #include "widgets/kfx_row_source.h"
-#include "widgets/mix_item_grid.h"
 #include "widgets/name_limit.h"
 #include "widgets/post_retry.h"
 #include "widgets/prompts.h"
@@ -296,9 +296,10 @@ void TfMMAF::BuildLayout() {
   auto* ll = new QVBoxLayout(left);
   ll->setContentsMargins(0, 0, 0, 0);
   ll->setSpacing(4);
-  dbg = new TMixItemGrid(left);
+  dbg = new TCellGrid(left);
   dbg->setObjectName("dbg");
-  dbg->SetItemModel(qMMI);
+  dbg->SetCellModel(qMMI);
+  dbg->SetClickSelectsOneRow(true);
   std::vector<QString> lines;
   for (std::int32_t code = 0; code < static_cast<std::int32_t>(reports::MixItemSortClauses.size()); ++code)
     lines.push_back(ItemSqlLines(code).value(4));
@@ -354,7 +355,7 @@ void TfMMAF::BuildLayout() {
   keys_->Bind(dbg, TGridKey::Paste, acPasteTab, true);
   keys_->Bind(dbg, TGridKey::Edit, acMIEdit, true);
 
-  connect(dbg, &TMixItemGrid::CellActivated, this, [this](int column) { CellClicked(column); });
+  connect(dbg, &TCellGrid::CellActivated, this, [this](int column) { CellClicked(column); });
   connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { acMMPostExecute(); }));
   connect(DBEdit1, &QLineEdit::textChanged, this, [] { TActionUpdater::Instance().UpdateAll(); });
 }

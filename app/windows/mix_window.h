@@ -26,7 +26,7 @@ namespace vorl {
 
 class TDbGrid;
 class TGridKeys;
-class TMixItemGrid;
+class TCellGrid;
 class TSqlTableModel;
 
 class TfMMAF : public TMdiForm {
@@ -77,7 +77,7 @@ public:
   QLabel* DBText2;
   QLineEdit* edSuma;
   QLineEdit* edCosto;
-  TMixItemGrid* dbg;
+  TCellGrid* dbg;
   TDbGrid* dbgdet;
   QTabWidget* ts;
   QSplitter* split;

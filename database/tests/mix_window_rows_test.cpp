@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database_error.h"
+#include "fixed_clock.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
 
@@ -74,26 +75,18 @@ TEST_F(MixWindowRowsTest, TotalsCountUsedItemsAndRefuseToWrap) {
 TEST_F(MixWindowRowsTest, TheMixRowIsRenamedAndStampedOnlyWhileItExists) {
   const std::int32_t m = dm.NuevaMezcla("Antes", ids.grupo);
   RenombrarMezcla(dm, m, "Después");
-  std::tm when{};
-  when.tm_year = 126;
-  when.tm_mon = 2;
-  when.tm_mday = 10;
-  when.tm_hour = 8;
-  when.tm_min = 5;
-  when.tm_sec = 9;
-  when.tm_isdst = -1;
-  SellarMezcla(dm, m, std::mktime(&when), Amount(384.98));
+  SellarMezcla(dm, m, fixtures::FixedClock(), Amount(384.98));
   const auto row = LeerMezcla(dm, m);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->Nombre, "Después");
   EXPECT_EQ(row->IdG, ids.grupo);
-  EXPECT_EQ(row->Fecha, "2026-03-10 08:05:09");
+  EXPECT_EQ(row->Fecha, "2026-03-09 14:30:05");
   EXPECT_EQ(row->Valor, Amount(384.98));
   EXPECT_THROW(RenombrarMezcla(dm, m, "  "), db::DatabaseError);
   dm.EliminaMezcla(m);
   EXPECT_FALSE(LeerMezcla(dm, m).has_value());
   EXPECT_THROW(RenombrarMezcla(dm, m, "Otra"), db::DatabaseError);
-  EXPECT_THROW(SellarMezcla(dm, m, std::mktime(&when), Currency()), db::DatabaseError);
+  EXPECT_THROW(SellarMezcla(dm, m, fixtures::FixedClock(), Currency()), db::DatabaseError);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "widgets/mix_item_grid.h"
+#include "widgets/cell_grid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,25 +7,28 @@
 
 namespace vorl {
 
-TMixItemGrid::TMixItemGrid(QWidget* Parent) : TDbGrid(Parent) {
+TCellGrid::TCellGrid(QWidget* Parent) : TDbGrid(Parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   horizontalHeader()->setStretchLastSection(false);
+  // The row indicator wide enough for three-digit row numbers.
   verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("999") + 8);
+  connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
+    if (clickSelectsOneRow_ && i.isValid())
+      selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  });
   connect(this, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& i) {
-            if (!i.isValid()) return;
-            selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            emit CellActivated(i.column());
+            if (i.isValid()) emit CellActivated(i.column());
           }));
 }
 
-void TMixItemGrid::SetItemModel(TSqlTableModel* Model) {
+void TCellGrid::SetCellModel(TSqlTableModel* Model) {
   SetDataModel(Model);
   // A title click on an empty list does nothing: no order, no bold title.
   connect(Model, &QAbstractItemModel::modelReset, this,
           [this, Model] { horizontalHeader()->setSectionsClickable(!Model->IsEmpty()); });
 }
 
-void TMixItemGrid::keyPressEvent(QKeyEvent* e) {
+void TCellGrid::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
     const int column = currentIndex().column();
     Guard([&] { emit CellActivated(column); });
