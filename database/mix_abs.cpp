@@ -25,14 +25,6 @@ namespace {
 
 bool IsEquality(Currency min, Currency max) { return min == max && !min.IsZero(); }
 
-std::string StoredDate(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 // Positions of codes: the first position given for a code wins. A table
 // indexed by code when the codes are close together (they are row ids),
 // a sorted list otherwise.
@@ -373,7 +365,7 @@ void TMixABS::SetFFecha() {
   if (Module().ReadOnly()) return;
   const std::time_t now = clock_ ? clock_() : std::time(nullptr);
   const bool current = StoredIsCurrent();
-  q_.StampSolve(StoredDate(now), Sol);
+  q_.StampSolve(StoredDateTimeText(now), Sol);
   // The stamp writes TF only: the results read before it still hold.
   if (current) MarkStored();
 }

@@ -1,6 +1,7 @@
 #include "stored_date.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace vorl {
 
@@ -27,6 +28,14 @@ bool ParseStoredDateTime(const std::string& text, std::tm& out) {
     out.tm_yday = probe.tm_yday;
   }
   return true;
+}
+
+std::string StoredDateTimeText(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 }  // namespace vorl

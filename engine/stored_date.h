@@ -9,5 +9,7 @@ namespace vorl {
 // Reads a stored date into out (with its day of the week and of the year);
 // false when the text is not one.
 bool ParseStoredDateTime(const std::string& text, std::tm& out);
+// The stored text of a moment, in local time.
+std::string StoredDateTimeText(std::time_t when);
 
 }  // namespace vorl

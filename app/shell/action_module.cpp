@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QUrl>
 #include <memory>
@@ -184,6 +185,15 @@ void Tdm::ShowForm(int F, std::int64_t I) {
 
 void Tdm::ShowMixForm(std::int64_t MixId) {
   if (!FormType[kFormMix]) return;
+  // A mix is shown by one window at most: two would share its content rows.
+  if (QWidget* open = FormType[kFormMix].Find ? FormType[kFormMix].Find(MixId) : nullptr) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+      sub->showMaximized();
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    open->setFocus();
+    return;
+  }
   QWidget* form = FormType[kFormMix].Create(nullptr);
   OpenForms[kFormMix] = form;
   AddToMain(form);

@@ -26,6 +26,9 @@ struct TFormClass {
   // MezclaData into the window and calls ShowFormula(Item) or
   // ShowMezcla(Item). Optional.
   std::function<void(QWidget& Form, std::int64_t Item)> Start;
+  // The open window of this kind that already shows Item, if any: it is
+  // brought forward instead of a new one. Optional.
+  std::function<QWidget*(std::int64_t Item)> Find = nullptr;
   explicit operator bool() const { return static_cast<bool>(Create); }
 };
 

@@ -2,6 +2,7 @@
 // Base of the child windows of the main window (groups, formula, mix,
 // nutrients, ingredients). The main window puts each in a sub-window that
 // deletes itself when closed.
+#include <QMdiSubWindow>
 #include <QWidget>
 
 class QMenu;
@@ -17,6 +18,11 @@ public:
   virtual QMenu* MergedMenu() { return nullptr; }
   // The groups window refreshes its formula and mix lists (WM_MAIN_CMD 3).
   virtual void RefreshLists() {}
+  // Closes the child window that holds the form (the form alone when it has none).
+  void CloseChild() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+  }
 };
 
 }  // namespace vorl

@@ -3,6 +3,8 @@
 // range; and the two ways amounts are written back.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "decimal_separator.h"
 #include "helpers.h"
 #include "widgets/amount_text.h"
@@ -96,6 +98,38 @@ TEST(AmountText, WrittenTextReadsBackAsTheSameAmount) {
   EXPECT_EQ(PlainAmountText(Currency::FromRaw(125000)), "12,5");
   EXPECT_EQ(PlainAmountText(Currency::FromRaw(1000000)), "100");
   EXPECT_EQ(PlainAmountText(Currency()), "0");
+}
+
+TEST(AmountText, GroupedTextHasTheLocalesSeparatorsAndFewerDecimalsHalfToEven) {
+  const QLocale before;
+  struct Case {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    char sep;
+    std::int64_t raw;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {QLocale::Spanish, QLocale::Spain, ',', 12345000, 4, "1.234,5000"},
+      {QLocale::Spanish, QLocale::Spain, ',', 3849800, 2, "384,98"},
+      {QLocale::English, QLocale::UnitedStates, '.', 12345000, 2, "1,234.50"},
+      {QLocale::English, QLocale::UnitedStates, '.', 125, 2, "0.01"},    // 0.0125 -> 0.01
+      {QLocale::English, QLocale::UnitedStates, '.', 250, 2, "0.02"},    // 0.025 -> 0.02
+      {QLocale::English, QLocale::UnitedStates, '.', 150, 2, "0.02"},    // 0.015 -> 0.02
+      {QLocale::English, QLocale::UnitedStates, '.', -12345678901, 4, "-1,234,567.8901"},
+      {QLocale::English, QLocale::UnitedStates, '.', INT64_MIN, 2, "-922,337,203,685,477.58"},
+      {QLocale::English, QLocale::UnitedStates, '.', 999995000, 0, "100,000"},
+      // The locale's group separator is the user's decimal separator: the other one groups.
+      {QLocale::English, QLocale::UnitedStates, ',', 12345000, 2, "1.234,50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QLocale::setDefault(QLocale(c.language, c.territory));
+    TSeparatorScope scope(c.sep);
+    EXPECT_EQ(GroupedAmountText(Currency::FromRaw(c.raw), c.decimals), QString(c.text));
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace

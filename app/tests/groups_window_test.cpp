@@ -417,6 +417,8 @@ namespace {
 
 TEST_F(GroupsWindow, CommandsThatOpenAMixWaitForTheMixWindow) {
   TfGrupo* g = Groups();
+  // A program without the mix window.
+  actions.FormType[kFormMix] = {};
   ASSERT_FALSE(actions.HasFormType(kFormMix));
   const QStringList opening = {"acMCopy", "acMEdit", "acMIns"};
   for (const QString& name : opening) EXPECT_FALSE(Enabled().contains(name)) << name.toStdString();

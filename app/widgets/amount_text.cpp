@@ -1,7 +1,10 @@
 #include "widgets/amount_text.h"
 
+#include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "helpers.h"
@@ -98,6 +101,29 @@ QString PlainAmountText(Currency Value) {
   while (s.endsWith('0')) s.chop(1);
   if (s.endsWith('.')) s.chop(1);
   return WithDecimalSeparator(s);
+}
+
+QString GroupedAmountText(Currency Value, int Decimals) {
+  Decimals = std::clamp(Decimals, 0, 4);
+  // Fewer decimals: the scaled integer rounded once, halves to even.
+  std::int64_t step = 1;
+  for (int d = Decimals; d < 4; ++d) step *= 10;
+  const std::int64_t raw = Value.Raw();
+  std::int64_t q = raw / step, r = raw % step;
+  if (r < 0) r = -r;
+  if (2 * r > step || (2 * r == step && q % 2 != 0)) q += raw < 0 ? -1 : 1;
+  const bool negative = q < 0;
+  const std::uint64_t units = negative ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
+  std::uint64_t scale = 1;
+  for (int d = 0; d < Decimals; ++d) scale *= 10;
+  const QString decimal(QChar(FormatSettings.DecimalSeparator));
+  QString group = QLocale().groupSeparator();
+  if (group.isEmpty() || group == decimal) group = decimal == "." ? "," : ".";
+  QString whole = QString::number(units / scale);
+  for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, group);
+  QString text = (negative ? "-" : "") + whole;
+  if (Decimals > 0) text += decimal + QString::number(units % scale).rightJustified(Decimals, '0');
+  return text;
 }
 
 }  // namespace vorl

@@ -34,6 +34,10 @@ inline constexpr const char* kNegativeRefused =
 QString AmountText(Currency Value);
 // The shortest text of the amount ("12.5", "3"), with the user's separator.
 QString PlainAmountText(Currency Value);
+// With the user's decimal separator, group separators of the user's locale
+// and `Decimals` decimals (0 to 4; fewer than 4 round halves to even):
+// "1.234,50" for 1234.5 with 2.
+QString GroupedAmountText(Currency Value, int Decimals);
 // A number written with '.' given the user's separator.
 QString WithDecimalSeparator(QString PointText);
 

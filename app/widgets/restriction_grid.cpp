@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QHeaderView>
-#include <QKeyEvent>
 
 #include "formula_queries.h"
 #include "widgets/grid_helpers.h"
@@ -43,7 +42,7 @@ QStringList StatementLines(TRestrictionGrid::TKind Kind, std::int32_t Code) {
 }  // namespace
 
 TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
-    : TDbGrid(Parent), kind_(Kind), query_(new TSqlTableModel(KfxRowSource(), this)) {
+    : TCellGrid(Parent), kind_(Kind), query_(new TSqlTableModel(KfxRowSource(), this)) {
   setObjectName(Kind == TKind::Ingredients ? "dbgI" : "dbgN");
   query_->SetSql(StatementLines(Kind, kDefaultRestrictionOrder), 4);
   query_->SetColumns(Kind == TKind::Ingredients ? IngredientColumns() : NutrientColumns());
@@ -55,19 +54,8 @@ TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
   for (std::int32_t code = 0; code < 12; ++code) lines.push_back(StatementLines(Kind, code)[4]);
   SetSortLines(std::move(lines));
 
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(false);
-  // The row indicator wide enough for three-digit row numbers.
-  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("999") + 8);
-  SetDataModel(query_);
-  // A title click on an empty list does nothing: no order, no bold title.
-  connect(query_, &QAbstractItemModel::modelReset, this,
-          [this] { horizontalHeader()->setSectionsClickable(!query_->IsEmpty()); });
-
-  connect(this, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& i) {
-            if (i.isValid()) emit CellActivated(i.column());
-          }));
+  SetCellModel(query_);
 }
 
 void TRestrictionGrid::OpenOn(std::int32_t Tid, std::int32_t Px) {
@@ -146,17 +134,6 @@ Currency TRestrictionGrid::MinOf(const TRestrictionRow& R) const { return R.Min.
 
 Currency TRestrictionGrid::MaxOf(const TRestrictionRow& R) const {
   return R.Max.value_or(kind_ == TKind::Ingredients ? kNoIngredientMaximum : Currency());
-}
-
-void TRestrictionGrid::keyPressEvent(QKeyEvent* e) {
-  // Enter acts as a click on the selected cell.
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-    const int column = currentIndex().column();
-    Guard([&] { emit CellActivated(column); });
-    e->accept();
-    return;
-  }
-  TDbGrid::keyPressEvent(e);
 }
 
 QVariant TRestrictionGrid::CellRole(int Row, int Column, int Role) const {

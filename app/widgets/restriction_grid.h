@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "currency.h"
-#include "widgets/db_grid.h"
+#include "widgets/cell_grid.h"
 
 namespace vorl {
 
@@ -41,7 +41,7 @@ struct TRestrictionRow {
   std::int32_t Usar = 0;
 };
 
-class TRestrictionGrid : public TDbGrid {
+class TRestrictionGrid : public TCellGrid {
   Q_OBJECT
 public:
   enum class TKind { Ingredients = 0, Nutrients = 1 };
@@ -77,13 +77,6 @@ public:
   // maximum (0) for a nutrient.
   Currency MinOf(const TRestrictionRow& R) const;
   Currency MaxOf(const TRestrictionRow& R) const;
-
-signals:
-  // A click on a data cell, or Enter on the selected cell.
-  void CellActivated(int Column);
-
-protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   QVariant CellRole(int Row, int Column, int Role) const;

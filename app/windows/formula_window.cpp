@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -40,6 +38,7 @@
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
 #include "widgets/qt_text.h"
+#include "widgets/stored_date_text.h"
 
 namespace vorl {
 
@@ -48,13 +47,6 @@ namespace {
 // Tool bars show their captions only while their panel is this wide.
 constexpr int kIngredientBarCaptions = 306;
 constexpr int kNutrientBarCaptions = 362;
-
-QString DateText(const std::optional<std::string>& Fecha) {
-  if (!Fecha || Fecha->empty()) return {};
-  const QDateTime when = QDateTime::fromString(U(*Fecha), "yyyy-MM-dd HH:mm:ss");
-  if (!when.isValid()) return U(*Fecha);
-  return QLocale().toString(when, QLocale::ShortFormat);
-}
 
 QLabel* Caption(const char* Text, QWidget* Parent) {
   auto* l = new QLabel(U(Text), Parent);
@@ -407,7 +399,7 @@ void TfFor::ShowFormulaRow() {
   DBEdit1->setText(shownName_);
   btPost->setEnabled(false);
   btCancel->setEnabled(false);
-  lbFecha->setText(DateText(row->Fecha));
+  lbFecha->setText(StoredDateText(row->Fecha));
   edCosto->setText(AmountText(row->Valor));
   edCA->setText(AmountText(row->ValorPrev));
 }

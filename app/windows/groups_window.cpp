@@ -35,6 +35,7 @@
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
 #include "widgets/qt_text.h"
+#include "windows/mix_window.h"
 
 namespace vorl {
 
@@ -510,7 +511,7 @@ void TfGrupo::acGrCopyExecute() {
 
 void TfGrupo::acGrDelExecute() {
   const auto id = GroupId();
-  if (!id || !Writable()) return;
+  if (!id || !Writable() || GroupDeletionRefused(*id, GroupName())) return;
   if (!AskYesNo(U(kAskDeleteGroup).arg(GroupName()))) return;
   EliminarGrupo(*dmKFX, *id);
   Refrescar(*tab, 0);
@@ -580,7 +581,7 @@ void TfGrupo::acMCopyExecute() {
 
 void TfGrupo::acMDelExecute() {
   const auto m = CurrentId(*queM);
-  if (!m || !Writable()) return;
+  if (!m || !Writable() || MixDeletionRefused(*m)) return;
   if (AskYesNo(U(kAskDeleteMix).arg(CurrentName(*queM)))) dmKFX->EliminaMezcla(*m);
   Refrescar(*queM, -1);
 }

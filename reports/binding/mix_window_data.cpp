@@ -36,15 +36,19 @@ TMezclaRow ReadMezclaRow(TdmKFX& dm, std::int32_t IdM) {
   return row;
 }
 
-TDataRows ReadMixItems(TdmKFX& dm, std::int32_t IdM, std::int32_t Px, std::int32_t SortCode) {
+std::string MixItemsSql(std::int32_t SortCode) {
   if (SortCode < 0 || SortCode >= static_cast<std::int32_t>(MixItemSortClauses.size()))
     throw ReportDataError("Orden no válido de la lista de insumos: " + std::to_string(SortCode) + ".");
-  const std::string sql =
-      "SELECT MIns.IdM, MIns.IdI, MIns.Valor, MIns.Red, MIns.Perc, MIns.Usar, MIns.Costo, Ins.Nombre, "
-      "Vals.Valor AS Precio FROM Ins, MIns LEFT JOIN Vals ON Vals.IdI = MIns.IdI AND Vals.IdN = ? "
-      "WHERE MIns.IdM = ? AND MIns.IdI = Ins.Id ORDER BY " +
-      std::string(MixItemSortClauses.at(static_cast<std::size_t>(SortCode))) + ", MIns.IdI";
-  db::Statement st = dm.NewQuery(sql);
+  return "SELECT MIns.IdM, MIns.IdI, MIns.Valor, MIns.Red, MIns.Perc, MIns.Usar, MIns.Costo, Ins.Nombre, "
+         "Vals.Valor AS Precio\n"
+         "FROM Ins, MIns LEFT JOIN Vals ON Vals.IdI = MIns.IdI AND Vals.IdN = ?\n"
+         "WHERE MIns.IdM = ? AND MIns.IdI = Ins.Id\n"
+         "ORDER BY\n" +
+         std::string(MixItemSortClauses[static_cast<std::size_t>(SortCode)]) + ", MIns.IdI";
+}
+
+TDataRows ReadMixItems(TdmKFX& dm, std::int32_t IdM, std::int32_t Px, std::int32_t SortCode) {
+  db::Statement st = dm.NewQuery(MixItemsSql(SortCode));
   st.BindAll(Px, IdM);
   TDataRows rows;
   while (st.Step()) {

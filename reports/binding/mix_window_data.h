@@ -6,6 +6,7 @@
 // order it opens with.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "mix_contribution_report.h"
@@ -27,6 +28,11 @@ inline constexpr std::array<std::string_view, 12> MixItemSortClauses = {
     "Precio ASC",     "Precio DESC",     "MIns.Costo ASC",            "MIns.Costo DESC"};
 inline constexpr std::int32_t kMixOpenOrder = 2;    // by name
 inline constexpr std::int32_t kMixReportOrder = 5;  // largest quantity first
+
+// The statement of qMMI in five lines, the last one its ORDER BY clause
+// (ties keep the order of IdI); parameters Px, IdM. ReportDataError for a
+// sort code outside 0..11.
+std::string MixItemsSql(std::int32_t SortCode = kMixOpenOrder);
 
 // The mix row; std::runtime_error when the mix does not exist.
 TMezclaRow ReadMezclaRow(TdmKFX& dm, std::int32_t IdM);

@@ -1,0 +1,196 @@
+// The mix window's commands: items added, edited, priced, deleted and
+// pasted, the copy and select-all of its grids, the scale to a new total, the
+// mix saved as an ingredient and its two reports.
+#include <QAction>
+#include <QLineEdit>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "dialogs/pickers.h"
+#include "mix_window_data.h"
+#include "mix_window_rows.h"
+#include "tdm_kfx.h"
+#include "widgets/amount_text.h"
+#include "widgets/cell_grid.h"
+#include "widgets/clipboard_reader.h"
+#include "widgets/grid_helpers.h"
+#include "widgets/prompts.h"
+#include "widgets/qt_text.h"
+#include "widgets/sql_table_model.h"
+#include "windows/mix_window.h"
+#include "windows/report_commands.h"
+
+namespace vorl {
+
+namespace {
+
+constexpr const char* kQuantityCaption = "Cambiar el valor del insumo %1";
+constexpr const char* kNewValuePrompt = "Ingrese el nuevo valor:";
+
+// The grid repaints once when the work on its rows is done, also after a failure.
+class TControlsOff {
+public:
+  explicit TControlsOff(TSqlTableModel& Q) : q_(Q) { q_.DisableControls(); }
+  ~TControlsOff() { q_.EnableControls(); }
+  TControlsOff(const TControlsOff&) = delete;
+  TControlsOff& operator=(const TControlsOff&) = delete;
+
+private:
+  TSqlTableModel& q_;
+};
+
+std::optional<Currency> AmountField(const TSqlTableModel& Q, const char* Name) {
+  const TCell cell = Q.FieldByName(Q.Current(), Name);
+  if (auto raw = std::get_if<std::int64_t>(&cell)) return Currency::FromRaw(*raw);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void TfMMAF::acMIAddExecute() {
+  if (!Writable()) return;
+  const TPickItems picked = PickGroupIngredients(R.IdG, R.IdM, false);
+  if (picked.empty()) return;
+  // One quantity per ingredient; a cancelled prompt skips only that one.
+  std::vector<std::pair<std::int32_t, Currency>> items;
+  for (const TPickItem& item : picked) {
+    Currency value;
+    if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt), value, true))
+      items.emplace_back(item.Id, value);
+  }
+  {
+    db::Transaction adding(dmKFX->Db());
+    for (const auto& [id, value] : items) dmKFX->NuevaMI(R.IdM, id, R.Precio, value);
+    adding.Commit();
+  }
+  Recompute(true, true, 0);
+}
+
+void TfMMAF::acMIDelExecute() {
+  const auto id = CurrentIdI();
+  if (!id || !Writable()) return;
+  dmKFX->EliminarMI(R.IdM, *id);
+  Recompute(true, true, -1);
+}
+
+void TfMMAF::acMIEditExecute() {
+  const auto id = CurrentIdI();
+  if (!id || !Writable() || !dbg->currentIndex().isValid() || !CurrentUsed()) return;
+  Currency value = AmountField(*qMMI, "Valor").value_or(Currency());
+  const Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
+  if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt), value, true)) return;
+  dmKFX->EditarMI(R.IdM, *id, value, price);
+  Recompute(true, true, 0);
+}
+
+void TfMMAF::acPxExecute() {
+  const auto id = CurrentIdI();
+  // A group without a price nutrient has no price to write.
+  if (!id || !Writable() || R.Precio <= 0 || !CurrentUsed()) return;
+  Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
+  const Currency quantity = AmountField(*qMMI, "Valor").value_or(Currency());
+  if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewValuePrompt), price, true)) return;
+  // The ingredient's own price: every formula and mix priced by it sees it.
+  PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, price);
+  Recompute(false, true, 0);
+}
+
+void TfMMAF::acPasteTabExecute() {
+  if (!Writable()) return;
+  TClipboardReader clip = TClipboardReader::FromClipboard();
+  QStringList fields;
+  if (!clip.NextLine(fields)) return;  // nothing to paste: nothing changes
+
+  // A copied mix ("Insumo", "Valor", ...) or formula list ("Insumo", "R.
+  // Mínima", "Resultado", ...) brings its header; other text is all data.
+  std::vector<TMixPasteLine> lines;
+  int valueField = 1;
+  const auto take = [&] {
+    if (fields.size() < valueField + 1) return;
+    const TAmountReading r = ReadAmount(fields[valueField]);
+    if (!r || r.Value->Raw() < 0) return;
+    lines.push_back({fields[0].toStdString(), *r.Value});
+  };
+  if (fields.value(0) == "Insumo") valueField = fields.size() > 2 && fields[2] == "Resultado" ? 2 : 1;
+  else take();
+  while (clip.NextLine(fields)) take();
+
+  // The list comes back and the mix is recomputed whatever happens.
+  TControlsOff off(*qMMI);
+  try {
+    PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines);
+  } catch (...) {
+    Recompute(true, true, -2);
+    throw;
+  }
+  Recompute(true, true, -2);
+}
+
+void TfMMAF::CopyExecute(int Tag) {
+  if (Tag != 0) {
+    CopyGridToClip(dbgdet);
+    return;
+  }
+  // The copy of the items leaves out the tick and the price.
+  TControlsOff off(*qMMI);
+  struct TShowAgain {
+    QTableView* grid;
+    ~TShowAgain() {
+      grid->setColumnHidden(0, false);
+      grid->setColumnHidden(4, false);
+    }
+  } showAgain{dbg};
+  dbg->setColumnHidden(0, true);
+  dbg->setColumnHidden(4, true);
+  CopyGridToClip(dbg);
+}
+
+void TfMMAF::SelectAllExecute(int Tag) {
+  if (Tag == 0) SelectAllGrid(dbg);
+  else SelectAllGrid(dbgdet);
+}
+
+void TfMMAF::acSumExecute() {
+  if (!Writable()) return;
+  Currency total = R.Suma;
+  if (!InputAmount(U("Nuevo total"), U("Ingrese nuevo total:"), total, true)) return;
+  {
+    db::Transaction scaling(dmKFX->Db());
+    dmKFX->LlevarATotal(R.IdM, total);
+    dmKFX->CalculaCostoMezcla(R.IdM, R.Precio);
+    scaling.Commit();
+  }
+  // The shares, and so the contents, stay as they were.
+  Recompute(false, false, 0);
+}
+
+void TfMMAF::acSavInsExecute() {
+  if (!Writable()) return;
+  QString name = DBEdit1->text();
+  if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
+    return;
+  TControlsOff off(*det);
+  GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, {R.Suma, R.Costo});
+}
+
+void TfMMAF::acShowRepExecute() {
+  // Largest quantity first; the list stays so.
+  if (!qMMI->IsEmpty()) dbg->ApplySortOrder(reports::kMixReportOrder);
+  if (!Writable()) return;
+  // The report shows the moment it was made and the cost of the mix then.
+  SellarMezcla(*dmKFX, R.IdM, std::time(nullptr), R.Costo);
+  const QString typed = DBEdit1->text();
+  ShowMixRow();
+  DBEdit1->setText(typed);
+  PrepareReports();
+  reports::PrintMezclaXLS(*dmKFX, R, ItemOrder());
+}
+
+void TfMMAF::acShowANExecute() {
+  if (Closed() || !qMMI->Active()) return;
+  PrepareReports();
+  reports::PrintAporteMezcla(*dmKFX, R, ItemOrder());
+}
+
+}  // namespace vorl
