@@ -151,6 +151,34 @@ void BM_GuardarFormulaTemporal(benchmark::State& state) {
 }
 BENCHMARK(BM_GuardarFormulaTemporal)->Unit(benchmark::kMillisecond);
 
+// Opening the file, which checks every page and every index against its
+// table before anything is read; the peers below are the full check alone
+// and SQLite's quick check, each on a fresh connection.
+void BM_AbrirKFX(benchmark::State& state) {
+  BenchFile& file = File();
+  file.dm.CerrarKFX();
+  for (auto _ : state) {
+    if (!file.dm.AbrirKFX(file.path)) state.SkipWithError("cannot open");
+    state.PauseTiming();
+    file.dm.CerrarKFX();
+    state.ResumeTiming();
+  }
+  file.dm.AbrirKFX(file.path);
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
+}
+BENCHMARK(BM_AbrirKFX)->Unit(benchmark::kMillisecond);
+
+void BM_FileCheck(benchmark::State& state, const char* pragma) {
+  BenchFile& file = File();
+  for (auto _ : state) {
+    vorl::db::Connection db(file.path, vorl::db::OpenMode::ReadOnly);
+    vorl::db::Statement check = db.Prepare(pragma);
+    benchmark::DoNotOptimize(check.Step());
+  }
+}
+BENCHMARK_CAPTURE(BM_FileCheck, integrity, "PRAGMA integrity_check(1)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FileCheck, quick, "PRAGMA quick_check(1)")->Unit(benchmark::kMillisecond);
+
 void BM_AddorChgValor(benchmark::State& state) {
   BenchFile& file = File();
   std::int64_t k = 0;

@@ -14,13 +14,17 @@ enum class OpenMode {
   ReadWrite,        // an existing file, for reading and writing
   ReadOnly,         // an existing file, reading only (TEMP tables stay writable)
   ReadWriteCreate,  // created when missing
+  // An existing file, reading only, that nothing writes meanwhile: SQLite
+  // takes no locks and makes no -wal or -shm file beside it.
+  ReadOnlyImmutable,
 };
 
 class Connection {
 public:
   Connection() = default;
   // Opens `path`; throws DatabaseError when it cannot be opened. Registers the
-  // program's SQL functions and the name collation on the new connection.
+  // program's SQL functions and the name collation on the new connection,
+  // which runs in SQLite's defensive mode with an untrusted schema.
   Connection(const std::string& path, OpenMode mode);
   ~Connection();
   Connection(Connection&& other) noexcept;
@@ -35,6 +39,9 @@ public:
 
   // Closes the file; statements still alive keep it open until they go.
   void Close() noexcept;
+  // Whether a statement of this connection is still alive (a Close now would
+  // leave SQLite holding the file open).
+  bool HasLiveStatements() const;
 
   // A prepared statement on this connection (one SQL statement).
   Statement Prepare(std::string_view sql);

@@ -33,6 +33,12 @@ public:
   using ConstraintError::ConstraintError;
 };
 
+// The message a user sees for an SQLite failure: what happened and what to
+// do, in Spanish, chosen by the (extended) result code; then, on a second
+// line, SQLite's own text for support. `systemError` is the errno behind an
+// I/O failure (0 when unknown).
+std::string SqliteErrorText(int code, const std::string& technical, int systemError = 0);
+
 // Throws the error type that matches an SQLite result code. `db` may be null.
 [[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, const std::string& context = {});
 

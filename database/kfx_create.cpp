@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "file_in_use_mark.h"
 #include "kfx_schema.h"
+#include "settings_file.h"
 #include "tdm_wuq.h"
 
 namespace vorl {
@@ -49,12 +51,25 @@ void RemoveQuietly(const fs::path& path) {
 
 }  // namespace
 
-bool TdmWuq::CrearNuevo(const std::string& S) {
-  // Built under a scratch name beside the target and renamed at the end, so a
-  // failure never leaves a half-made file under the user's name.
-  fs::path target(S);
+bool TdmWuq::CrearNuevo(const std::string& name) {
+  const std::string S = ResolveFromProgramFolder(name);
   if (S.empty()) return false;
-  std::string scratch = S + ".XXXXXX";
+  // Built under a scratch name beside the target and renamed at the end, so a
+  // failure never leaves a half-made file under the user's name. The rename
+  // needs only the folder's permission: refuse a file the user may not
+  // write; and replace the file a symbolic link names, keeping the link.
+  std::error_code ec;
+  fs::path target(S);
+  if (fs::is_symlink(target, ec)) {
+    target = fs::canonical(target, ec);
+    if (ec) return false;  // a link to no file
+  }
+  if (fs::exists(target, ec)) {
+    if (::access(target.c_str(), W_OK) != 0) return false;
+    // Another program working on it would lose its work to the new file.
+    if (!db::FileInUseMark(target.string(), true).Writable()) return false;
+  }
+  std::string scratch = target.string() + ".XXXXXX";
   int fd = ::mkstemp(scratch.data());
   if (fd < 0) return false;
   // mkstemp makes the file private; give it the permissions of a new file.
@@ -81,7 +96,7 @@ bool TdmWuq::CrearNuevo(const std::string& S) {
     }
     // A journal left by the file being replaced must not be replayed into
     // the new one.
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) RemoveQuietly(S + suffix);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) RemoveQuietly(target.string() + suffix);
     fs::rename(scratch, target);
   } catch (const std::exception&) {
     RemoveQuietly(scratch);

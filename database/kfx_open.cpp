@@ -4,9 +4,11 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "kfx_schema.h"
+#include "settings_file.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
@@ -20,7 +22,28 @@ constexpr std::int32_t kDropOldKeyUpTo = 200728;
 constexpr std::int32_t kDropRelsUpTo = 200904;
 constexpr std::int32_t kNutrientTypesUpTo = 241006;
 
+const char* const kNoWritePermission =
+    "No tiene permiso para escribir en el archivo o en su carpeta. Para hacer cambios, pida ese "
+    "permiso o guarde una copia con otro nombre.";
+const char* const kOpenElsewhere =
+    "El archivo está abierto en otro programa o por otro usuario, y solo uno puede guardar "
+    "cambios. Ciérrelo allí y vuelva a abrirlo aquí para hacer cambios.";
+
 bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// How a file is opened. Reading a file in write-ahead-log mode makes SQLite
+// create -wal and -shm files that a read-only connection cannot remove; with
+// neither there, no other connection is writing the file, and it is read as
+// it stands.
+db::OpenMode OpenModeFor(const std::string& file, bool readOnly) {
+  if (!readOnly) return db::OpenMode::ReadWrite;
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  const bool logged = in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+  if (logged && !fs::exists(file + "-wal") && !fs::exists(file + "-shm"))
+    return db::OpenMode::ReadOnlyImmutable;
+  return db::OpenMode::ReadOnly;
+}
 
 // SQLite needs to write its journal beside the file, so the folder counts too.
 bool CanWrite(const std::string& file) {
@@ -62,8 +85,19 @@ void Tolerated(db::Connection& db, Action action) {
 }  // namespace
 
 void TdmKFX::OpenFile(const std::string& S) {
-  bool readOnly = forceReadOnly_ || !CanWrite(S);
-  dbz_ = db::Connection(S, readOnly ? db::OpenMode::ReadOnly : db::OpenMode::ReadWrite);
+  // Read-only when asked, when the user may not write the file, and when
+  // another program has it open: the last save would wipe the other's.
+  bool readOnly = forceReadOnly_;
+  if (!readOnly && !CanWrite(S)) {
+    readOnly = true;
+    readOnlyReason_ = kNoWritePermission;
+  }
+  inUse_ = db::FileInUseMark(S, !readOnly);
+  if (!readOnly && !inUse_.Writable()) {
+    readOnly = true;
+    readOnlyReason_ = kOpenElsewhere;
+  }
+  dbz_ = db::Connection(S, OpenModeFor(S, readOnly));
 
   // Refuse what is not one of our files before reading or changing anything:
   // a damaged file fails the check, another program's file lacks our tables.
@@ -82,13 +116,30 @@ void TdmKFX::OpenFile(const std::string& S) {
   const auto size = static_cast<std::int64_t>(fs::file_size(S, ec));
   const bool hasLog = fs::exists(S + "-wal");
   if (ec || pageSize <= 0 || size % pageSize != 0 || (!hasLog && size != pages * pageSize))
-    throw db::DatabaseError("El archivo está incompleto.");
-  db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
-  if (!check.Step() || check.ColumnText(0) != "ok")
-    throw db::DatabaseError("El archivo está dañado.");
+    throw db::DatabaseError(
+        "El archivo de la base de datos está incompleto y no se abre. Use una copia de respaldo "
+        "del archivo.");
+  // The full check, not the quick one: it also compares every index with its
+  // table, and the content matrix is read through an index, so a damaged
+  // entry would silently become a wrong nutrient value in every solve.
+  db::Statement check = dbz_.Prepare("PRAGMA integrity_check(1)");
+  const std::string verdict = check.Step() ? check.ColumnText(0) : std::string();
+  if (verdict != "ok")
+    throw db::DatabaseError(
+        "El archivo de la base de datos está dañado y no se abre: sus datos no se pueden usar "
+        "con seguridad. Use una copia de respaldo del archivo.\nDetalle: " + verdict);
   for (std::string_view table : kfx::RequiredTables())
     if (!dbz_.TableExists(table))
       throw db::DatabaseError("El archivo no es una base de datos del programa.");
+  // The program creates no triggers and no views: one found in a file was put
+  // there by something else and would run inside our saves.
+  db::Statement foreign =
+      dbz_.Prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view')");
+  if (foreign.Step())
+    throw db::DatabaseError(
+        "El archivo contiene disparadores o vistas que el programa no crea; por seguridad no se "
+        "abre. Use una copia de respaldo del archivo.\nDetalle: " +
+        foreign.ColumnText(0) + " " + foreign.ColumnText(1));
 }
 
 void TdmKFX::LeerDatosBase(const std::string& S) {
@@ -149,8 +200,7 @@ bool TdmKFX::CheckKFXVersion() {
     if (host_ != nullptr)
       host_->ShowError("La base de datos que intenta cargar es incompatible con el software",
                        "Error al cargar Base de datos");
-    FreeCachedQueries();
-    dbz_.Close();
+    CloseFile();
     return false;
   }
   return true;
@@ -165,23 +215,27 @@ void TdmKFX::GeneraTablasTemporales() {
 }
 
 void TdmKFX::AddReadIndexes() {
-  // A read-only file is read without them, with the same results.
-  if (dbz_.IsReadOnly()) return;
+  // A read-only file is read without them, with the same results; a file of
+  // a newer format opens unchanged.
+  if (dbz_.IsReadOnly() || DatabaseHeader.Version != kKFXVersion) return;
   Tolerated(dbz_, [&] { kfx::AddMissingIndexes(dbz_, kfx::FindTable("Vals")); });
 }
 
 bool TdmKFX::AbrirKFX(const std::string& S) {
   // The callers close the current file first; never drop it from under them.
   if (dbz_.IsOpen()) return false;
+  openError_.clear();
+  readOnlyReason_.clear();
+  const std::string file = ResolveFromProgramFolder(S);
   try {
-    OpenFile(S);
-    LeerDatosBase(S);
+    OpenFile(file);
+    LeerDatosBase(file);
     if (!CheckKFXVersion()) return false;
     AddReadIndexes();
     GeneraTablasTemporales();
-  } catch (const std::exception&) {
-    FreeCachedQueries();
-    dbz_.Close();
+  } catch (const std::exception& e) {
+    openError_ = e.what();
+    CloseFile();
     return false;
   }
   // Tell the main window only once the file is fully usable.
@@ -204,7 +258,16 @@ void TdmKFX::CerrarKFX() {
       // The file is closed below whatever happens here; TEMP tables go with it.
     }
   }
+  CloseFile();
+}
+
+void TdmKFX::CloseFile() noexcept {
+  FreeCachedQueries();
+  // A statement still alive keeps SQLite's hold on the file (and its locks,
+  // which closing the mark's descriptor would drop): the mark stays too.
+  if (dbz_.HasLiveStatements()) inUse_.Keep();
   dbz_.Close();
+  inUse_.Release();
 }
 
 }  // namespace vorl

@@ -20,6 +20,7 @@ std::int32_t TdmWuq::CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t /*
                                  const std::string& N) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
+  ops::RequireGroup(db, G, "El grupo ya no existe en la base de datos; no se creó la mezcla.");
   const std::int32_t mix = NuevaMezcla(N, G);
   db.Execute(
       "INSERT INTO MIns (IdM, IdI, Valor, Perc) "

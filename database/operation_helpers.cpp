@@ -27,6 +27,12 @@ __int128 DivHalfEven(__int128 num, __int128 den) {
 
 }  // namespace
 
+void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal) {
+  db::Statement st = db.Prepare("SELECT 1 FROM Grupos WHERE Id = ?");
+  st.Bind(1, group);
+  if (!st.Step()) throw db::DatabaseError(refusal);
+}
+
 std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing) {
   if (db.Changes() == 0) throw db::DatabaseError(whatIsMissing);
   std::int64_t id = db.LastInsertRowId();

@@ -3,6 +3,7 @@
 // arithmetic for values computed from stored amounts, and a guard that
 // leaves a kept statement ready for its next use.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace vorl::ops {
 // that insert, before any other. Refuses an insert that added no row (the
 // connection's last id would then belong to an older row).
 std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing);
+
+// Refuses a write under group `group` when the group no longer exists (it
+// was deleted while a window that had it open stayed open).
+void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal);
 
 // A 32-bit id from a column.
 std::int32_t ColumnId(const db::Statement& st, int column);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unicode/ustring.h>
+
 #ifndef VORL_INSTALL_PREFIX
 #define VORL_INSTALL_PREFIX "/usr/local"
 #endif
@@ -52,25 +54,58 @@ bool LiesUnder(const std::string& path, const std::string& prefix) {
   return true;
 }
 
+// The file's text as UTF-8: a UTF-8 mark is dropped, UTF-16 with its mark
+// (as Windows editors save it) converted; text without a mark is UTF-8.
+std::string DecodeText(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  const bool big = bytes.compare(0, 2, "\xFE\xFF") == 0;
+  if (!little && !big) return bytes;
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(little ? first | (second << 8) : (first << 8) | second);
+  }
+  // Unpaired surrogates become U+FFFD rather than failing the whole file.
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), 0xFFFD,
+                     nullptr, &status);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(text.data(), length, &length, units.data(), static_cast<int32_t>(units.size()),
+                     0xFFFD, nullptr, &status);
+  return U_SUCCESS(status) ? text : std::string();
+}
+
+// A value as INI readers take it: blanks trimmed, then one pair of
+// surrounding double quotes removed.
+std::string Unquoted(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 TIniFile::TIniFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in || fs::is_directory(path)) return;
   exists_ = true;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Parse(DecodeText(bytes.str()));
 }
 
 void TIniFile::Parse(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
   std::string section;
-  bool first = true;
-  while (std::getline(lines, line)) {
-    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // UTF-8 mark
-    first = false;
+  // Lines end at CR LF, LF or CR alone.
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     std::string t = Trim(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t[0] == '[') {
@@ -82,7 +117,7 @@ void TIniFile::Parse(const std::string& text) {
     if (eq == std::string::npos) continue;
     std::string key = Lower(Trim(t.substr(0, eq)));
     if (key.empty()) continue;
-    sections_[section].emplace(key, Trim(t.substr(eq + 1)));
+    sections_[section].emplace(key, Unquoted(Trim(t.substr(eq + 1))));
   }
 }
 
@@ -126,6 +161,11 @@ TSettingsContext CurrentSettingsContext() {
   context.xdgDataHome = Env("XDG_DATA_HOME");
   context.home = Env("HOME");
   return context;
+}
+
+std::string ResolveFromProgramFolder(const std::string& path) {
+  if (path.empty() || fs::path(path).is_absolute()) return path;
+  return (fs::path(CurrentSettingsContext().programFolder) / path).lexically_normal().string();
 }
 
 }  // namespace vorl

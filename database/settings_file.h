@@ -9,9 +9,11 @@
 namespace vorl {
 
 // A minimal INI reader: "[Section]" lines, "key=value" lines, ';' and '#'
-// comment lines. Section and key names compare case-insensitively; values are
-// taken as they stand (surrounding blanks trimmed, no quotes or escapes).
-// The first occurrence of a key in a section wins.
+// comment lines, ended by CR LF, LF or CR. Text is UTF-8, or UTF-16 with its
+// byte-order mark. Section and key names compare case-insensitively; values
+// are taken as they stand, but for surrounding blanks and one pair of
+// surrounding double quotes (no escapes). The first occurrence of a key in a
+// section wins.
 class TIniFile {
 public:
   // Reads `path`; a missing or unreadable file leaves the reader empty.
@@ -19,7 +21,7 @@ public:
   bool Exists() const { return exists_; }
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
-  // Parses INI text (exposed for tests).
+  // Parses INI text in UTF-8 (exposed for tests).
   void Parse(const std::string& text);
 
 private:
@@ -50,5 +52,10 @@ std::string SettingsBaseFolder(const TSettingsContext& context);
 TSettings ReadSettings(const TSettingsContext& context);
 // The context of this process (executable folder, environment, build prefix).
 TSettingsContext CurrentSettingsContext();
+
+// A database file named by a relative path lies in the program's folder,
+// where the settings file that may name it lies, never in the current
+// folder: opening, creating and copying all resolve it this one way.
+std::string ResolveFromProgramFolder(const std::string& path);
 
 }  // namespace vorl

@@ -8,8 +8,7 @@ TdmKFX::TdmKFX() = default;
 
 TdmKFX::~TdmKFX() {
   // Statements first: none may outlive the connection.
-  FreeCachedQueries();
-  dbz_.Close();
+  CloseFile();
 }
 
 db::Connection& TdmKFX::Db() {

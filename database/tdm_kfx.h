@@ -23,6 +23,7 @@
 
 #include "connection.h"
 #include "database_error.h"
+#include "file_in_use_mark.h"
 #include "kfx_host.h"
 #include "shared_records.h"
 #include "statement.h"
@@ -51,6 +52,9 @@ public:
   db::Connection& Db();
   bool Connected() const { return dbz_.IsOpen(); }
   bool ReadOnly() const { return dbz_.IsReadOnly(); }
+  // Why the open file is read-only, for the line under "Base de datos en
+  // modo lectura." ("" when writable or opened read-only on request).
+  const std::string& ReadOnlyReason() const { return readOnlyReason_; }
   // Full path of the open file ("" when closed).
   const std::string& DatabaseFileName() const { return dbz_.Path(); }
 
@@ -100,6 +104,9 @@ public:
   // (and 14 when read-only). False on any failure, with the file closed and
   // nothing posted.
   bool AbrirKFX(const std::string& S);
+  // Why the last AbrirKFX returned false, for the line under the caller's
+  // own message ("" when it did not fail or the reason is unknown).
+  const std::string& OpenError() const { return openError_; }
   // Checks and upgrades the open file; false when refused (file closed).
   virtual bool CheckKFXVersion();
   // Creates the working tables TF, TRI, TRN.
@@ -209,20 +216,27 @@ protected:
   void LeerDatosBase(const std::string& S);
   // Stores the current format version in DEF.
   void StoreCurrentVersion();
-  // Gives a writable file of an older build the indexes the reads rely on
-  // for speed; a failure leaves the file usable as it was.
+  // Gives a writable file of the current format, written by an older build,
+  // the indexes the reads rely on for speed; a failure leaves the file
+  // usable as it was.
   void AddReadIndexes();
   // Frees the cached statements so no statement outlives the file.
   void FreeCachedQueries();
+  // Frees the cached statements, closes the file and drops its in-use mark.
+  void CloseFile() noexcept;
 
 private:
   void OpenFile(const std::string& S);
 
   db::Connection dbz_;
+  // Tells other programs the file is open here; dropped after dbz_ closes.
+  db::FileInUseMark inUse_;
   // The statements KeptQuery hands out, by their text.
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> keptQueries_;
   std::optional<TKeptMatrix> keptMatrix_;
   TKFXHost* host_ = nullptr;
+  std::string openError_;
+  std::string readOnlyReason_;
   bool forceReadOnly_ = false;
   bool workingTablesInMemory_ = true;
 };

@@ -39,17 +39,32 @@ void TdmKFX::LimpiarState(std::int32_t F) {
 namespace {
 
 // Restrictions of working formula T written under stored formula D; rows of
-// ingredients or nutrients deleted meanwhile are left behind.
+// ingredients or nutrients deleted meanwhile are left behind. Rows are
+// written in place by key (update, insert, delete), never deleted and
+// inserted again: columns a newer program added to these tables keep their
+// values.
 void WriteBackRestrictions(db::Connection& db, std::int32_t D, std::int32_t T) {
   db.Execute(
+      "DELETE FROM RIns WHERE IdF = ?1 AND IdI NOT IN "
+      "(SELECT IdI FROM temp.TRI WHERE IdF = ?2 AND IdI IN (SELECT Id FROM Ins))",
+      D, T);
+  db.Execute(
       "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?, IdI, \"Min\", \"Max\", Resul, Usar FROM temp.TRI "
-      "WHERE IdF = ? AND IdI IN (SELECT Id FROM Ins)",
+      "SELECT ?1, IdI, \"Min\", \"Max\", Resul, Usar FROM temp.TRI "
+      "WHERE IdF = ?2 AND IdI IN (SELECT Id FROM Ins) "
+      "ON CONFLICT (IdF, IdI) DO UPDATE SET \"Min\" = excluded.\"Min\", "
+      "\"Max\" = excluded.\"Max\", Resul = excluded.Resul, Usar = excluded.Usar",
+      D, T);
+  db.Execute(
+      "DELETE FROM RNut WHERE IdF = ?1 AND IdN NOT IN "
+      "(SELECT IdN FROM temp.TRN WHERE IdF = ?2 AND IdN IN (SELECT Id FROM Nut))",
       D, T);
   db.Execute(
       "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?, IdN, \"Min\", \"Max\", Resul, Usar FROM temp.TRN "
-      "WHERE IdF = ? AND IdN IN (SELECT Id FROM Nut)",
+      "SELECT ?1, IdN, \"Min\", \"Max\", Resul, Usar FROM temp.TRN "
+      "WHERE IdF = ?2 AND IdN IN (SELECT Id FROM Nut) "
+      "ON CONFLICT (IdF, IdN) DO UPDATE SET \"Min\" = excluded.\"Min\", "
+      "\"Max\" = excluded.\"Max\", Resul = excluded.Resul, Usar = excluded.Usar",
       D, T);
 }
 
@@ -73,8 +88,6 @@ void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
     throw db::DatabaseError(
         "La fórmula ya no existe en la base de datos; no se guardaron los cambios.");
   }
-  db.Execute("DELETE FROM RIns WHERE IdF = ?", D);
-  db.Execute("DELETE FROM RNut WHERE IdF = ?", D);
   WriteBackRestrictions(db, D, T);
   transaction.Commit();
 }
@@ -82,6 +95,14 @@ void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
 std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
+  {
+    db::Statement working = db.Prepare("SELECT IdG FROM temp.TF WHERE Id = ?");
+    working.Bind(1, T);
+    if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+    ops::RequireGroup(db, working.ColumnOptInt64(0),
+                      "El grupo de la fórmula ya no existe en la base de datos; no se guardó la "
+                      "fórmula.");
+  }
   db.Execute(
       "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
       "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",

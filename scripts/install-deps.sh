@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config util-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libicu-dev libglpk-dev
   qt6-base-dev qt6-translations-l10n libgl-dev

@@ -1,10 +1,8 @@
 #include "shell/action_module.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +14,7 @@
 #include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/mdi_form.h"
+#include "kfx_copy.h"
 #include "shared_records.h"
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
@@ -224,7 +223,11 @@ bool Tdm::CloseDatabase() {
 bool Tdm::OpenDatabase(const QString& FileName) {
   const bool ok = dmKFX && dmKFX->AbrirKFX(FileName.toStdString());
   TActionUpdater::Instance().UpdateAll();
-  if (!ok) ShowError(U(kCantOpen));
+  if (!ok) {
+    // Why, on the lines below, when the database module knows.
+    const std::string why = dmKFX ? dmKFX->OpenError() : std::string();
+    ShowError(why.empty() ? U(kCantOpen) : U(kCantOpen) + '\n' + U(why));
+  }
   return ok;
 }
 
@@ -255,8 +258,8 @@ void Tdm::fsAccept(const QString& FileName) {
   if (!DatabaseConnected()) return;
   QString target = FileName;
   if (QFileInfo(target).suffix().isEmpty()) target += '.' + fsDialog.DefaultSuffix;
-  QString source = QString::fromStdString(dmKFX->DatabaseFileName());
-  if (QFileInfo(source).isRelative()) source = QDir(QCoreApplication::applicationDirPath()).filePath(source);
+  // The open file's full name: the database module resolved a relative one.
+  const QString source = QString::fromStdString(dmKFX->DatabaseFileName());
 
   // Refuse before anything closes: the copy never replaces a file.
   if (QFileInfo::exists(target)) {
@@ -264,13 +267,13 @@ void Tdm::fsAccept(const QString& FileName) {
     return;
   }
   if (!CloseDatabase()) return;
-  QFile file(source);
-  if (!file.copy(target)) {
-    const QString why = file.errorString();
+  try {
+    CopiarKFX(source.toStdString(), target.toStdString());
+  } catch (const db::DatabaseError& e) {
     // The user keeps working on the file he had.
     dmKFX->AbrirKFX(source.toStdString());
     TActionUpdater::Instance().UpdateAll();
-    ShowError(why);
+    ShowError(U(e.what()));
     return;
   }
   Ui().ProcessMessages();

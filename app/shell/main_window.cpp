@@ -238,7 +238,11 @@ void TfMain::RecibeMensajes(qintptr WParam, qintptr LParam) {
       ShowWarning(U(texts::OtraInstancia));
       break;
     case kMainCmdReadOnlyFile:
-      ShowWarning(U(texts::ModoLectura));
+      // Why, on the line below, when the database module knows.
+      if (dmKFX && !dmKFX->ReadOnlyReason().empty())
+        ShowWarning(U(texts::ModoLectura) + '\n' + U(dmKFX->ReadOnlyReason()));
+      else
+        ShowWarning(U(texts::ModoLectura));
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 #include "shell/program_start.h"
 
 #include <QScreen>
+#include <csignal>
 
 #include "dialogs/qt_pick_services.h"
 #include "shell/action_module.h"
@@ -27,6 +28,9 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // A write past the process's file-size limit then fails with an error the
+  // database layer rolls back and reports, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TApplication app(argc, argv);
   QApplication::setApplicationName("vorlaf");
   QApplication::setOrganizationName("Vorl AF");

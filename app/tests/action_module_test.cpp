@@ -11,6 +11,7 @@
 #include "shell/action_updater.h"
 #include "app_fixture.h"
 #include "shell/form_registry.h"
+#include "file_in_use_mark.h"
 #include "shared_records.h"
 
 namespace vorl::testing {
@@ -127,8 +128,26 @@ TEST_F(Actions, OpenAsksBeforeClosingTheCurrentFile) {
   f.close();
   ui.Clear();
   actions.foAccept(junk);
-  EXPECT_EQ(ui.Log, (QStringList{kCloseCurrent, kCantOpen}));
+  EXPECT_EQ(ui.Log, (QStringList{kCloseCurrent,
+                                 kCantOpen + "\nEl archivo de la base de datos está dañado. Deje de "
+                                             "usarlo y abra una copia de respaldo.\nDetalle: file "
+                                             "is not a database"}));
   EXPECT_FALSE(dm.Connected());
+}
+
+// A file open in another program (here: its mark held as another program
+// would hold it) opens read-only, and the warning says why.
+TEST_F(Actions, AFileOpenElsewhereOpensReadOnlyAndSaysWhy) {
+  const QString a = NewDatabase("A.KFX");
+  db::FileInUseMark elsewhere(a.toStdString(), true);
+  ASSERT_TRUE(elsewhere.Writable());
+  actions.foAccept(a);
+  ProcessEvents();
+  EXPECT_TRUE(dm.ReadOnly());
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{"Base de datos en modo lectura.\nEl archivo está abierto en otro programa o "
+                        "por otro usuario, y solo uno puede guardar cambios. Ciérrelo allí y vuelva "
+                        "a abrirlo aquí para hacer cambios."});
 }
 
 TEST_F(Actions, OpenThroughTheMenuUsesTheDialog) {
@@ -197,7 +216,9 @@ TEST_F(Actions, AFailedCopyReopensTheOriginal) {
   Open(a);
   actions.fsAccept(TempPath("no/existe/COPIA.KFX"));
   ProcessEvents();
-  EXPECT_EQ(ui.Messages("error").size(), 1);
+  EXPECT_EQ(ui.Messages("error"),
+            QStringList{"No se pudo copiar la base de datos: la carpeta o el archivo no existe. "
+                        "Escoja otro nombre o carpeta y vuelva a intentarlo."});
   EXPECT_EQ(OpenFile(), a);
   EXPECT_EQ(main->StatusText(1), a);
 }

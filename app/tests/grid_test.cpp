@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include "app_fixture.h"
 #include "widgets/db_grid.h"
@@ -88,6 +90,51 @@ TEST_F(Grid, ClipboardTextIsExact) {
   EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\n");
   SelectRows({1});
   EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\nAbedul\t-0.0005\tFalse\t\r\n");
+}
+
+// A row goes into the copy when all its cells are selected, however the
+// selection is made up of ranges (separate, overlapping, cell by cell);
+// cells that cannot be selected do not count.
+TEST(GridCopy, RowsWhollySelectedByAnyRanges) {
+  QStandardItemModel model(6, 3);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 3; ++c) model.setItem(r, c, new QStandardItem(QString("%1%2").arg(r).arg(c)));
+  model.setHorizontalHeaderLabels({"A", "B", "C"});
+  QTableView grid;
+  grid.setModel(&model);
+  struct Range {
+    int top, left, bottom, right;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Range> ranges;
+    QStringList rows;  // the expected rows' first cells
+  };
+  const Case kCases[] = {
+      {"separate rows", {{0, 0, 0, 2}, {2, 0, 2, 2}, {5, 0, 5, 2}}, {"00", "20", "50"}},
+      {"overlapping ranges", {{1, 0, 3, 2}, {2, 0, 4, 2}}, {"10", "20", "30", "40"}},
+      {"a row made of cells", {{1, 0, 1, 0}, {1, 1, 1, 2}, {3, 0, 3, 1}}, {"10"}},
+      {"ranges out of order", {{4, 0, 4, 2}, {0, 0, 1, 2}}, {"00", "10", "40"}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QItemSelection selection;
+    for (const Range& r : c.ranges)
+      selection.select(model.index(r.top, r.left), model.index(r.bottom, r.right));
+    grid.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    QString expected = "A\tB\tC\t\r\n";
+    for (const QString& first : c.rows) {
+      for (int col = 0; col < 3; ++col) expected += first.left(1) + QString::number(col) + '\t';
+      expected += "\r\n";
+    }
+    EXPECT_EQ(GridClipboardText(grid), expected);
+  }
+  // Cells that cannot be selected are left out of the test of a row.
+  for (int r = 0; r < 6; ++r) model.item(r, 2)->setSelectable(false);
+  grid.selectionModel()->select(QItemSelection(model.index(2, 0), model.index(3, 1)),
+                                QItemSelectionModel::ClearAndSelect);
+  EXPECT_EQ(GridClipboardText(grid), "A\tB\tC\t\r\n20\t21\t22\t\r\n30\t31\t32\t\r\n");
 }
 
 TEST_F(Grid, AmountsUseTheUsersSeparator) {

@@ -48,6 +48,16 @@ bool WaitFor(Pred done, int ms) {
   return true;
 }
 
+// A copy of the program in `Dir` whose settings name no start database, so
+// its start-up sequence is short.
+QString ProgramWithoutStartDatabase(const QTemporaryDir& Dir) {
+  const QString program = Dir.filePath("vorlaf");
+  QFile::copy(VORLAF_PROGRAM, program);
+  QFile ini(Dir.filePath("VORLAF.INI"));
+  if (ini.open(QIODevice::WriteOnly)) ini.write("[Archivos]\nFolder=" + Dir.path().toUtf8() + "/\nInicio=\n");
+  return program;
+}
+
 TEST(SingleInstance, ASecondProgramTellsTheFirstAndEnds) {
   TSingleInstance first(UniqueName("second"));
   ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
@@ -83,15 +93,8 @@ TEST(SingleInstance, RecoversFromWhatACrashLeftBehind) {
 
 TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
   const QString name = UniqueName("race");
-  // A copy of the program whose settings name no start database, so its
-  // start-up sequence is short.
   QTemporaryDir dir;
-  const QString program = dir.filePath("vorlaf");
-  ASSERT_TRUE(QFile::copy(VORLAF_PROGRAM, program));
-  QFile ini(dir.filePath("VORLAF.INI"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Archivos]\nFolder=" + dir.path().toUtf8() + "/\nInicio=\n");
-  ini.close();
+  const QString program = ProgramWithoutStartDatabase(dir);
   QProcess a, b;
   for (QProcess* p : {&a, &b}) {
     p->setProcessEnvironment(ProgramEnvironment(name));
@@ -209,6 +212,30 @@ TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
   refuse = false;
   ::raise(SIGINT);
   EXPECT_TRUE(WaitFor([&] { return asked == 2; }, 5000));
+}
+
+// A write past the file-size limit must fail with an error the database
+// layer rolls back and reports, not kill the program: the running program
+// ignores SIGXFSZ.
+TEST(ProgramStart, IgnoresTheFileSizeLimitSignal) {
+  QTemporaryDir dir;
+  const QString program = ProgramWithoutStartDatabase(dir);
+  QProcess running;
+  running.setProcessEnvironment(ProgramEnvironment(UniqueName("xfsz")));
+  running.start(program, {});
+  ASSERT_TRUE(running.waitForStarted());
+  // SigIgn of /proc/<pid>/status: the ignored signals as a hexadecimal mask.
+  auto ignored = [&] {
+    QFile status(QString("/proc/%1/status").arg(running.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("SigIgn:"))
+        return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1) != 0;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(ignored, 10000));
+  running.terminate();
+  EXPECT_TRUE(running.waitForFinished(20000));
 }
 
 TEST(Messages, ArePostedAndCarryTheirParameters) {

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
+#include <algorithm>
+#include <vector>
 
 #include "widgets/db_grid.h"
 #include "widgets/find_dialog.h"
@@ -33,6 +35,35 @@ QString FieldText(const QAbstractItemModel& m, int row, int col) {
   return v.toString();
 }
 
+// Which rows are wholly selected (every selectable cell), as
+// QItemSelectionModel::isRowSelected says, in one pass over the selection's
+// ranges: asking row by row walks every range for each row, which grows as
+// rows times ranges on a large selection picked row by row.
+std::vector<bool> WhollySelectedRows(const QItemSelectionModel& Sel, const QAbstractItemModel& M) {
+  const int rows = M.rowCount(), cols = M.columnCount();
+  std::vector<std::vector<bool>> covered(std::size_t(std::max(rows, 0)));  // empty: no cell
+  for (const QItemSelectionRange& range : Sel.selection()) {
+    if (range.model() != &M || range.parent().isValid()) continue;
+    const auto left = std::size_t(std::max(range.left(), 0));
+    const auto right = std::size_t(std::min(range.right(), cols - 1) + 1);  // past the last
+    const auto bottom = std::size_t(std::min(range.bottom(), rows - 1) + 1);
+    for (auto r = std::size_t(std::max(range.top(), 0)); r < bottom; ++r) {
+      std::vector<bool>& cells = covered[r];
+      if (cells.empty()) cells.assign(std::size_t(cols), false);
+      for (std::size_t c = left; c < right; ++c) cells[c] = true;
+    }
+  }
+  std::vector<bool> whole(covered.size(), false);
+  for (std::size_t r = 0; r < covered.size(); ++r) {
+    if (covered[r].empty()) continue;
+    bool all = true;
+    for (std::size_t c = 0; c < covered[r].size() && all; ++c)
+      all = covered[r][c] || !(M.flags(M.index(int(r), int(c))) & Qt::ItemIsSelectable);
+    whole[r] = all;
+  }
+  return whole;
+}
+
 class TControlsOff {
 public:
   explicit TControlsOff(TSqlTableModel* m) : m_(m) {
@@ -58,8 +89,10 @@ QString GridClipboardText(const QTableView& Grid) {
   for (int c : cols) text += m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + '\t';
   text += "\r\n";
   const QItemSelectionModel* sel = Grid.selectionModel();
-  for (int r = 0; sel && r < m->rowCount(); ++r) {
-    if (!sel->isRowSelected(r, {})) continue;
+  if (!sel) return text;
+  const std::vector<bool> selected = WhollySelectedRows(*sel, *m);
+  for (int r = 0; r < m->rowCount(); ++r) {
+    if (!selected[std::size_t(r)]) continue;
     for (int c : cols) text += FieldText(*m, r, c) + '\t';
     text += "\r\n";
   }

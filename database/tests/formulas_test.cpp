@@ -1,6 +1,8 @@
 // Stored formulas and their working copies.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -221,6 +223,68 @@ TEST_F(FormulasTest, SavingAFormulaDeletedMeanwhileWritesNothing) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Count("RIns"), 0);
   EXPECT_THROW(dm.GuardarFormulaTemporal(9999, ids.formula), db::DatabaseError);
+}
+
+// A file of a newer format may carry columns this program does not know in
+// the restriction tables; saving a formula writes its rows in place, so those
+// columns keep their values on every row that stays.
+TEST_F(FormulasTest, SavingKeepsColumnsOfANewerFormat) {
+  dm.CerrarKFX();
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("ALTER TABLE RIns ADD COLUMN Nota TEXT; ALTER TABLE RNut ADD COLUMN Nota TEXT; "
+            "UPDATE RIns SET Nota = 'ins ' || IdI; UPDATE RNut SET Nota = 'nut ' || IdN; "
+            "UPDATE DEF SET Valor = '260000' WHERE Nombre = 'AFver'");
+  }
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  ASSERT_FALSE(dm.ReadOnly());
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRI(t, ids.maiz, Amount(20), Amount(50));
+  dm.EliminarRI(t, ids.soya);
+  dm.NuevaRI(t, ids.trigo, Amount(0), Amount(30));
+  dm.EditarRNSol(t, ids.proteina, 3, Amount(19));
+  dm.GuardarFormulaTemporal(t, ids.formula);
+
+  const std::string maiz = std::to_string(ids.maiz), trigo = std::to_string(ids.trigo);
+  EXPECT_EQ(Rows("SELECT IdI, \"Min\", \"Max\", Nota FROM RIns WHERE IdF = ? ORDER BY IdI",
+                 {ids.formula}),
+            (std::vector<std::string>{maiz + "|200000|500000|ins " + maiz, trigo + "|0|300000|NULL"}));
+  const std::string proteina = std::to_string(ids.proteina), fibra = std::to_string(ids.fibra);
+  EXPECT_EQ(Rows("SELECT IdN, Resul, Usar, Nota FROM RNut WHERE IdF = ? ORDER BY IdN", {ids.formula}),
+            (std::vector<std::string>{proteina + "|190000|3|nut " + proteina,
+                                      fibra + "|NULL|1|nut " + fibra}));
+}
+
+// The other writes from an open formula window are refused as the save is,
+// when the formula's group went while the window was open.
+TEST_F(FormulasTest, WritesUnderAGroupDeletedMeanwhileAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(std::int32_t t)> write;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"save as new", [&](std::int32_t t) { dm.GuardarNFormulaTemporal(t); },
+       "El grupo de la fórmula ya no existe en la base de datos; no se guardó la fórmula."},
+      {"mix from the formula",
+       [&](std::int32_t t) { dm.CrearMezcla(t, ids.grupo, ids.precio, "De fórmula"); },
+       "El grupo ya no existe en la base de datos; no se creó la mezcla."},
+  };
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRISol(t, ids.maiz, 3, Amount(60));
+  dm.EliminaValoresGrupo(ids.grupo);
+  dm.Db().Execute("DELETE FROM Grupos WHERE Id = ?", ids.grupo);
+  const TableSnapshot before = Snapshot();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write(t);
+      ADD_FAILURE() << "wrote under a group that no longer exists";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(FormulasTest, SavingSkipsIngredientsAndNutrientsDeletedMeanwhile) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "file_permissions.h"
 #include "kfx_schema.h"
 #include "kfx_test_support.h"
 
@@ -102,6 +103,41 @@ TEST_F(CreateTest, ReplacesAnExistingFile) {
   ASSERT_TRUE(dm.CrearNuevo(path));
   EXPECT_FALSE(fs::exists(path + "-journal"));
   EXPECT_TRUE(dm.AbrirKFX(path));
+}
+
+// The new file is built beside the target and renamed over it, which needs
+// only the folder's permission: a file the user may not write is refused.
+TEST_F(CreateTest, ExistingFileWithoutWritePermissionIsNotReplaced) {
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  std::string path = folder.File("AJENO.KFX");
+  WriteBytes(path, "contents of someone else");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(dm.CrearNuevo(path));
+  EXPECT_TRUE(host.Take().empty());
+  EXPECT_EQ(ReadBytes(path), "contents of someone else");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+// A symbolic link keeps naming the file: the new file replaces the file it
+// names, and a link that names no file is refused.
+TEST_F(CreateTest, SymbolicLinksAreWrittenThrough) {
+  fs::create_directory(folder.Path() / "datos");
+  const std::string real = folder.File("datos/REAL.KFX");
+  const std::string link = folder.File("ENLACE.KFX");
+  WriteBytes(real, "old contents");
+  fs::create_symlink("datos/REAL.KFX", link);
+  ASSERT_TRUE(dm.CrearNuevo(link));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "datos/REAL.KFX");
+  EXPECT_TRUE(dm.AbrirKFX(real));
+  dm.CerrarKFX();
+  host.Take();
+
+  const std::string dangling = folder.File("ROTO.KFX");
+  fs::create_symlink("datos/NADA.KFX", dangling);
+  EXPECT_FALSE(dm.CrearNuevo(dangling));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(folder.Path() / "datos" / "NADA.KFX"));
 }
 
 TEST_F(CreateTest, FailureLeavesNothingAndReportsFalse) {

@@ -1,11 +1,14 @@
 // Opening and closing a file: header, messages to the main window, working
 // tables, read-only files, and refusal of files that are not ours.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
+#include "file_permissions.h"
 #include "kfx_test_support.h"
 
 using namespace vorl;
@@ -85,6 +88,36 @@ TEST_F(OpenTest, CloseAndReopen) {
   EXPECT_EQ(inFile.ColumnInt(0), 0);
 }
 
+// A relative name means the program's folder, whatever the current folder:
+// creating, opening and the name the open file is known by (which "Guardar
+// como" copies) all agree.
+TEST_F(OpenTest, RelativeNamesLieInTheProgramFolder) {
+  const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+  const std::string name = "vorl-relativo-" + std::to_string(::getpid()) + ".KFX";
+  const fs::path inProgramFolder = programFolder / name;
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder.Path());
+  struct Restore {
+    fs::path cwd, file;
+    ~Restore() {
+      std::error_code ec;
+      fs::current_path(cwd, ec);
+      fs::remove(file, ec);
+    }
+  } restore{saved, inProgramFolder};
+
+  ASSERT_TRUE(dm.CrearNuevo(name));
+  EXPECT_TRUE(fs::exists(inProgramFolder));
+  EXPECT_FALSE(fs::exists(folder.Path() / name));
+  // A file of that name in the current folder is not the one opened.
+  NewFile(name);
+  db::Connection(folder.File(name), db::OpenMode::ReadWrite)
+      .Exec("UPDATE DEF SET Valor = 'carpeta actual' WHERE Nombre = 'Autor'");
+  ASSERT_TRUE(dm.AbrirKFX(name));
+  EXPECT_EQ(dm.DatabaseFileName(), inProgramFolder.string());
+  EXPECT_EQ(DatabaseHeader.Autor, "O'Neill");
+}
+
 TEST_F(OpenTest, SecondOpenWithoutCloseIsRefused) {
   std::string first = NewFile("A.KFX");
   std::string second = NewFile("B.KFX");
@@ -129,16 +162,170 @@ TEST_F(OpenTest, ReadOnlyFileOpensAndWarns) {
 }
 
 TEST_F(OpenTest, FileWithoutWritePermissionOpensReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
   std::string path = NewFile();
   fs::permissions(path, fs::perms::owner_read);
   ASSERT_TRUE(dm.AbrirKFX(path));
   EXPECT_EQ(host.Take(), kOpenedReadOnly);
+  EXPECT_EQ(dm.ReadOnlyReason().rfind("No tiene permiso para escribir", 0), 0u);
   dm.CerrarKFX();
+  host.Take();
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   ASSERT_TRUE(dm.AbrirKFX(path));
   EXPECT_EQ(host.Take(), kOpenedReadOnly);
+}
+
+// The same program run by another user, or on another machine sharing the
+// folder: a child process with its own database module, which opens the
+// file, says how, and keeps it open until this object goes.
+class OtherProgram {
+public:
+  explicit OtherProgram(const std::string& path) {
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toChild[1]);
+      ::close(fromChild[0]);
+      char how = 'x';
+      {
+        TdmWuq other;
+        if (other.AbrirKFX(path)) how = other.ReadOnly() ? 'r' : 'w';
+        [[maybe_unused]] auto n = ::write(fromChild[1], &how, 1);
+        char wait;
+        n = ::read(toChild[0], &wait, 1);
+        other.CerrarKFX();
+      }
+      ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    toChild_ = toChild[1];
+    if (::read(fromChild[0], &how_, 1) != 1) how_ = '?';
+    ::close(fromChild[0]);
+  }
+  ~OtherProgram() {
+    ::close(toChild_);  // end of file: the child closes and ends
+    ::waitpid(pid_, nullptr, 0);
+  }
+  // 'w' opened for writing, 'r' read-only, 'x' not opened.
+  char How() const { return how_; }
+
+private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  char how_ = '?';
+};
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(OpenTest, FileOpenInAnotherProgramOpensReadOnly) {
+  std::string path = NewFile();
+  {
+    OtherProgram other(path);
+    ASSERT_EQ(other.How(), 'w');
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_EQ(host.Take(), kOpenedReadOnly);
+    EXPECT_TRUE(dm.ReadOnly());
+    EXPECT_EQ(dm.ReadOnlyReason().rfind("El archivo está abierto en otro programa", 0), 0u)
+        << dm.ReadOnlyReason();
+    db::Statement st = dm.NewQuery("SELECT COUNT(*) FROM Nut");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.ColumnInt(0), 2);
+    st = {};
+    dm.CerrarKFX();
+  }
+  // The other program closed: writable again, and nothing left behind.
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_FALSE(dm.ReadOnly());
+  EXPECT_EQ(dm.ReadOnlyReason(), "");
+  dm.CerrarKFX();
+  EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"AVES.KFX"});
+}
+
+TEST_F(OpenTest, AnotherProgramOpeningAFileOpenHereGetsItReadOnly) {
+  std::string path = NewFile();
+  for (bool readOnlyHere : {false, true}) {
+    SCOPED_TRACE(readOnlyHere ? "read-only here" : "writable here");
+    dm.SetForceReadOnly(readOnlyHere);
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_EQ(OtherProgram(path).How(), 'r');
+    // SQLite's own locks still work beside the mark: a write here waits for
+    // nobody, and the other program's read saw a consistent file.
+    if (!readOnlyHere) dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+    dm.CerrarKFX();
+    EXPECT_EQ(OtherProgram(path).How(), 'w');
+  }
+}
+
+TEST_F(OpenTest, CreatingOverAFileOpenInAnotherProgramIsRefused) {
+  std::string path = NewFile();
+  db::Connection(path, db::OpenMode::ReadWrite).Exec("INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+  const std::string before = ReadBytes(path);
+  {
+    OtherProgram other(path);
+    ASSERT_EQ(other.How(), 'w');
+    EXPECT_FALSE(dm.CrearNuevo(path));
+    EXPECT_TRUE(ReadBytes(path) == before) << "file replaced";
+  }
+  EXPECT_TRUE(dm.CrearNuevo(path));
+}
+
+// A statement that outlives the close keeps SQLite's hold on the file, so
+// the mark stays until the process ends.
+TEST_F(OpenTest, FileStillReadByALiveStatementStaysMarked) {
+  std::string path = NewFile();
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  db::Statement reading = dm.NewQuery("SELECT Nombre FROM Nut");
+  ASSERT_TRUE(reading.Step());
+  dm.CerrarKFX();
+  EXPECT_EQ(OtherProgram(path).How(), 'r');
+  EXPECT_TRUE(reading.Step());
+}
+
+// Another tool switched the file to write-ahead logging; reading it
+// read-only (on request, or for want of permission) leaves no log or
+// shared-memory file behind.
+class LoggedFileTest : public KfxTest {
+protected:
+  std::string LoggedFile() {
+    std::string path = NewFile();
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("PRAGMA journal_mode = WAL; INSERT INTO Ins (Nombre) VALUES ('Maíz')");
+    return path;
+  }
+  void ExpectReadLeavesTheFolderAsItWas(const std::string& path) {
+    const std::vector<std::string> before = FolderListing(folder.Path());
+    ASSERT_EQ(before, std::vector<std::string>{"AVES.KFX"});
+    ASSERT_TRUE(dm.AbrirKFX(path));
+    EXPECT_TRUE(dm.ReadOnly());
+    {
+      db::Statement st = dm.NewQuery("SELECT Nombre FROM Ins");
+      ASSERT_TRUE(st.Step());
+      EXPECT_EQ(st.ColumnText(0), "Maíz");
+    }
+    dm.CerrarKFX();
+    EXPECT_EQ(FolderListing(folder.Path()), before);
+  }
+};
+
+TEST_F(LoggedFileTest, ReadOnlyOnRequest) {
+  const std::string path = LoggedFile();
+  dm.SetForceReadOnly(true);
+  ExpectReadLeavesTheFolderAsItWas(path);
+}
+
+TEST_F(LoggedFileTest, ReadOnlyForWantOfWritePermission) {
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  const std::string path = LoggedFile();
+  fs::permissions(path, fs::perms::owner_read);
+  ExpectReadLeavesTheFolderAsItWas(path);
 }
 
 TEST_F(OpenTest, ReadOnlyFileThatNeedsUpgradeIsRefusedUnchanged) {
@@ -219,6 +406,78 @@ TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
   db::Connection(badVersion, db::OpenMode::ReadWrite)
       .Exec("UPDATE DEF SET Valor = '25O309' WHERE Nombre = 'AFver'");
   ExpectRefused(badVersion);
+}
+
+// An index whose entries no longer match its table passes SQLite's quick
+// check, and the content matrix is read through one: maize protein would
+// read 85 instead of 8.5. Such a file is refused before anything uses it.
+TEST_F(DamagedFileTest, IndexesThatDisagreeWithTheirTablesAreRefused) {
+  struct Case {
+    const char* index;
+    const char* change;
+  };
+  const Case kCases[] = {
+      {"Vals_Content", "UPDATE Vals SET Valor = 85000 WHERE IdI = 1 AND IdN = 3"},
+      {"Formulas_IdG", "UPDATE Formulas SET IdG = 9 WHERE Id = 1"},
+      {"Ins_Nombre", "UPDATE Ins SET Nombre = 'Trigo' WHERE Id = 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index);
+    std::string path = NewFile("indice.KFX");
+    {
+      db::Connection db(path, db::OpenMode::ReadWrite);
+      db.Exec("INSERT INTO Ins (Nombre) VALUES ('Maíz'); INSERT INTO Nut (Nombre, IdT) VALUES "
+              "('Proteína', 0); INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 3, 850000); "
+              "INSERT INTO Grupos (Nombre) VALUES ('Aves'); "
+              "INSERT INTO Formulas (Nombre, IdG) VALUES ('Inicio', 1)");
+    }
+    DesyncIndex(path, c.index, c.change);
+    {
+      db::Connection db(path, db::OpenMode::ReadOnly);
+      db::Statement quick = db.Prepare("PRAGMA quick_check");
+      ASSERT_TRUE(quick.Step());
+      EXPECT_EQ(quick.ColumnText(0), "ok") << "the damage is one a quick check misses";
+    }
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u)
+        << dm.OpenError();
+    fs::remove(path);
+  }
+}
+
+// The program creates no triggers or views: a file holding one is refused
+// before anything of it can run, and the connection itself refuses to let a
+// file's schema be edited behind SQL's back.
+TEST_F(DamagedFileTest, FilesWithTriggersOrViewsAreRefused) {
+  const char* kForeign[] = {
+      "CREATE TRIGGER vaciar AFTER INSERT ON RIns BEGIN DELETE FROM Vals; END",
+      "CREATE TRIGGER vaciar2 AFTER UPDATE ON DEF BEGIN DELETE FROM Vals; END",
+      "CREATE VIEW Todo AS SELECT * FROM Vals",
+  };
+  for (const char* sql : kForeign) {
+    SCOPED_TRACE(sql);
+    std::string path = NewFile("hostil.KFX");
+    {
+      db::Connection db(path, db::OpenMode::ReadWrite);
+      db.Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 1, 5)");
+      db.Exec(sql);
+    }
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError().rfind("El archivo contiene disparadores o vistas", 0), 0u)
+        << dm.OpenError();
+    fs::remove(path);
+  }
+}
+
+TEST_F(DamagedFileTest, ConnectionsAreDefensive) {
+  std::string path = NewFile();
+  db::Connection db(path, db::OpenMode::ReadWrite);
+  db::Statement trusted = db.Prepare("PRAGMA trusted_schema");
+  ASSERT_TRUE(trusted.Step());
+  EXPECT_EQ(trusted.ColumnInt(0), 0);
+  db.Exec("PRAGMA writable_schema = ON");
+  EXPECT_THROW(db.Exec("UPDATE sqlite_schema SET sql = 'CREATE TABLE Vals (x)' WHERE name = 'Vals'"),
+               db::DatabaseError);
 }
 
 TEST_F(DamagedFileTest, TruncatedFiles) {

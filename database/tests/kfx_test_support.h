@@ -3,6 +3,7 @@
 // a temporary folder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,15 @@ protected:
 // Whole contents of a file, to show that a refused open changed nothing.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Runs `body` in a child process, for what must bind that process alone (a
+// file-size limit, a signal's disposition), and returns the text it
+// returned; a child killed by a signal fails the test.
+std::string InChildProcess(const std::function<std::string()>& body);
+
+// Damages index `index` of file `path` the way a bad sector or a torn write
+// would: runs `change` on its table while the index is hidden from SQLite,
+// so the index keeps entries that no longer match the rows.
+void DesyncIndex(const std::string& path, const std::string& index, const std::string& change);
 
 }  // namespace vorl::dbtest

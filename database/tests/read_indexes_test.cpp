@@ -36,4 +36,20 @@ TEST_F(ReadIndexesTest, OlderFileGainsContentIndexOnlyWhenWritable) {
   EXPECT_TRUE(HasIndex(path, "Vals_Content"));
 }
 
+// A file of a newer format opens as it is: whatever indexes it has are its
+// own program's choice.
+TEST_F(ReadIndexesTest, NewerFormatFileOpensUnchanged) {
+  std::string path = NewFile();
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db.Exec("DROP INDEX Vals_Content; UPDATE DEF SET Valor = '260000' WHERE Nombre = 'AFver'");
+  }
+  const std::string before = ReadBytes(path);
+  ASSERT_TRUE(dm.AbrirKFX(path));
+  EXPECT_FALSE(dm.ReadOnly());
+  dm.CerrarKFX();
+  EXPECT_FALSE(HasIndex(path, "Vals_Content"));
+  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
+}
+
 }  // namespace

@@ -52,6 +52,15 @@ const SettingsCase kCases[] = {
      false, "{P}KFX/", "{P}KFX/AVES.KFX", "\"C:\\x\\\" ; y"},
     {"empty value is a value", "[Archivos]\nFolder=\n", "/usr/local", "", "", false, "",
      "AVES.KFX", "{P}Reportes/"},
+    {"one pair of surrounding quotes stripped",
+     "[Archivos]\nFolder=\"/d d/\"\nInicio=\"\"/x.KFX\"\"\nReportes=\"\n", "/usr/local", "", "",
+     false, "/d d/", "\"/x.KFX\"", "\""},
+    {"lines ended by CR alone", "[Archivos]\rFolder=/c/\rReportes=/r/\r", "/usr/local", "", "",
+     false, "/c/", "/c/AVES.KFX", "/r/"},
+    {"mixed line ends", "[Archivos]\r\nFolder=/c/\rInicio=/i.KFX\nReportes=/r/", "/usr/local", "",
+     "", false, "/c/", "/i.KFX", "/r/"},
+    {"UTF-8 mark", "\xEF\xBB\xBF[Archivos]\nFolder=/ñandú/\n", "/usr/local", "", "", false,
+     "/ñandú/", "/ñandú/AVES.KFX", "{P}Reportes/"},
 };
 
 std::string Expand(std::string text, const std::string& program) {
@@ -78,6 +87,28 @@ TEST(SettingsFile, Cases) {
     EXPECT_EQ(s.DataFolder, Expand(c.dataFolder, context.programFolder));
     EXPECT_EQ(s.StartDatabase, Expand(c.startDatabase, context.programFolder));
     EXPECT_EQ(s.ReportsFolder, Expand(c.reportsFolder, context.programFolder));
+  }
+}
+
+// Windows editors save INI files as UTF-16 with a byte-order mark.
+TEST(SettingsFile, Utf16FilesWithTheirMark) {
+  const std::u16string text = u"[Archivos]\r\nFolder=\"/datos/ñandú 𝄞/\"\r\nReportes=/r/\r\n";
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    TempFolder folder;
+    TSettingsContext context;
+    context.programFolder = folder.Path().string() + "/";
+    WriteBytes(context.programFolder + "VORLAF.INI", bytes);
+    TSettings s = ReadSettings(context);
+    EXPECT_TRUE(s.FileExists);
+    EXPECT_EQ(s.DataFolder, "/datos/ñandú 𝄞/");
+    EXPECT_EQ(s.StartDatabase, "/datos/ñandú 𝄞/AVES.KFX");
+    EXPECT_EQ(s.ReportsFolder, "/r/");
   }
 }
 

@@ -2,7 +2,11 @@
 // function and the name collation.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -203,6 +207,137 @@ TEST_F(SqliteLayerTest, StatementOutlivingItsConnectionIsSafe) {
   db.Close();
   EXPECT_TRUE(st.Step());
   EXPECT_EQ(st.ColumnInt(0), 0);
+}
+
+// Every failure reaches the user as a Spanish explanation chosen by SQLite's
+// result code, with SQLite's own text kept on a second line.
+struct MessageCase {
+  const char* name;
+  int code;
+  int systemError;
+  const char* firstLine;
+};
+
+const MessageCase kMessages[] = {
+    {"full", SQLITE_FULL, 0,
+     "El disco está lleno; no se guardaron los cambios. Libere espacio en el disco y vuelva a "
+     "intentarlo."},
+    {"read-only", SQLITE_READONLY, 0,
+     "El archivo de la base de datos es de solo lectura; no se guardaron los cambios. Revise los "
+     "permisos del archivo o guarde una copia con otro nombre."},
+    {"moved", SQLITE_READONLY_DBMOVED, 0,
+     "El archivo de la base de datos fue movido o borrado mientras estaba abierto; no se guardaron "
+     "los cambios. Cierre la base de datos y ábrala de nuevo desde su lugar actual."},
+    {"busy", SQLITE_BUSY, 0,
+     "La base de datos está en uso por otro programa; no se completó la operación. Espere un "
+     "momento o cierre el otro programa y vuelva a intentarlo."},
+    {"locked", SQLITE_LOCKED_SHAREDCACHE, 0,
+     "La base de datos está en uso por otro programa; no se completó la operación. Espere un "
+     "momento o cierre el otro programa y vuelva a intentarlo."},
+    {"corrupt", SQLITE_CORRUPT_INDEX, 0,
+     "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de respaldo."},
+    {"not a database", SQLITE_NOTADB, 0,
+     "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de respaldo."},
+    {"cannot open", SQLITE_CANTOPEN, ENOENT,
+     "No se pudo abrir el archivo de la base de datos: la carpeta o el archivo no existe. Revise "
+     "que el archivo y su carpeta existan y que tenga permiso para usarlos."},
+    {"write failed", SQLITE_IOERR_WRITE, EFBIG,
+     "No se pudo leer o escribir el archivo de la base de datos: el archivo supera el tamaño "
+     "permitido. No se guardaron los cambios; revise el disco y vuelva a intentarlo."},
+    {"read failed", SQLITE_IOERR_READ, 0,
+     "No se pudo leer o escribir el archivo de la base de datos. No se guardaron los cambios; "
+     "revise el disco y vuelva a intentarlo."},
+    {"duplicate", SQLITE_CONSTRAINT_UNIQUE, 0, "El dato ya existe en la base de datos. Escoja otro."},
+    {"check", SQLITE_CONSTRAINT_CHECK, 0,
+     "Un valor no es válido para la base de datos (negativo, demasiado largo o vacío). Corrija el "
+     "dato y vuelva a intentarlo."},
+    {"no such column", SQLITE_ERROR, 0,
+     "La base de datos no tiene la forma que el programa espera: puede ser de otra versión o estar "
+     "dañada. No se completó la operación."},
+    {"no memory", SQLITE_NOMEM, 0,
+     "No hay memoria suficiente para completar la operación. Cierre otras ventanas o programas y "
+     "vuelva a intentarlo."},
+    {"unknown", SQLITE_MISUSE, 0, "Error de la base de datos; no se completó la operación."},
+};
+
+TEST(SqliteErrorTextTest, ExplainsEachCodeAndKeepsTheTechnicalText) {
+  for (const MessageCase& c : kMessages) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SqliteErrorText(c.code, "technical text", c.systemError),
+              std::string(c.firstLine) + "\nDetalle: technical text");
+  }
+}
+
+// The first line of an error's message, and whether the second carries
+// SQLite's text.
+std::string FirstLine(const DatabaseError& e, const std::string& technical) {
+  const std::string text = e.what();
+  const auto cut = text.find('\n');
+  EXPECT_NE(cut, std::string::npos) << text;
+  EXPECT_NE(text.find(technical, cut), std::string::npos) << text;
+  return text.substr(0, cut);
+}
+
+template <class Action>
+std::string FailureOf(Action action, const std::string& technical) {
+  try {
+    action();
+  } catch (const DatabaseError& e) {
+    return FirstLine(e, technical);
+  }
+  ADD_FAILURE() << "no failure";
+  return {};
+}
+
+const char* FirstLineOf(const char* name) {
+  for (const MessageCase& c : kMessages)
+    if (std::string(c.name) == name) return c.firstLine;
+  return "";
+}
+
+TEST_F(SqliteLayerTest, RealFailuresReachTheUserInSpanish) {
+  db.Execute("INSERT INTO T (Nombre, Valor) VALUES ('a', 1)");
+  EXPECT_EQ(FailureOf([&] { db.Prepare("SELECT nope FROM T"); }, "no such column: nope"),
+            FirstLineOf("no such column"));
+  EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre, Valor) VALUES ('b', -1)"); },
+                      "CHECK constraint failed"),
+            FirstLineOf("check"));
+  EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES ('a')"); },
+                      "UNIQUE constraint failed"),
+            FirstLineOf("duplicate"));
+  EXPECT_EQ(FailureOf([&] { Connection(folder.File("no/existe.db"), OpenMode::ReadWrite); },
+                      "unable to open database file"),
+            FirstLineOf("cannot open"));
+
+  // The file may not grow: the disk is full as far as SQLite knows.
+  db.Exec("PRAGMA max_page_count = " + std::to_string([&] {
+            Statement st = db.Prepare("PRAGMA page_count");
+            st.Step();
+            return st.ColumnInt(0);
+          }()));
+  EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES (zeroblob(100000))"); },
+                      "database or disk is full"),
+            FirstLineOf("full"));
+
+  Connection reader(folder.File("t.db"), OpenMode::ReadOnly);
+  EXPECT_EQ(FailureOf([&] { reader.Execute("INSERT INTO T (Nombre) VALUES ('r')"); },
+                      "attempt to write a readonly database"),
+            FirstLineOf("read-only"));
+
+  // Another connection holds the write lock and we do not wait.
+  Connection other(folder.File("t.db"), OpenMode::ReadWrite);
+  other.Exec("BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(db.Handle(), 0);
+  EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES ('l')"); },
+                      "database is locked"),
+            FirstLineOf("busy"));
+  other.Exec("ROLLBACK");
+
+  // The file renamed under an open connection.
+  std::filesystem::rename(folder.File("t.db"), folder.File("moved.db"));
+  EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES ('m')"); },
+                      "attempt to write a readonly database"),
+            FirstLineOf("moved"));
 }
 
 }  // namespace

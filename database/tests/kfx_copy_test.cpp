@@ -1,0 +1,88 @@
+// Copying a database file under a new name: an exact copy, never over an
+// existing file, nothing left behind by a failure, and the reason in Spanish.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "file_permissions.h"
+#include "kfx_copy.h"
+#include "kfx_test_support.h"
+
+using namespace vorl;
+using namespace vorl::dbtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using CopyTest = KfxTest;
+
+std::string ReasonOf(const std::string& source, const std::string& target) {
+  try {
+    CopiarKFX(source, target);
+  } catch (const db::DatabaseError& e) {
+    return e.what();
+  }
+  return "copied";
+}
+
+std::string Refusal(const std::string& reason) {
+  return "No se pudo copiar la base de datos: " + reason +
+         ". Escoja otro nombre o carpeta y vuelva a intentarlo.";
+}
+
+std::size_t FilesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST_F(CopyTest, CopiesExactlyAndNeverReplaces) {
+  const std::string source = NewFile();
+  const std::string target = folder.File("COPIA.KFX");
+  EXPECT_EQ(ReasonOf(source, target), "copied");
+  EXPECT_TRUE(ReadBytes(target) == ReadBytes(source));
+  EXPECT_TRUE(dm.AbrirKFX(target));
+  dm.CerrarKFX();
+
+  WriteBytes(target, "someone's file");
+  EXPECT_EQ(ReasonOf(source, target), Refusal("el archivo ya existe"));
+  EXPECT_EQ(ReadBytes(target), "someone's file");
+  EXPECT_EQ(ReasonOf(folder.File("NADA.KFX"), folder.File("B.KFX")),
+            Refusal("la carpeta o el archivo no existe"));
+  EXPECT_EQ(ReasonOf(source, folder.File("no/existe/B.KFX")),
+            Refusal("la carpeta o el archivo no existe"));
+  EXPECT_EQ(FilesIn(folder.Path()), 2u);
+}
+
+TEST_F(CopyTest, FolderWithoutWritePermission) {
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  const std::string source = NewFile();
+  fs::create_directory(folder.Path() / "cerrada");
+  fs::permissions(folder.Path() / "cerrada", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ReasonOf(source, folder.File("cerrada/B.KFX")),
+            Refusal("no tiene permiso para escribir o leer allí"));
+  EXPECT_EQ(FilesIn(folder.Path() / "cerrada"), 0u);
+}
+
+// The disk runs out part way (here: the process's file-size limit, with
+// SIGXFSZ ignored as the program does): the reason, and no partial file.
+TEST_F(CopyTest, FailedWriteLeavesNothing) {
+  const std::string source = NewFile();
+  {
+    db::Connection db(source, db::OpenMode::ReadWrite);
+    db::Transaction t(db);
+    for (int i = 0; i < 3000; ++i) db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", "Insumo " + std::to_string(i));
+    t.Commit();
+  }
+  ASSERT_GT(fs::file_size(source), 64u * 1024);
+  const std::string reason = InChildProcess([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    return ReasonOf(source, folder.File("COPIA.KFX"));
+  });
+  EXPECT_EQ(reason, Refusal("el archivo supera el tamaño permitido"));
+  EXPECT_EQ(FilesIn(folder.Path()), 1u);
+}
+
+}  // namespace
