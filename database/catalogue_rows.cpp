@@ -66,4 +66,14 @@ std::vector<std::int32_t> CopiasConNutriente(TdmKFX& dm, std::int32_t N) {
   return ops::IdsOf(dm.Db(), "SELECT IdF FROM temp.TRN WHERE IdN = ? ORDER BY IdF", N);
 }
 
+std::vector<std::int32_t> MezclasConInsumo(TdmKFX& dm, std::int32_t I) {
+  return ops::IdsOf(dm.Db(), "SELECT IdM FROM MIns WHERE IdI = ? ORDER BY IdM", I);
+}
+
+std::vector<std::int32_t> MezclasConNutriente(TdmKFX& dm, std::int32_t N) {
+  // DET is made when the first mix window opens.
+  if (!dm.Db().TableExists("DET")) return {};
+  return ops::IdsOf(dm.Db(), "SELECT DISTINCT IdM FROM temp.DET WHERE IdN = ? ORDER BY IdM", N);
+}
+
 }  // namespace vorl

@@ -41,5 +41,9 @@ std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N);
 // Working copies (TF ids) that hold a limit of ingredient I or nutrient N.
 std::vector<std::int32_t> CopiasConInsumo(TdmKFX& dm, std::int32_t I);
 std::vector<std::int32_t> CopiasConNutriente(TdmKFX& dm, std::int32_t N);
+// Mixes that hold ingredient I among their items, and mixes whose content
+// rows (the table DET of their open windows) show nutrient N.
+std::vector<std::int32_t> MezclasConInsumo(TdmKFX& dm, std::int32_t I);
+std::vector<std::int32_t> MezclasConNutriente(TdmKFX& dm, std::int32_t N);
 
 }  // namespace vorl

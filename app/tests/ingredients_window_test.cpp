@@ -176,6 +176,41 @@ TEST_F(IngredientsWindow, DeleteIsRefusedWhileAnOpenFormulaUsesTheIngredient) {
     EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE IdI = " + id), 0) << table;
 }
 
+TEST_F(IngredientsWindow, DeleteIsRefusedWhileAnOpenMixHoldsTheIngredient) {
+  TfMMAF* mix = OpenMix(ids.Mezclas.back());
+  ASSERT_NE(mix, nullptr);
+  const QString mixWindow = U("«Mezcla: ") + U(fixtures::names::MezclaManual) + U("»");
+  Activate(ins);
+  Select(Carbonato);
+  ui.Clear();
+  ins->acInsDel->trigger();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: No se puede eliminar el insumo ") + U(Carbonato) +
+                                U(": lo usa la ventana abierta ") + mixWindow +
+                                U(". Cierre esa ventana y vuelva a intentarlo.")});
+
+  // With a formula that limits it open too, both windows are named.
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  Activate(ins);
+  Select(Carbonato);
+  ui.Clear();
+  ins->acInsDel->trigger();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: No se puede eliminar el insumo ") + U(Carbonato) +
+                                U(": lo usan las ventanas abiertas ") + mixWindow + U(", «Fórmula ") +
+                                U(Iniciador) + U("». Cierre esas ventanas y vuelva a intentarlo.")});
+  EXPECT_EQ(dm.GetIdInsumo(Carbonato), ids.Ins(Carbonato));
+
+  // An ingredient the mix does not hold goes once the formula is closed.
+  SubOf(f)->close();
+  ProcessEvents();
+  Activate(ins);
+  Select(Sorgo);
+  ui.Clear();
+  ins->acInsDel->trigger();
+  EXPECT_EQ(dm.GetIdInsumo(Sorgo), 0);
+  EXPECT_EQ(ui.Messages("warning"), QStringList{});
+}
+
 TEST_F(IngredientsWindow, NewIngredientJoinsEveryGroupAndCopiesKeepTheirValues) {
   ShowTab(1);  // from either tab
   ins->acInsInsert->trigger();

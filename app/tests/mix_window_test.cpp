@@ -40,14 +40,6 @@ class MixWindow : public TWindowsFixture {
 protected:
   std::int32_t Manual() const { return ids.Mezclas.back(); }
 
-  // Opens mix M from the groups window, as "&Editar mezcla" does.
-  TfMMAF* OpenMix(std::int32_t M) {
-    TfGrupo* g = Groups();
-    if (!g || !g->queM->LocateKey(M)) return nullptr;
-    g->acMEditExecute();
-    ProcessEvents();
-    return OpenMixWindow(M);
-  }
   // Opens mix M through the main window's request with price nutrient Px.
   TfMMAF* ShowMix(std::int32_t M, std::int32_t Px) {
     MezclaData.IdG = ids.Grupo;

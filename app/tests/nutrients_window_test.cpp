@@ -224,6 +224,30 @@ TEST_F(NutrientsWindow, DeleteAsksAndRefusesGroupPricesAndNutrientsOfOpenFormula
   EXPECT_EQ(dm.GetIdNutriente(std::string(texts::Precio)), ids.Precio);
 }
 
+TEST_F(NutrientsWindow, DeleteIsRefusedWhileAnOpenMixShowsTheNutrient) {
+  TfMMAF* mix = OpenMix(ids.Mezclas.back());
+  ASSERT_NE(mix, nullptr);
+  Activate(nut);
+  Select(Lisina);
+  ui.Clear();
+  nut->ListDelete();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: No se puede eliminar el nutriente Lisina: lo usa la ventana abierta "
+                                  "«Mezcla: ") +
+                                U(fixtures::names::MezclaManual) +
+                                U("». Cierre esa ventana y vuelva a intentarlo.")});
+  EXPECT_EQ(dm.GetIdNutriente(Lisina), ids.Nut(Lisina));
+
+  // Closed, the mix no longer shows it: the delete asks.
+  SubOf(mix)->close();
+  ProcessEvents();
+  Activate(nut);
+  Select(Lisina);
+  ui.Clear();
+  ui.Answers = {TModalResult::No};
+  nut->ListDelete();
+  EXPECT_EQ(ui.Log, QStringList{U("confirmation: ¿Desea eliminar el nutriente Lisina?\n\r El cambio será permanente.")});
+}
+
 TEST_F(NutrientsWindow, CopyGetsTheValuesAndConversionMovesTheRowToTheOtherTab) {
   Select(Lisina);
   nut->ListCopy();

@@ -48,6 +48,14 @@ TfForAF* TWindowsFixture::OpenFormula(std::int32_t F) {
   return NewestFormula();
 }
 
+TfMMAF* TWindowsFixture::OpenMix(std::int32_t M) {
+  TfGrupo* g = Groups();
+  if (!g || !g->queM->LocateKey(M)) return nullptr;
+  g->acMEditExecute();
+  ProcessEvents();
+  return OpenMixWindow(M);
+}
+
 QMdiSubWindow* TWindowsFixture::SubOf(QWidget* Form) const {
   return Form ? qobject_cast<QMdiSubWindow*>(Form->parentWidget()) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "windows/formula_window.h"
 #include "windows/groups_window.h"
+#include "windows/mix_window.h"
 #include "poultry_database.h"
 
 namespace vorl::testing {
@@ -19,6 +20,8 @@ protected:
   TfGrupo* Groups() const;
   // Opens stored formula `F` from the groups window, as "&Ver fórmula" does.
   TfForAF* OpenFormula(std::int32_t F);
+  // Opens mix `M` from the groups window, as "&Editar mezcla" does.
+  TfMMAF* OpenMix(std::int32_t M);
   // The newest formula window.
   TfForAF* NewestFormula() const;
   QMdiSubWindow* SubOf(QWidget* Form) const;

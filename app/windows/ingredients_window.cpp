@@ -195,7 +195,7 @@ std::int32_t TfIns::InsertItem(const TListRow& Row) {
 void TfIns::UpdateItem(std::int32_t Id, const TListRow& Row) { EditarInsumo(*dmKFX, Id, Row.Nombre.toStdString()); }
 
 QString TfIns::DeleteRefusal(std::int32_t Id) {
-  return OpenWindowsRefusal(U("el insumo"), ItemName(), FormulaWindowsWithIngredient(Id));
+  return OpenWindowsRefusal(U("el insumo"), ItemName(), WindowsWithIngredient(Id));
 }
 
 QString TfIns::DeleteQuestion() const { return U("¿Desea eliminar el insumo %1?\n\r El cambio será permanente."); }

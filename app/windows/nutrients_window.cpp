@@ -196,7 +196,7 @@ QString TfNut::DeleteRefusal(std::int32_t Id) {
              "la ventana de grupos y vuelva a intentarlo.")
         .arg(ItemName(), names.join(U("», «")));
   }
-  return OpenWindowsRefusal(U("el nutriente"), ItemName(), FormulaWindowsWithNutrient(Id));
+  return OpenWindowsRefusal(U("el nutriente"), ItemName(), WindowsWithNutrient(Id));
 }
 
 QString TfNut::DeleteQuestion() const { return U("¿Desea eliminar el nutriente %1?\n\r El cambio será permanente."); }

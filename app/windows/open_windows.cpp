@@ -10,27 +10,38 @@
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
 #include "windows/formula_window.h"
+#include "windows/mix_window.h"
 
 namespace vorl {
 
 namespace {
 
-QStringList WindowsWith(const std::vector<std::int32_t>& Copies) {
+bool Holds(const std::vector<std::int32_t>& Ids, std::int32_t Id) {
+  return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
+}
+
+QStringList WindowsWith(const std::vector<std::int32_t>& Copies, const std::vector<std::int32_t>& Mixes) {
   QStringList captions;
-  if (!fMain || Copies.empty()) return captions;
+  if (!fMain) return captions;
   for (QMdiSubWindow* sub : fMain->MdiArea()->subWindowList()) {
-    const auto* form = qobject_cast<TfFor*>(sub->widget());
-    if (form && std::find(Copies.begin(), Copies.end(), form->R.tIdM) != Copies.end())
-      captions << form->windowTitle();
+    const QWidget* w = sub->widget();
+    const auto* form = qobject_cast<const TfFor*>(w);
+    const auto* mix = qobject_cast<const TfMMAF*>(w);
+    if ((form && Holds(Copies, form->R.tIdM)) || (mix && !mix->Closed() && Holds(Mixes, mix->R.IdM)))
+      captions << w->windowTitle();
   }
   return captions;
 }
 
 }  // namespace
 
-QStringList FormulaWindowsWithIngredient(std::int32_t I) { return WindowsWith(CopiasConInsumo(*dmKFX, I)); }
+QStringList WindowsWithIngredient(std::int32_t I) {
+  return WindowsWith(CopiasConInsumo(*dmKFX, I), MezclasConInsumo(*dmKFX, I));
+}
 
-QStringList FormulaWindowsWithNutrient(std::int32_t N) { return WindowsWith(CopiasConNutriente(*dmKFX, N)); }
+QStringList WindowsWithNutrient(std::int32_t N) {
+  return WindowsWith(CopiasConNutriente(*dmKFX, N), MezclasConNutriente(*dmKFX, N));
+}
 
 QString OpenWindowsRefusal(const QString& What, const QString& Name, const QStringList& Windows) {
   if (Windows.isEmpty()) return {};

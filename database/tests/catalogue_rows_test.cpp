@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_rows.h"
+#include "mix_window_rows.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -71,6 +72,25 @@ TEST_F(CatalogueRowsTest, PriceGroupsAndWorkingCopiesThatHoldAnItem) {
   EXPECT_EQ(CopiasConInsumo(dm, ids.maiz), std::vector<std::int32_t>{a});
   EXPECT_EQ(CopiasConNutriente(dm, ids.fibra), (std::vector<std::int32_t>{a, b}));
   EXPECT_TRUE(CopiasConNutriente(dm, ids.grasa).empty());
+}
+
+TEST_F(CatalogueRowsTest, MixesThatHoldAnItem) {
+  dm.Db().Execute("DELETE FROM MIns");
+  EXPECT_TRUE(MezclasConNutriente(dm, ids.fibra).empty());  // no mix window has made DET yet
+  const std::int32_t a = dm.NuevaMezcla("A", ids.grupo);
+  const std::int32_t b = dm.NuevaMezcla("B", ids.grupo);
+  dm.NuevaMI(a, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(b, ids.maiz, ids.precio, Amount(40));
+  dm.NuevaMI(b, ids.soya, ids.precio, Amount(40));
+  EXPECT_EQ(MezclasConInsumo(dm, ids.maiz), (std::vector<std::int32_t>{a, b}));
+  EXPECT_EQ(MezclasConInsumo(dm, ids.soya), std::vector<std::int32_t>{b});
+  EXPECT_TRUE(MezclasConInsumo(dm, ids.trigo).empty());
+
+  // Content rows exist only for the mixes shown in a window.
+  dm.AddNutsATabla(b, ids.grupo);
+  EXPECT_EQ(MezclasConNutriente(dm, ids.fibra), std::vector<std::int32_t>{b});
+  QuitarContenidosMezcla(dm, b);
+  EXPECT_TRUE(MezclasConNutriente(dm, ids.fibra).empty());
 }
 
 }  // namespace
