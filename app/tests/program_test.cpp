@@ -195,6 +195,9 @@ TEST(TerminationRequest, TheEventLoopEndsWhenTheMainWindowHasClosed) {
   guard.start(10000);
   EXPECT_EQ(QCoreApplication::exec(), 0) << "the event loop went on after the main window closed";
   later.hide();
+  // The main window closing asked for the loop's end as well; the loop ended
+  // before that request came, which would end the next test's event loops.
+  QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
 }
 
 TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
