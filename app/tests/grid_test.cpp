@@ -137,6 +137,26 @@ TEST(GridCopy, RowsWhollySelectedByAnyRanges) {
   EXPECT_EQ(GridClipboardText(grid), "A\tB\tC\t\r\n20\t21\t22\t\r\n30\t31\t32\t\r\n");
 }
 
+// The row-number column shows whole numbers however many rows the list
+// has, also when a row is added to it; the header never needs more than it has.
+TEST_F(Grid, RowNumbersFitTheirColumn) {
+  grid.resize(400, 300);
+  QHeaderView* numbers = grid.verticalHeader();
+  const int threeDigits = numbers->width();
+  for (int rows : {0, 9, 10, 99, 100, 999, 1000, 12345}) {
+    SCOPED_TRACE(rows);
+    source->Set.Rows.assign(rows, Ingredients().Rows.front());
+    model.Open();
+    EXPECT_GE(numbers->width(), numbers->sizeHint().width());
+    EXPECT_EQ(numbers->width() > threeDigits, rows >= 1000);  // columns do not shift below that
+  }
+  source->Set.Rows.assign(999, Ingredients().Rows.front());
+  model.Open();
+  model.AppendRow({std::int64_t{99}, QString("Yuca")});
+  EXPECT_GT(numbers->width(), threeDigits);
+  EXPECT_GE(numbers->width(), numbers->sizeHint().width());
+}
+
 TEST_F(Grid, AmountsUseTheUsersSeparator) {
   FormatSettings.DecimalSeparator = ',';
   EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "1,2345");

@@ -10,8 +10,6 @@ namespace vorl {
 TCellGrid::TCellGrid(QWidget* Parent) : TDbGrid(Parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   horizontalHeader()->setStretchLastSection(false);
-  // The row indicator wide enough for three-digit row numbers.
-  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("999") + 8);
   connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
     if (clickSelectsOneRow_ && i.isValid())
       selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "widgets/grid_helpers.h"
 #include "shell/guard.h"
@@ -14,7 +15,7 @@ TDbGrid::TDbGrid(QWidget* Parent) : QTableView(Parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setAlternatingRowColors(false);  // the model shades odd records itself
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  verticalHeader()->setFixedWidth(14);
+  FitRowNumbers();
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(true);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -28,7 +29,13 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
   setModel(Model);
   if (!Model) return;
   ApplyColumns();
-  connect(Model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
+  FitRowNumbers();
+  connect(Model, &QAbstractItemModel::modelReset, this, [this] {
+    ApplyColumns();
+    FitRowNumbers();
+  });
+  connect(Model, &QAbstractItemModel::rowsInserted, this, [this] { FitRowNumbers(); });
+  connect(Model, &QAbstractItemModel::rowsRemoved, this, [this] { FitRowNumbers(); });
   // The model's current row and the view's current cell move together.
   connect(Model, &TSqlTableModel::CurrentChanged, this, [this] {
     if (!syncing_) FollowModel();
@@ -68,6 +75,14 @@ void TDbGrid::FollowModel() {
     if (selectCurrentRow_) clearSelection();
   }
   syncing_ = false;
+}
+
+void TDbGrid::FitRowNumbers() {
+  // Fixed so the columns do not shift while rows come and go; three digits
+  // at least, more once the list is longer.
+  const int rows = model_ ? model_->rowCount() : 0;
+  const QString widest(std::max<qsizetype>(3, QString::number(rows).size()), u'9');
+  verticalHeader()->setFixedWidth(verticalHeader()->fontMetrics().horizontalAdvance(widest) + 8);
 }
 
 void TDbGrid::ApplyColumns() {

@@ -43,6 +43,8 @@ signals:
 
 private:
   void ApplyColumns();
+  // The row-number column as wide as the largest row number.
+  void FitRowNumbers();
   void OnTitleClick(int Column);
   // The view's current cell (and, when asked for, its selection) to the
   // model's current row.

@@ -75,7 +75,6 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   dbgDet->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgDet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   keys_ = new TGridKeys(this);
-  for (TDbGrid* g : {dbgList, dbgDet}) g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);
 
   LimitColumnEdit(dbgList, 0, spec_.NameLimit);
   if (spec_.UnitLimit) LimitColumnEdit(dbgList, 1, *spec_.UnitLimit);

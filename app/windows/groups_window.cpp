@@ -325,8 +325,6 @@ void TfGrupo::BuildLayout() {
   dbgEI->setObjectName("dbgEI");
   dbgEI->SetListModel(queEI);
   dbgEI->SetSortLines(Lines(CatalogueSortClauses));
-  for (TListGrid* g : {dbg, dbgF, dbgM})
-    g->verticalHeader()->setFixedWidth(g->fontMetrics().horizontalAdvance("999") + 8);
   for (TListGrid* g : {dbgEN, dbgEI}) {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();

@@ -330,7 +330,6 @@ void TfMMAF::BuildLayout() {
   dbgdet->setObjectName("dbgdet");
   dbgdet->SetDataModel(det);
   dbgdet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbgdet->verticalHeader()->setFixedWidth(dbgdet->fontMetrics().horizontalAdvance("999") + 8);
   dbgdet->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   split->addWidget(dbgdet);
   split->setStretchFactor(0, 3);
