@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <stdexcept>
 
 #include "shell/custom_events.h"
@@ -18,13 +19,25 @@ const char* const kCargandoIni = "Cargando archivo .INI...";
 const char* const kIniNoEncontrado = "Archivo .INI no encontrado.";
 const char* const kCargandoBase = "Cargando base de datos...";
 const char* const kBaseNoEncontrada = "Advertencia: No se encontró la base de datos...";
+
+constexpr int kWidth = 620;
+constexpr int kErrTop = 280;
+constexpr int kErrHeight = 28;
+
+// The warning with the database module's reason below it: its first line,
+// the one in Spanish (a second line holds SQLite's own text for support).
+QString NoDatabaseText(const std::string& Reason) {
+  const QString warning = QString::fromUtf8(kBaseNoEncontrada);
+  const QString why = QString::fromStdString(Reason).section('\n', 0, 0).trimmed();
+  return why.isEmpty() ? warning : warning + '\n' + why;
+}
 }  // namespace
 
 TSplash::TSplash(QWidget* Owner)
     : QWidget(Owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("Splash");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setFixedSize(620, 308);
+  setFixedSize(kWidth, kErrTop + kErrHeight);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
@@ -54,7 +67,8 @@ TSplash::TSplash(QWidget* Owner)
   lblErr_->setFont(err);
   // Below the status line, so both read while an error is shown; empty
   // (white on white) until then.
-  lblErr_->setGeometry(16, 280, 581, 28);
+  lblErr_->setGeometry(16, kErrTop, 581, kErrHeight);
+  lblErr_->setWordWrap(true);
   QPalette ep = lblErr_->palette();
   ep.setColor(QPalette::WindowText, Qt::red);
   ep.setColor(QPalette::Window, Qt::white);
@@ -96,13 +110,22 @@ void TSplash::ShowAndWait(const QString& Msg, int Time) {
 void TSplash::ErrorAndWait(const QString& Msg) {
   // The error line stays shown, empty between errors: a line that had to be
   // shown first would paint only after the pause.
-  lblErr_->setText(Msg);
+  SetErrorLine(Msg);
   Ui().ProcessMessages();
   Ui().Sleep(3000);
   lblInfo_->clear();
   Ui().ProcessMessages();
   Ui().Sleep(1500);
-  lblErr_->clear();
+  SetErrorLine({});
+}
+
+void TSplash::SetErrorLine(const QString& Msg) {
+  // A message of several lines (a reason under the warning) makes the line,
+  // and the splash with it, taller while it shows.
+  lblErr_->setText(Msg);
+  const int height = Msg.isEmpty() ? kErrHeight : std::max(kErrHeight, lblErr_->heightForWidth(lblErr_->width()) + 6);
+  lblErr_->resize(lblErr_->width(), height);
+  setFixedSize(kWidth, kErrTop + height);
 }
 
 void TSplash::RunSequence() {
@@ -112,7 +135,7 @@ void TSplash::RunSequence() {
   if (!dmKFX->LoadIniFile()) ErrorAndWait(QString::fromUtf8(kIniNoEncontrado));
   ShowAndWait(QString::fromUtf8(kCargandoBase), 800);
   if (!StartDatabase.empty() && !dmKFX->AbrirKFX(StartDatabase))
-    ErrorAndWait(QString::fromUtf8(kBaseNoEncontrada));
+    ErrorAndWait(NoDatabaseText(dmKFX->OpenError()));
   PostMsg(this, WM_SPLASH_CMD, kSplashCmdFree, 0);
 }
 

@@ -29,6 +29,7 @@ protected:
 private:
   void RecibeMensajes(qintptr WParam);
   void RunSequence();
+  void SetErrorLine(const QString& Msg);
 
   QLabel* picture_;
   QLabel* lblInfo_;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 
 #include "app_fixture.h"
@@ -13,7 +14,7 @@
 namespace vorl::testing {
 namespace {
 
-enum class TStartDb { Opens, Missing, Empty };
+enum class TStartDb { Opens, Missing, Damaged, Empty };
 
 struct SplashCase {
   const char* name;
@@ -29,7 +30,13 @@ const QString kIni = "Iniciando aplicación...";
 const QString kCargaIni = "Cargando archivo .INI...";
 const QString kNoIni = "Archivo .INI no encontrado.";
 const QString kCargaDb = "Cargando base de datos...";
-const QString kNoDb = "Advertencia: No se encontró la base de datos...";
+// The warning, with the database module's reason on the line below.
+const QString kNoDb = "Advertencia: No se encontró la base de datos...\n"
+                      "No se pudo abrir el archivo de la base de datos: la carpeta o el archivo no existe. "
+                      "Revise que el archivo y su carpeta existan y que tenga permiso para usarlos.";
+const QString kDamagedDb = "Advertencia: No se encontró la base de datos...\n"
+                           "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de "
+                           "respaldo.";
 
 QStringList Start() { return {kIni + "| sleep 200", kCargaIni + "| sleep 800"}; }
 QStringList ErrorLines(const QString& status, const QString& error) {
@@ -42,8 +49,14 @@ TEST_P(Splash, ShowsEachStepForItsTime) {
   const SplashCase& c = GetParam();
   dm.Ini = c.ini;
   const QString file = NewDatabase("AVES.KFX");
+  const QString damaged = TempPath("DANADA.KFX");
+  QFile text(damaged);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray(4096, 'x'));  // not a database
+  text.close();
   dm.IniStartDatabase = c.db == TStartDb::Opens     ? file.toStdString()
                         : c.db == TStartDb::Missing ? TempPath("NOHAY.KFX").toStdString()
+                        : c.db == TStartDb::Damaged ? damaged.toStdString()
                                                     : std::string();
   StartDatabase = "/default/AVES.KFX";
   main->ShowSplash();
@@ -73,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Concat({Start(), kLoadDb}), true},
         SplashCase{"IniNoDatabase", TScriptedModule::TIni::Present, TStartDb::Missing,
                    Concat({Start(), kLoadDb, ErrorLines(kCargaDb, kNoDb)}), false},
+        SplashCase{"IniDamagedDatabase", TScriptedModule::TIni::Present, TStartDb::Damaged,
+                   Concat({Start(), kLoadDb, ErrorLines(kCargaDb, kDamagedDb)}), false},
         SplashCase{"IniEmptyStart", TScriptedModule::TIni::Present, TStartDb::Empty,
                    Concat({Start(), kLoadDb}), false},
         SplashCase{"NoIniDatabase", TScriptedModule::TIni::Missing, TStartDb::Opens,
@@ -123,6 +138,27 @@ TEST_F(TAppFixture, TheSplashPaintsEachLineBeforeItsPause) {
   // its last 1.5 s, without it.
   EXPECT_EQ(ui.Log, (QStringList{"text sleep 200", "text sleep 800", "redtext sleep 3000", "red sleep 1500",
                                  "text sleep 800", "redtext sleep 3000", "red sleep 1500"}));
+}
+
+// A reason of several lines under the warning shows whole: the error line,
+// and the splash with it, grow while it shows and shrink back after.
+TEST_F(TAppFixture, TheSplashShowsTheWholeReasonOfAFailedStartDatabase) {
+  dm.Ini = TScriptedModule::TIni::Missing;
+  dm.IniStartDatabase = TempPath("NOHAY.KFX").toStdString();
+  main->ShowSplash();
+  auto* splash = qobject_cast<TSplash*>(main->Splash());
+  ASSERT_NE(splash, nullptr);
+  auto* line = splash->findChild<QLabel*>("lblErr");
+  ASSERT_NE(line, nullptr);
+  ui.SleepNote = [&] {
+    const bool whole = line->height() >= line->heightForWidth(line->width()) &&
+                       splash->rect().contains(line->geometry());
+    return QString(splash->height() > 308 ? "taller" : "308") + (whole ? "" : " cut");
+  };
+  ProcessEvents();
+  ui.SleepNote = nullptr;
+  EXPECT_EQ(ui.Log, (QStringList{"308 sleep 200", "308 sleep 800", "308 sleep 3000", "308 sleep 1500", "308 sleep 800",
+                                 "taller sleep 3000", "taller sleep 1500"}));
 }
 
 TEST_F(TAppFixture, OpeningTheStartDatabaseShowsGroupsAndNameBeforeTheSplashGoes) {
