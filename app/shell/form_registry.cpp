@@ -1,5 +1,7 @@
 #include "shell/form_registry.h"
 
+#include <QMdiSubWindow>
+
 namespace vorl {
 
 std::array<QPointer<QWidget>, 7> OpenForms;
@@ -18,5 +20,9 @@ bool RegisterFormType(int Kind, TFormClass Class) {
 }
 
 const TFormList& RegisteredFormTypes() { return Registry(); }
+
+void StartMaximized(QWidget& Form, std::int64_t) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget())) sub->showMaximized();
+}
 
 }  // namespace vorl

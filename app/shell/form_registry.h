@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "shared_records.h"
+
 namespace vorl {
 
 // Window kinds.
@@ -39,6 +41,29 @@ using TFormList = std::array<TFormClass, 7>;
 // keep the result in a static constant.
 bool RegisterFormType(int Kind, TFormClass Class);
 const TFormList& RegisteredFormTypes();
+
+// The Start of the kinds that only fill the main window: the child window
+// that holds the form shows maximized.
+void StartMaximized(QWidget& Form, std::int64_t Item);
+
+// The Start of a window over one item of the file (a formula, a mix): it
+// takes MezclaData as it is now, fills the main window and shows the item
+// through Show; a window that cannot show its item is discarded and the
+// error goes on to the caller.
+template <class Form>
+std::function<void(QWidget&, std::int64_t)> StartItemWindow(void (Form::*Show)(std::int32_t)) {
+  return [Show](QWidget& Widget, std::int64_t Item) {
+    auto& form = static_cast<Form&>(Widget);
+    form.R = MezclaData;
+    StartMaximized(Widget, Item);
+    try {
+      (form.*Show)(static_cast<std::int32_t>(Item));
+    } catch (...) {
+      form.DiscardWindow();
+      throw;
+    }
+  };
+}
 
 // Windows open by kind: 2 nutrients, 3 ingredients, 4 groups while open
 // (cleared when they go), 5 the newest formula window, 6 the newest mix

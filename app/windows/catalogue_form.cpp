@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 
@@ -136,10 +135,7 @@ void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {
   connect(A.CopyList, &QAction::triggered, this, Guarded([this] { CopyGridToClip(dbgList); }));
   connect(A.AllList, &QAction::triggered, this, Guarded([this] { SelectAllGrid(dbgList); }));
   connect(A.AllDet, &QAction::triggered, this, Guarded([this] { SelectAllGrid(dbgDet); }));
-  connect(A.Close, &QAction::triggered, this, Guarded([this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-            else close();
-          }));
+  connect(A.Close, &QAction::triggered, this, Guarded([this] { CloseChild(); }));
   A.Cero->setCheckable(true);
   A.Cero->setChecked(true);
   connect(A.Cero, &QAction::toggled, this, Guarded([this] { ReopenValues(que->CurrentKey().value_or(-1)); }));

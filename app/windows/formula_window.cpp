@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -150,10 +149,7 @@ void TfFor::BuildActions() {
 
   connect(acMC, &QAction::triggered, this, Guarded([this] { acMCExecute(); }));
   connect(SaveClose, &QAction::triggered, this, Guarded([this] { SaveCloseExecute(); }));
-  connect(WindowClose1, &QAction::triggered, this, Guarded([this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-            else close();
-          }));
+  connect(WindowClose1, &QAction::triggered, this, Guarded([this] { CloseChild(); }));
 
   auto& updater = TActionUpdater::Instance();
   updater.Add(SaveClose, [this] { return Writable(); });
@@ -423,8 +419,7 @@ bool TfFor::SaveOnClose() const { return SaveClose->isChecked(); }
 void TfFor::DiscardWindow() {
   closing_ = true;
   CloseMix();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
+  CloseChild();
 }
 
 void TfFor::SaveCloseExecute() {
@@ -599,17 +594,7 @@ namespace {
 // Window kind 5: a new window per formula; it takes MezclaData as it is now.
 const bool registered = RegisterFormType(
     kFormFormula, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfForAF(Parent); },
-                             [](QWidget& Form, std::int64_t Item) {
-                               auto& f = static_cast<TfForAF&>(Form);
-                               f.R = MezclaData;
-                               if (auto* sub = qobject_cast<QMdiSubWindow*>(f.parentWidget())) sub->showMaximized();
-                               try {
-                                 f.ShowFormula(static_cast<std::int32_t>(Item));
-                               } catch (...) {
-                                 f.DiscardWindow();
-                                 throw;
-                               }
-                             }});
+                             StartItemWindow(&TfFor::ShowFormula)});
 
 }  // namespace
 

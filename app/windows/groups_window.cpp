@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -211,10 +210,7 @@ void TfGrupo::BuildActions() {
               fd.move(m.left() + (m.width() - 250) / 2, m.top() + (m.height() - 200) / 2);
               fd.ShowNear(nullptr);
             }));
-  connect(WindowClose1, &QAction::triggered, this, Guarded([this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-            else close();
-          }));
+  connect(WindowClose1, &QAction::triggered, this, Guarded([this] { CloseChild(); }));
 
   auto& updater = TActionUpdater::Instance();
   auto listed = [this](TSqlTableModel* q) { return opened_ && q->Active() && !q->IsEmpty(); };
@@ -644,10 +640,7 @@ namespace {
 
 // Window kind 4: at most one, kept in OpenForms[4] by the action module.
 const bool registered = RegisterFormType(
-    kFormGroups, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfGrupo(Parent); },
-                            [](QWidget& Form, std::int64_t) {
-                              if (auto* sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget())) sub->showMaximized();
-                            }});
+    kFormGroups, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfGrupo(Parent); }, StartMaximized});
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -247,11 +246,7 @@ namespace {
 
 // Window kind 3: at most one, kept in OpenForms[3] by the action module.
 const bool registered = RegisterFormType(
-    kFormIngredients, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfInsAF(Parent); },
-                                 [](QWidget& Form, std::int64_t) {
-                                   if (auto* sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget()))
-                                     sub->showMaximized();
-                                 }});
+    kFormIngredients, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfInsAF(Parent); }, StartMaximized});
 
 }  // namespace
 

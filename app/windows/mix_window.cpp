@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -531,20 +530,8 @@ namespace {
 // mix already shown brings its window forward instead.
 const bool registered = RegisterFormType(
     kFormMix, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfMMAF(Parent); },
-                         [](QWidget& Form, std::int64_t Item) {
-                           auto& f = static_cast<TfMMAF&>(Form);
-                           f.R = MezclaData;
-                           if (auto* sub = qobject_cast<QMdiSubWindow*>(f.parentWidget())) sub->showMaximized();
-                           try {
-                             f.ShowMezcla(static_cast<std::int32_t>(Item));
-                           } catch (...) {
-                             f.DiscardWindow();
-                             throw;
-                           }
-                         },
-                         [](std::int64_t Item) -> QWidget* {
-                           return OpenMixWindow(static_cast<std::int32_t>(Item));
-                         }});
+                         StartItemWindow(&TfMMAF::ShowMezcla),
+                         [](std::int64_t Item) -> QWidget* { return OpenMixWindow(static_cast<std::int32_t>(Item)); }});
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -260,11 +259,7 @@ namespace {
 
 // Window kind 2: at most one, kept in OpenForms[2] by the action module.
 const bool registered = RegisterFormType(
-    kFormNutrients, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfNutAF(Parent); },
-                               [](QWidget& Form, std::int64_t) {
-                                 if (auto* sub = qobject_cast<QMdiSubWindow*>(Form.parentWidget()))
-                                   sub->showMaximized();
-                               }});
+    kFormNutrients, TFormClass{[](QWidget* Parent) -> QWidget* { return new TfNutAF(Parent); }, StartMaximized});
 
 }  // namespace
 
