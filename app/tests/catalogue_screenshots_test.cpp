@@ -1,12 +1,8 @@
-// Pictures of the nutrients and ingredients windows on the sample database,
-// taken on a real (virtual) display into the test artefacts. The test runs
-// only when VORL_SCREENSHOT_DIR names the folder (the virtual-display test
-// sets it).
-#include <QDir>
+// Pictures of the nutrients and ingredients windows on the sample database.
 #include <QTabBar>
-#include <QTest>
 
 #include "catalogue_fixture.h"
+#include "screenshots.h"
 #include "shell/action_updater.h"
 #include "shell/form_registry.h"
 #include "widgets/db_grid.h"
@@ -20,21 +16,11 @@ namespace {
 
 class CatalogueScreenshots : public TCatalogueFixture {
 protected:
-  void Shot(const QString& name) {
-    ProcessEvents();
-    TActionUpdater::Instance().UpdateAll();
-    QTest::qWait(200);
-    ProcessEvents();
-    const QImage image = main->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
-  }
-  QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+  void Shot(const QString& name) { SaveScreenshot(*main, name); }
 };
 
 TEST_F(CatalogueScreenshots, NutrientsWindow) {
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   main->resize(1280, 780);
   main->move(0, 0);
   auto* nut = static_cast<TfNut*>(Open(kFormNutrients));
@@ -51,8 +37,7 @@ TEST_F(CatalogueScreenshots, NutrientsWindow) {
 }
 
 TEST_F(CatalogueScreenshots, IngredientsWindow) {
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   main->resize(1280, 780);
   main->move(0, 0);
   auto* ins = static_cast<TfIns*>(Open(kFormIngredients));
@@ -69,8 +54,7 @@ TEST_F(CatalogueScreenshots, IngredientsWindow) {
   ins->acInsFind->trigger();
   ins->FindDialog()->SetFindText("harina de p");
   ins->FindDialog()->fdFind();
-  const QImage dialog = ins->FindDialog()->grab().toImage();
-  ASSERT_TRUE(dialog.save(QDir(folder).filePath("ingredients_find.png")));
+  SaveScreenshot(ins->FindDialog()->grab().toImage(), "ingredients_find.png");
   Shot("ingredients_window_found.png");
 }
 

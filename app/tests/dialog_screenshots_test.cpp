@@ -1,9 +1,6 @@
 // Pictures of the pick dialogs and the restriction editor as the windows
-// open them, on a real (virtual) display, into the test artefacts. Runs
-// only when VORL_SCREENSHOT_DIR names the folder.
-#include <QDir>
+// open them.
 #include <QLineEdit>
-#include <QTest>
 
 #include "dialogs/formula_pick_dialog.h"
 #include "dialogs/multi_pick_dialog.h"
@@ -12,6 +9,7 @@
 #include "dialogs/restriction_dialog.h"
 #include "dialogs/shortfall_dialog.h"
 #include "modal_driver.h"
+#include "screenshots.h"
 #include "tdm_kfx.h"
 #include "widgets/list_grid.h"
 #include "windows_fixture.h"
@@ -22,20 +20,14 @@ namespace {
 class DialogScreenshots : public TWindowsFixture {
 protected:
   void Shot(QDialog* d, const QString& name) {
-    QTest::qWait(200);
-    ProcessEvents();
-    const QImage image = d->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
+    SaveScreenshot(*d, name);
     d->reject();
   }
-  QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
   TQtPickServices dialogs{main.get()};
 };
 
 TEST_F(DialogScreenshots, PickDialogsAndRestrictionEditor) {
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   const std::int32_t working = dm.GeneraFormulaTemporal(ids.Imposible);
 
   WhenModal<TfrmAddGIns>([&](TfrmAddGIns* d) {

@@ -3,7 +3,6 @@
 // function entry compiling as inserted, and EditFormula's endings and script.
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "dialogs/expression_memo.h"
 #include "element_names.h"
 #include "expression_parser.h"
+#include "screenshots.h"
 #include "widgets/qt_text.h"
 #include "windows_fixture.h"
 
@@ -414,16 +414,12 @@ TEST_F(ExpressionEditor, ScriptTakesTheDialogsPlaceWhileInstalled) {
 
 // A picture of the dialog on a real (virtual) display, for the artefacts.
 TEST_F(ExpressionEditor, Screenshot) {
-  const QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   auto d = Open(1);
   QTest::keyClicks(d->ExpressionEdit, "E('Calcio') * 2 + 1");
   d->FunctionsCombo->setCurrentIndex(Entry(*d, "logn("));
   Evaluate(*d);
-  QTest::qWait(200);
-  ProcessEvents();
-  ASSERT_TRUE(d->grab().save(QDir(folder).filePath("expression_editor.png")));
+  SaveScreenshot(*d, "expression_editor.png");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include "shell/action_updater.h"
 #include "helpers.h"
+#include "report_folder.h"
 #include "windows/report_commands.h"
 #include "widgets/restriction_grid.h"
 #include "widgets/sql_table_model.h"
@@ -21,19 +21,8 @@ namespace {
 
 class FormulaReports : public TWindowsFixture {
 protected:
-  FormulaReports() : savedTmp_(qgetenv("TMPDIR")) {
-    QDir().mkpath(reportsDir);
-    qputenv("TMPDIR", reportsDir.toUtf8());
-  }
-  ~FormulaReports() override { qputenv("TMPDIR", savedTmp_); }
-
-  QStringList Workbooks() const { return QDir(reportsDir).entryList({"*.xls"}, QDir::Files, QDir::Name); }
-  QStringList Opened() const {
-    QStringList files;
-    for (const QString& line : ui.Log)
-      if (line.startsWith("open file://")) files << QUrl(line.mid(5)).toLocalFile();
-    return files;
-  }
+  QStringList Workbooks() const { return folder.Workbooks(); }
+  QStringList Opened() const { return OpenedFiles(ui.Log); }
   // xlrd reads the workbook and answers with its sheet names.
   QString SheetsByXlrd(const QString& path) {
     QProcess p;
@@ -42,12 +31,9 @@ protected:
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return "error: " + QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
-  bool HaveXlrd() {
-    return QProcess::execute("/usr/bin/python3", {"-c", "import xlrd"}) == 0;
-  }
 
   QString reportsDir = TempPath("reportes");
-  QByteArray savedTmp_;
+  TReportFolder folder{reportsDir};
 };
 
 TEST_F(FormulaReports, EachCommandWritesOneWorkbookOfItsKindAndOpensIt) {

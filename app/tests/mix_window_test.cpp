@@ -11,11 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
-#include <QUrl>
 
 #include "shell/action_updater.h"
 #include "shell/custom_events.h"
@@ -26,6 +24,8 @@
 #include "widgets/name_limit.h"
 #include "widgets/sql_table_model.h"
 #include "windows/mix_window.h"
+#include "report_folder.h"
+#include "screenshots.h"
 #include "windows_fixture.h"
 #include "xlrd_expect.h"
 
@@ -700,20 +700,9 @@ TEST_F(MixWindow, OnAReadOnlyFileNoMixWindowOpens) {
 
 class MixReports : public MixWindow {
 protected:
-  MixReports() : savedTmp_(qgetenv("TMPDIR")) {
-    QDir().mkpath(reportsDir);
-    qputenv("TMPDIR", reportsDir.toUtf8());
-  }
-  ~MixReports() override { qputenv("TMPDIR", savedTmp_); }
-  QString Opened() const {
-    for (const QString& line : ui.Log)
-      if (line.startsWith("open file://")) return QUrl(line.mid(5)).toLocalFile();
-    return {};
-  }
-  static bool HaveXlrd() { return QProcess::execute("/usr/bin/python3", {"-c", "import xlrd"}) == 0; }
+  QString Opened() const { return OpenedFiles(ui.Log).value(0); }
 
-  QString reportsDir = TempPath("reportes");
-  QByteArray savedTmp_;
+  TReportFolder folder{TempPath("reportes")};
 };
 
 TEST_F(MixReports, TheMixReportStampsTheMixAndListsLargestFirst) {
@@ -784,12 +773,9 @@ TEST_F(MixReports, TheContributionReportReadsTheWindowsMix) {
   x.Check(saved.toStdString());
 }
 
-// Pictures of the mix window on a real (virtual) display; the test runs
-// only when VORL_SCREENSHOT_DIR names the folder.
+// Pictures of the mix window on a real (virtual) display.
 TEST_F(MixWindow, Screenshot) {
-  const QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   main->resize(1280, 780);
   main->move(0, 0);
   TfMMAF* w = OpenMix(Manual());
@@ -797,12 +783,9 @@ TEST_F(MixWindow, Screenshot) {
   ClickItem(w, names::Aceite, 0);
   ASSERT_TRUE(Locate(w, names::Maiz));
   // The whole screen, so that a pop-up menu shows too.
-  const auto shot = [&](const char* name) {
-    TActionUpdater::Instance().UpdateAll();
-    ProcessEvents();
-    QTest::qWait(200);
-    ProcessEvents();
-    ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name)));
+  const auto shot = [](const char* name) {
+    SettleForScreenshot();
+    SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
   };
   shot("mix_window.png");
   w->pmtab->popup(w->dbg->viewport()->mapToGlobal(QPoint(80, 60)));

@@ -1,11 +1,7 @@
-// Pictures of the groups window and of a solved formula window, taken on a
-// real (virtual) display into the test artefacts. The test runs only when
-// VORL_SCREENSHOT_DIR names the folder (the virtual-display test sets it).
-#include <QDir>
-#include <QScreen>
+// Pictures of the groups window and of a solved formula window.
 #include <QTabWidget>
-#include <QTest>
 
+#include "screenshots.h"
 #include "widgets/sql_table_model.h"
 #include "windows_fixture.h"
 
@@ -14,20 +10,11 @@ namespace {
 
 class WindowScreenshots : public TWindowsFixture {
 protected:
-  void Shot(const QString& name) {
-    ProcessEvents();
-    QTest::qWait(200);
-    ProcessEvents();
-    const QImage image = main->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
-  }
-  QString folder = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+  void Shot(const QString& name) { SaveScreenshot(*main, name); }
 };
 
 TEST_F(WindowScreenshots, GroupsWindowAndASolvedFormula) {
-  if (folder.isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
-  QDir().mkpath(folder);
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
   main->resize(1280, 780);
   main->move(0, 0);
   ASSERT_NE(Groups(), nullptr);
