@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTabBar>
 #include <QToolBar>
 
 #include "helpers.h"
@@ -118,6 +119,15 @@ QToolBar* TCatalogueForm::MakeToolBar(const char* Name, int ButtonWidth, std::in
     else bar->addSeparator();
   }
   return bar;
+}
+
+void TCatalogueForm::MakeTypeTabs(QWidget* Parent) {
+  tc = new QTabBar(Parent);
+  tc->setObjectName("tc");
+  tc->addTab(U("Nutrientes"));
+  tc->addTab(U("Precios"));
+  tc->setDrawBase(false);
+  tc->setExpanding(false);
 }
 
 void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {

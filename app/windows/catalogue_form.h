@@ -22,6 +22,7 @@
 
 class QAction;
 class QMenu;
+class QTabBar;
 class QToolBar;
 
 namespace vorl {
@@ -133,6 +134,8 @@ public:
   TSqlTableModel* que;
   TDbGrid* dbgList;
   TDbGrid* dbgDet;
+  // The two tabs of item types, "Nutrientes" and "Precios".
+  QTabBar* tc = nullptr;
 
 protected:
   TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent);
@@ -149,6 +152,8 @@ protected:
   QAction* NewAction(const char* Name, const char* Caption, const char* Hint, TWindowIcon Icon);
   // A tool bar with the window's look; nullptr items are separators.
   QToolBar* MakeToolBar(const char* Name, int ButtonWidth, std::initializer_list<QAction*> Items);
+  // Makes the type tabs (tc) in Parent.
+  void MakeTypeTabs(QWidget* Parent);
 
   // The message's requests: 1 EditVal, 2 sort the values by column, 3 read
   // the values again and select a row (-1 none), 4 sort the list by column.

@@ -147,12 +147,7 @@ void TfIns::BuildLayout() {
   auto* rl = new QVBoxLayout(right);
   rl->setContentsMargins(0, 0, 0, 0);
   rl->setSpacing(0);
-  tc = new QTabBar(right);
-  tc->setObjectName("tc");
-  tc->addTab(U("Nutrientes"));
-  tc->addTab(U("Precios"));
-  tc->setDrawBase(false);
-  tc->setExpanding(false);
+  MakeTypeTabs(right);
   rl->addWidget(tc);
   auto* page = new QFrame(right);
   page->setFrameShape(QFrame::StyledPanel);

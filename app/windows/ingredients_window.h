@@ -8,8 +8,6 @@
 
 #include "windows/catalogue_form.h"
 
-class QTabBar;
-
 namespace vorl {
 
 class TfIns : public TCatalogueForm {
@@ -26,7 +24,6 @@ public:
   std::int32_t Tipo = 0;
 
   TDbGrid* dbg;
-  QTabBar* tc;
   QToolBar* ToolBar1;
   QToolBar* ToolBar2;
 

@@ -120,12 +120,7 @@ void TfNut::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
   outer->setSpacing(0);
-  tc = new QTabBar(this);
-  tc->setObjectName("tc");
-  tc->addTab(U("Nutrientes"));
-  tc->addTab(U("Precios"));
-  tc->setDrawBase(false);
-  tc->setExpanding(false);
+  MakeTypeTabs(this);
   outer->addWidget(tc);
 
   auto* page = new QFrame(this);

@@ -7,8 +7,6 @@
 // tabs.
 #include "windows/catalogue_form.h"
 
-class QTabBar;
-
 namespace vorl {
 
 class TfNut : public TCatalogueForm {
@@ -24,7 +22,6 @@ public:
   void ChangeType(std::int32_t Tipo);
 
   TDbGrid* dbgNut;
-  QTabBar* tc;
   QToolBar* tbNut;
   QToolBar* ToolBar1;
 
