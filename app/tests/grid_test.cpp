@@ -10,7 +10,9 @@
 #include <QTableView>
 
 #include "app_fixture.h"
+#include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
+#include "widgets/list_grid.h"
 #include "widgets/find_dialog.h"
 #include "widgets/grid_helpers.h"
 #include "helpers.h"
@@ -280,6 +282,27 @@ TEST_F(Grid, TitleClickSortsAndBoldsTheTitle) {
   // A column without a sort line changes nothing.
   emit grid.horizontalHeader()->sectionClicked(3);
   EXPECT_EQ(grid.SortOrder(), 3);
+}
+
+// The list grids (groups window) and the cell grids (restrictions, mix
+// items) take title clicks only while their list has rows.
+TEST_F(Grid, ListAndCellGridTitlesAreClickableOnlyWithRows) {
+  TListGrid list(1);
+  TCellGrid cells;
+  list.SetListModel(&model);
+  cells.SetCellModel(&model);
+  for (TDbGrid* g : {static_cast<TDbGrid*>(&list), static_cast<TDbGrid*>(&cells)})
+    EXPECT_TRUE(g->horizontalHeader()->sectionsClickable());
+  source->Set.Rows.clear();
+  model.Open();
+  for (TDbGrid* g : {static_cast<TDbGrid*>(&list), static_cast<TDbGrid*>(&cells)})
+    EXPECT_FALSE(g->horizontalHeader()->sectionsClickable());
+  // The plain grid of the other windows keeps its titles.
+  EXPECT_TRUE(grid.horizontalHeader()->sectionsClickable());
+  source->Set = Ingredients();
+  model.Open();
+  for (TDbGrid* g : {static_cast<TDbGrid*>(&list), static_cast<TDbGrid*>(&cells)})
+    EXPECT_TRUE(g->horizontalHeader()->sectionsClickable());
 }
 
 TEST_F(TAppFixture, ModelReadsRowsThroughTheDatabaseModule) {

@@ -21,9 +21,7 @@ TCellGrid::TCellGrid(QWidget* Parent) : TDbGrid(Parent) {
 
 void TCellGrid::SetCellModel(TSqlTableModel* Model) {
   SetDataModel(Model);
-  // A title click on an empty list does nothing: no order, no bold title.
-  connect(Model, &QAbstractItemModel::modelReset, this,
-          [this, Model] { horizontalHeader()->setSectionsClickable(!Model->IsEmpty()); });
+  ClickTitlesOnlyWithRows();
 }
 
 void TCellGrid::keyPressEvent(QKeyEvent* e) {

@@ -77,6 +77,12 @@ void TDbGrid::FollowModel() {
   syncing_ = false;
 }
 
+void TDbGrid::ClickTitlesOnlyWithRows() {
+  const auto clickable = [this] { horizontalHeader()->setSectionsClickable(model_ && !model_->IsEmpty()); };
+  if (model_) connect(model_, &QAbstractItemModel::modelReset, this, clickable);
+  clickable();
+}
+
 void TDbGrid::FitRowNumbers() {
   // Fixed so the columns do not shift while rows come and go; three digits
   // at least, more once the list is longer.

@@ -41,6 +41,11 @@ public:
 signals:
   void TitleClick(int Column);
 
+protected:
+  // Titles are clickable only while the list has rows: a click on an empty
+  // list does nothing (no order, no bold title).
+  void ClickTitlesOnlyWithRows();
+
 private:
   void ApplyColumns();
   // The row-number column as wide as the largest row number.

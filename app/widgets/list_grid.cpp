@@ -5,7 +5,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -52,10 +51,7 @@ TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) { Se
 
 void TListGrid::SetListModel(TSqlTableModel* Model) {
   SetDataModel(Model);
-  // A title click on an empty list does nothing: no order, no bold title.
-  const auto clickable = [this] { horizontalHeader()->setSectionsClickable(DataModel() && !DataModel()->IsEmpty()); };
-  connect(Model, &QAbstractItemModel::modelReset, this, clickable);
-  clickable();
+  ClickTitlesOnlyWithRows();
 }
 
 std::vector<std::int64_t> TListGrid::SelectedIds() const {
