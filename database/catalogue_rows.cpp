@@ -24,14 +24,14 @@ void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
 void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
                      std::int32_t Tipo) {
   ops::CheckName(Nombre, "del nutriente");
-  if (dm.Db().Execute("UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id) == 0)
-    throw db::DatabaseError("El nutriente ya no existe en la base de datos.");
+  ops::UpdateExisting(dm.Db(), "El nutriente ya no existe en la base de datos.",
+                      "UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id);
 }
 
 void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
   ops::CheckName(Nombre, "del insumo");
-  if (dm.Db().Execute("UPDATE Ins SET Nombre = ? WHERE Id = ?", Nombre, Id) == 0)
-    throw db::DatabaseError("El insumo ya no existe en la base de datos.");
+  ops::UpdateExisting(dm.Db(), "El insumo ya no existe en la base de datos.", "UPDATE Ins SET Nombre = ? WHERE Id = ?",
+                      Nombre, Id);
 }
 
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id) {

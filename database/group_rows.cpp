@@ -20,8 +20,8 @@ std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<
 void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
                  std::optional<std::int32_t> Precio) {
   ops::CheckName(Nombre, "del grupo");
-  if (dm.Db().Execute("UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id) == 0)
-    throw db::DatabaseError("El grupo ya no existe en la base de datos.");
+  ops::UpdateExisting(dm.Db(), "El grupo ya no existe en la base de datos.",
+                      "UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id);
 }
 
 void EliminarGrupo(TdmKFX& dm, std::int32_t Id) {
@@ -34,8 +34,8 @@ void EliminarGrupo(TdmKFX& dm, std::int32_t Id) {
 
 void RenombrarFormulaTemporal(TdmKFX& dm, std::int32_t T, const std::string& Nombre) {
   ops::CheckName(Nombre, "de la fórmula");
-  if (dm.Db().Execute("UPDATE temp.TF SET Nombre = ? WHERE Id = ?", Nombre, T) == 0)
-    throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  ops::UpdateExisting(dm.Db(), "La copia de trabajo de la fórmula no existe.",
+                      "UPDATE temp.TF SET Nombre = ? WHERE Id = ?", Nombre, T);
 }
 
 }  // namespace vorl

@@ -10,6 +10,7 @@ namespace vorl {
 namespace {
 
 const Currency kHundred = Currency::FromInt(100);
+const char* const kMixMissing = "La mezcla ya no existe en la base de datos.";
 
 std::vector<std::int32_t> ContentNutrients(TdmKFX& dm, std::int32_t M) {
   std::vector<std::int32_t> ids;
@@ -35,15 +36,13 @@ std::optional<TMixRow> LeerMezcla(TdmKFX& dm, std::int32_t M) {
 }
 
 void RenombrarMezcla(TdmKFX& dm, std::int32_t M, const std::string& Nombre) {
-  if (Nombre.find_first_not_of(" \t") == std::string::npos)
-    throw db::DatabaseError("El nombre de la mezcla no puede quedar vacío.");
-  if (dm.Db().Execute("UPDATE Mezclas SET Nombre = ? WHERE Id = ?", Nombre, M) == 0)
-    throw db::DatabaseError("La mezcla ya no existe en la base de datos.");
+  ops::CheckName(Nombre, "de la mezcla");
+  ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Nombre = ? WHERE Id = ?", Nombre, M);
 }
 
 void SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, Currency Costo) {
-  if (dm.Db().Execute("UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?", StoredDateTimeText(When), Costo, M) == 0)
-    throw db::DatabaseError("La mezcla ya no existe en la base de datos.");
+  ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
+                      StoredDateTimeText(When), Costo, M);
 }
 
 TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M) {
@@ -60,26 +59,8 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M) {
 
 void PorcentajesMezcla(TdmKFX& dm, std::int32_t M, Currency Suma) {
   if (Suma.Raw() <= 0) return;
-  db::Connection& db = dm.Db();
-  db::Transaction transaction(db);
-  struct Item {
-    std::int32_t ins;
-    std::optional<Currency> perc;
-  };
-  std::vector<Item> items;
-  {
-    db::Statement read = db.Prepare("SELECT IdI, Valor FROM MIns WHERE IdM = ? AND Usar = 1");
-    read.Bind(1, M);
-    while (read.Step()) {
-      std::optional<Currency> perc;
-      // Quantity x 100 is exact; the one division rounds halves to even.
-      if (auto v = read.ColumnOptCurrency(1)) perc = *v * kHundred / Suma;
-      items.push_back({ops::ColumnId(read, 0), perc});
-    }
-  }
-  db::Statement write = db.Prepare("UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?");
-  for (const Item& item : items) write.BindAll(item.perc, M, item.ins).Execute();
-  transaction.Commit();
+  // Quantity x 100 is exact; the one division rounds halves to even.
+  ops::RewriteUsedMixItems(dm.Db(), M, "Valor", "Perc", [&](Currency v) { return v * kHundred / Suma; });
 }
 
 void ContenidosMezcla(TdmKFX& dm, std::int32_t M) {

@@ -131,27 +131,9 @@ void TdmKFX::AddNutsATabla(std::int32_t M, std::int32_t G) {
 }
 
 void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
-  db::Connection& db = Db();
-  db::Transaction transaction(db);
   // Each used row's share of the new total: Perc x (Total / 100).
   const Currency perPercent = Total / Currency::FromInt(100);
-  struct Item {
-    std::int32_t ins;
-    std::optional<Currency> perc;
-  };
-  std::vector<Item> items;
-  {
-    db::Statement read = db.Prepare("SELECT IdI, Perc FROM MIns WHERE IdM = ? AND Usar = 1");
-    read.Bind(1, M);
-    while (read.Step()) items.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1)});
-  }
-  db::Statement write = db.Prepare("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?");
-  for (const Item& item : items) {
-    std::optional<Currency> valor;
-    if (item.perc) valor = *item.perc * perPercent;
-    write.BindAll(valor, M, item.ins).Execute();
-  }
-  transaction.Commit();
+  ops::RewriteUsedMixItems(Db(), M, "Perc", "Valor", [&](Currency perc) { return perc * perPercent; });
 }
 
 std::int32_t TdmKFX::CopiarMezcla(std::int32_t M) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "transaction.h"
+
 namespace vorl::ops {
 namespace {
 
@@ -59,6 +61,28 @@ std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_
 void CheckName(const std::string& Nombre, const char* what) {
   if (Nombre.find_first_not_of(" \t") == std::string::npos)
     throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
+}
+
+void RewriteUsedMixItems(db::Connection& db, std::int32_t mix, const char* from, const char* to,
+                         const std::function<Currency(Currency)>& f) {
+  db::Transaction transaction(db);
+  struct Item {
+    std::int32_t ins;
+    std::optional<Currency> value;
+  };
+  std::vector<Item> items;
+  {
+    db::Statement read = db.Prepare(std::string("SELECT IdI, ") + from + " FROM MIns WHERE IdM = ? AND Usar = 1");
+    read.Bind(1, mix);
+    while (read.Step()) {
+      std::optional<Currency> value;
+      if (auto v = read.ColumnOptCurrency(1)) value = f(*v);
+      items.push_back({ColumnId(read, 0), value});
+    }
+  }
+  db::Statement write = db.Prepare(std::string("UPDATE MIns SET ") + to + " = ? WHERE IdM = ? AND IdI = ?");
+  for (const Item& item : items) write.BindAll(item.value, mix, item.ins).Execute();
+  transaction.Commit();
 }
 
 Currency RoundRaw(double raw) {

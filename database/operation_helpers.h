@@ -3,8 +3,10 @@
 // arithmetic for values computed from stored amounts, and a guard that
 // leaves a kept statement ready for its next use.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "connection.h"
@@ -31,6 +33,20 @@ std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_
 
 // Refuses a blank name: "El nombre <what> no puede quedar vacío."
 void CheckName(const std::string& Nombre, const char* what);
+
+// Runs an UPDATE of one row; refuses with `whatIsMissing` when the row no
+// longer exists (no row changed).
+template <class... Args>
+void UpdateExisting(db::Connection& db, const std::string& whatIsMissing, std::string_view sql,
+                    const Args&... args) {
+  if (db.Execute(sql, args...) == 0) throw db::DatabaseError(whatIsMissing);
+}
+
+// Rewrites column `to` of every used item of mix `mix` from its column
+// `from` through `f` (an empty `from` gives an empty `to`), in one
+// transaction. The column names are the program's own.
+void RewriteUsedMixItems(db::Connection& db, std::int32_t mix, const char* from, const char* to,
+                         const std::function<Currency(Currency)>& f);
 
 // Rounds a raw-scaled double (amount x 10 000) to the nearest integer,
 // halves to even; CurrencyError when it is not finite or out of range.
