@@ -1,13 +1,15 @@
 #pragma once
-// What the windows ask through the pick dialogs and the restriction editor.
-// The program installs the real dialogs (TQtPickServices); tests install a
-// scripted stand-in. The windows call the picker functions (pickers.h) and
-// EditRestriccion / EditRestriccionN (restriction_editor.h), which read
-// what to offer from the database module and come here to ask the person.
+// What the windows ask through the pick dialogs, the restriction editor and
+// the expression editor. The program installs the real dialogs
+// (TQtPickServices); tests install a scripted stand-in. The windows call the
+// picker functions (pickers.h), EditRestriccion / EditRestriccionN
+// (restriction_editor.h) and EditFormula (edit_formula.h), which read what
+// to offer from the database module and come here to ask the person.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "currency.h"
@@ -57,6 +59,10 @@ public:
   // accepted, false (both unchanged) when cancelled.
   virtual bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
                                const TLimitOffers& Offers) = 0;
+  // An expression for element Name (Unit, kind as EditFormula takes them),
+  // with Names to look up: the text accepted, unchecked; empty when cancelled.
+  virtual QString EditExpression(const QString& Name, const QString& Unit, int Kind,
+                                 const std::vector<std::string>& Names) = 0;
 };
 
 // The installed services; throws when none is installed.

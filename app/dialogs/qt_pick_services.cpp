@@ -1,5 +1,9 @@
 #include "dialogs/qt_pick_services.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+
+#include "dialogs/expression_editor.h"
 #include "dialogs/formula_pick_dialog.h"
 #include "dialogs/multi_pick_dialog.h"
 #include "dialogs/restriction_dialog.h"
@@ -19,6 +23,13 @@ D* Kept(std::map<QString, QPointer<D>>& Dialogs, const QString& Caption, QWidget
   }
   return d;
 }
+
+// Clears the shown-dialog reference before the dialog is freed, also when
+// the dialog fails.
+struct TShownScope {
+  explicit TShownScope(TfEdtFor* Dialog) { TfEdtFor::SetShown(Dialog); }
+  ~TShownScope() { TfEdtFor::SetShown(nullptr); }
+};
 
 }  // namespace
 
@@ -72,6 +83,17 @@ std::optional<TShortfallItem> TQtPickServices::PickShortfall(const QString& Capt
 bool TQtPickServices::EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
                                       const TLimitOffers& Offers) {
   return fEdtR()->Edit(Kind, Nombre, Min, Max, Offers);
+}
+
+QString TQtPickServices::EditExpression(const QString& Name, const QString& Unit, int Kind,
+                                        const std::vector<std::string>& Names) {
+  QPointer<TfEdtFor> dialog = new TfEdtFor(QApplication::activeWindow());
+  // Freed however the call ends, unless its parent took it along.
+  const auto free = qScopeGuard([&dialog] { delete dialog.data(); });
+  const TShownScope shown(dialog);
+  dialog->Prepare(Name, Unit, Kind, Names);
+  if (dialog->exec() == QDialog::Accepted && dialog) return dialog->Expression();
+  return {};
 }
 
 }  // namespace vorl

@@ -1,8 +1,9 @@
 #pragma once
-// The real pick dialogs and restriction editor. The restriction editor and
-// the shortfall dialog are made with this object, at program start; every
-// other dialog on its first use, one for each caption. All live as long as
-// the window that owns them.
+// The real pick dialogs, restriction editor and expression editor. The
+// restriction editor and the shortfall dialog are made with this object, at
+// program start, and live as long as the window that owns them; every pick
+// dialog on its first use, one for each caption, kept the same way; the
+// expression editor for each use.
 #include <QPointer>
 #include <map>
 
@@ -31,6 +32,8 @@ public:
                                               const std::vector<TShortfallItem>& Items) override;
   bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
                        const TLimitOffers& Offers) override;
+  QString EditExpression(const QString& Name, const QString& Unit, int Kind,
+                         const std::vector<std::string>& Names) override;
 
   // The dialogs, once made (tests drive them).
   TfEdtR* fEdtR();

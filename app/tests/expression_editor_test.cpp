@@ -1,6 +1,6 @@
 // The expression editor on the sample database: the token insertion rules,
 // the undo ring driven by keys, Esc, evaluation with its errors, every
-// function entry compiling as inserted, and EditFormula's endings and script.
+// function entry compiling as inserted, and EditFormula's endings through the pick services.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,9 +15,11 @@
 #include "dialogs/edit_formula.h"
 #include "dialogs/expression_editor.h"
 #include "dialogs/expression_memo.h"
+#include "dialogs/qt_pick_services.h"
 #include "element_names.h"
 #include "expression_parser.h"
 #include "screenshots.h"
+#include "scripted_picks.h"
 #include "widgets/qt_text.h"
 #include "windows_fixture.h"
 
@@ -26,6 +28,8 @@ namespace {
 
 class ExpressionEditor : public TWindowsFixture {
 protected:
+  TQtPickServices dialogs{main.get()};
+
   // A shown, active dialog of kind `Kind` over the database's names
   // (or `Names` when given), the focus in the expression.
   std::unique_ptr<TfEdtFor> Open(int Kind = 1, const std::vector<std::string>* Names = nullptr) {
@@ -396,19 +400,21 @@ TEST_F(ExpressionEditor, EachKindShowsItsCaptionsAndNames) {
   EXPECT_THROW(EditFormula("x", "", 4, expression), std::out_of_range);
 }
 
-TEST_F(ExpressionEditor, ScriptTakesTheDialogsPlaceWhileInstalled) {
-  QStringList calls;
+// The windows' EditFormula asks through the installed pick services, as the
+// pick dialogs do: a scripted stand-in answers in the dialog's place.
+TEST_F(ExpressionEditor, EditFormulaAsksThroughThePickServices) {
   {
-    TScopedEditFormula script([&](const QString& Name, const QString& Unit, int Kind, QString& Expression) {
-      calls << QString("%1|%2|%3").arg(Name, Unit).arg(Kind);
-      Expression = "E('Grasa') * 2";
-    });
-    QString expression;
+    TScriptedPicks scripted;
+    scripted.Expressions = {QString("E('Grasa') * 2")};
+    QString expression = "old";
     EditFormula("Lisina", "%", 1, expression);
     EXPECT_EQ(expression, "E('Grasa') * 2");
+    EditFormula("Lisina", "%", 1, expression);  // nothing queued: cancelled
+    EXPECT_EQ(expression, "");
+    const QString line = QString("expression Lisina [%] 1, %1 names").arg(ElementNames(dm, FormulaType(1).Names).size());
+    EXPECT_EQ(scripted.Log, QStringList({line, line}));
   }
-  EXPECT_EQ(calls, QStringList({"Lisina|%|1"}));
-  // Without the script the dialog is back.
+  // Without the stand-in the dialog is back.
   EXPECT_EQ(RunEditFormula(2, [](TfEdtFor& d) { d.reject(); }), "");
 }
 

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "catalogue_fixture.h"
-#include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "tdm_kfx.h"
@@ -92,14 +91,13 @@ TEST_F(IngredientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
   DoubleClick(ins->dbgDet, 0, 2);
   Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   Press(ins->dbgDet, QKeySequence(Qt::Key_F2));
-  int formulas = 0;
-  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { ++formulas, e = "1"; });
+  picks.Expressions = {QString("1")};
   SetClipboard("Yuca\r\n");
   ins->ListPaste();
   ins->Calculate();
   ins->ValuesPaste();
   EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
-  EXPECT_EQ(formulas, 0);
+  EXPECT_TRUE(picks.Log.isEmpty()) << picks.Log.join('\n').toStdString();
   EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
   EXPECT_EQ(dm.GetIdInsumo("Yuca"), 0);
   Press(ins->dbg, QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -325,15 +323,10 @@ TEST_F(IngredientsWindow, CopiedValuesPasteIntoAnotherIngredientWithoutUnits) {
 
 TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfTypeZero) {
   Select(Premezcla);
-  QStringList asked;
-  QString expression = U("E('Maíz amarillo') / 2 + E('Harina de soya 44%') / 2");
-  TScopedEditFormula script([&](const QString& name, const QString& unit, int kind, QString& e) {
-    asked << QString("%1 [%2] %3").arg(name, unit).arg(kind);
-    e = expression;
-  });
+  picks.Expressions = {U("E('Maíz amarillo') / 2 + E('Harina de soya 44%') / 2")};
   const auto before = ValuesOfIngredient(ids.Ins(Premezcla));
   ins->acFx->trigger();
-  EXPECT_EQ(asked, QStringList{U(Premezcla) + " [] 3"});
+  EXPECT_EQ(picks.Log, QStringList{"expression " + U(Premezcla) + " [] 3, 17 names"});
   const auto after = ValuesOfIngredient(ids.Ins(Premezcla));
   const std::int32_t premezcla = ids.Ins(Premezcla);
   EXPECT_EQ(Value(premezcla, ids.Nut(Proteina)), Currency::FromRaw(262500));  // (8.5 + 44.0) / 2
@@ -345,7 +338,7 @@ TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfType
   EXPECT_EQ(after.size(), before.size() + 9);
 
   // A look-up of an ingredient no one bears is asked about; No changes nothing.
-  expression = "E('Maiz amarillo') * 2";
+  picks.Expressions = {QString("E('Maiz amarillo') * 2")};
   ui.Answers = {TModalResult::No};
   ins->acFx->trigger();
   EXPECT_EQ(ValuesOfIngredient(premezcla), after);

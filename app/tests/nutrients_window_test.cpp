@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "catalogue_fixture.h"
-#include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "tdm_kfx.h"
@@ -93,7 +92,7 @@ TEST_F(NutrientsWindow, EnablingRulesByState) {
   // The commands called directly write nothing for nutrient 0 either.
   picks.Ticks = {QStringList{Maiz}};
   ui.Inputs = {QString("5")};
-  TScopedEditFormula script([](const QString&, const QString&, int, QString& e) { e = "1"; });
+  picks.Expressions = {QString("1")};
   SetClipboard(U(Maiz) + "\t7\r\n");
   nut->AddVal();
   nut->Calculate();
@@ -110,15 +109,14 @@ TEST_F(NutrientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
   nut->dbgDet->setFocus();
   QTest::keyClick(nut->dbgDet, Qt::Key_Return);
   ProcessEvents();
-  int formulas = 0;
-  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { ++formulas, e = "1"; });
+  picks.Expressions = {QString("1")};
   SetClipboard("Treonina\t%\r\n");
   nut->ListPaste();
   nut->ValuesPaste();
   nut->Calculate();
   nut->ListInsert();
   EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
-  EXPECT_EQ(formulas, 0);
+  EXPECT_TRUE(picks.Log.isEmpty()) << picks.Log.join('\n').toStdString();
   EXPECT_EQ(nut->State(), TCatalogueForm::TState::Browse);
   // Find and copy still work.
   nut->dbgNut->setFocus();
@@ -402,13 +400,9 @@ TEST_F(NutrientsWindow, ListPasteSkipsHeadersExistingNamesAndBadLinesAndSaysHowM
 
 TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients) {
   Select(Grasa);
-  QStringList asked;
-  TScopedEditFormula script([&](const QString& name, const QString& unit, int kind, QString& e) {
-    asked << QString("%1 %2 %3").arg(name, unit).arg(kind);
-    e = U("E('Proteína Cruda') / 2 + 1");
-  });
+  picks.Expressions = {U("E('Proteína Cruda') / 2 + 1")};
   nut->acFx->trigger();
-  EXPECT_EQ(asked, QStringList{"Grasa % 1"});
+  EXPECT_EQ(picks.Log, QStringList{"expression Grasa [%] 1, 9 names"});
   const std::int32_t grasa = ids.Nut(Grasa);
   EXPECT_EQ(Value(ids.Ins(Maiz), grasa), Currency::FromRaw(52500));    // 8.5 / 2 + 1
   EXPECT_EQ(Value(ids.Ins(Soya44), grasa), Currency::FromRaw(230000));  // 44 / 2 + 1
@@ -421,8 +415,6 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
   Select(Grasa);
   const std::int32_t grasa = ids.Nut(Grasa);
   const auto before = ValuesOfNutrient(grasa);
-  QString expression;
-  TScopedEditFormula script([&](const QString&, const QString&, int, QString& e) { e = expression; });
   const struct {
     const char* expression;
     const char* logged;  // the start of what the user is told
@@ -435,7 +427,7 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
-    expression = U(c.expression);
+    picks.Expressions = {U(c.expression)};
     ui.Clear();
     ui.Answers = {TModalResult::No};
     nut->acFx->trigger();
@@ -448,7 +440,7 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
     }
   }
   // Yes keeps what the calculation gives: an unknown name leaves 0 everywhere.
-  expression = "proteina * 2";
+  picks.Expressions = {QString("proteina * 2")};
   ui.Answers.clear();
   nut->acFx->trigger();
   const auto after = ValuesOfNutrient(grasa);

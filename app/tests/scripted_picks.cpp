@@ -94,4 +94,10 @@ bool TScriptedPicks::EditRestriction(TLimitKind Kind, const QString& Nombre, Cur
   }
 }
 
+QString TScriptedPicks::EditExpression(const QString& Name, const QString& Unit, int Kind,
+                                       const std::vector<std::string>& Names) {
+  Log << QString("expression %1 [%2] %3, %4 names").arg(Name, Unit).arg(Kind).arg(Names.size());
+  return Take(Expressions).value_or(QString());
+}
+
 }  // namespace vorl::testing

@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in for the person at the pick dialogs and the restriction editor:
-// answers come from queues (an empty queue cancels), and every question,
-// with what it offered, is written to a log.
+// A stand-in for the person at the pick dialogs, the restriction editor and
+// the expression editor: answers come from queues (an empty queue cancels),
+// and every question, with what it offered, is written to a log.
 #include <QStringList>
 #include <deque>
 #include <optional>
@@ -22,6 +22,8 @@ public:
                                               const std::vector<TShortfallItem>& Items) override;
   bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
                        const TLimitOffers& Offers) override;
+  QString EditExpression(const QString& Name, const QString& Unit, int Kind,
+                         const std::vector<std::string>& Names) override;
 
   // Multi-pick: the names to tick (a name not offered is ignored).
   std::deque<std::optional<QStringList>> Ticks;
@@ -42,6 +44,8 @@ public:
     QString Max;
   };
   std::deque<std::optional<TTypedLimits>> Limits;
+  // Expression editor: the expression to accept.
+  std::deque<std::optional<QString>> Expressions;
 
   // What was asked, one line each:
   //   "pick <caption>: <name>, <name>, ..."
@@ -49,6 +53,7 @@ public:
   //   "shortfall <caption>: <name>=<value>, ..."
   //   "edit ingredient|nutrient <name> [<min box>|<max box>] R <offer min>|<offer max>"
   //     (R and the offers only when something is offered)
+  //   "expression <name> [<unit>] <kind>, <count> names"
   QStringList Log;
 
 private:
