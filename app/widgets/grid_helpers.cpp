@@ -64,20 +64,6 @@ std::vector<bool> WhollySelectedRows(const QItemSelectionModel& Sel, const QAbst
   return whole;
 }
 
-class TControlsOff {
-public:
-  explicit TControlsOff(TSqlTableModel* m) : m_(m) {
-    if (m_) m_->DisableControls();
-  }
-  ~TControlsOff() {
-    if (m_) m_->EnableControls();
-  }
-  TControlsOff(const TControlsOff&) = delete;
-  TControlsOff& operator=(const TControlsOff&) = delete;
-
-private:
-  TSqlTableModel* m_;
-};
 
 }  // namespace
 

@@ -167,6 +167,23 @@ private:
   bool refreshAfterEdit_ = true;
 };
 
+// The model's controls off for a scope: the grids repaint once when the work
+// on its rows is done, also after a failure. Nothing for a null model.
+class TControlsOff {
+public:
+  explicit TControlsOff(TSqlTableModel* Model) : model_(Model) {
+    if (model_) model_->DisableControls();
+  }
+  ~TControlsOff() {
+    if (model_) model_->EnableControls();
+  }
+  TControlsOff(const TControlsOff&) = delete;
+  TControlsOff& operator=(const TControlsOff&) = delete;
+
+private:
+  TSqlTableModel* model_;
+};
+
 // The text of a value with the conventions of the grids.
 QString CellToText(const TCell& Cell, TColumnKind Kind);
 

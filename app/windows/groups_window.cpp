@@ -596,11 +596,7 @@ void TfGrupo::SetAllExecute(QAction* Sender) {
   const bool nutrients = Sender == acENSelAll || Sender == acENDesAll;
   TSqlTableModel* q = nutrients ? queEN : queEI;
   const bool used = Sender->data().toInt() == 1;
-  q->DisableControls();
-  struct TEnable {
-    TSqlTableModel* q;
-    ~TEnable() { q->EnableControls(); }
-  } enable{q};
+  TControlsOff off(q);
   if (nutrients) dmKFX->SelectAllGroupNut(*group, used);
   else dmKFX->SelectAllGroupIns(*group, used);
   Refrescar(*q, 0);

@@ -375,12 +375,8 @@ void TfMMAF::ShowMezcla(std::int32_t M) {
   UpdateTotals();
   UpdatePercents();
   Refrescar(*qMMI, 0);
-  det->DisableControls();
   {
-    struct TEnable {
-      TSqlTableModel* q;
-      ~TEnable() { q->EnableControls(); }
-    } enable{det};
+    TControlsOff off(det);
     dmKFX->AddNutsATabla(M, R.IdG);
     det->Open();
   }
@@ -409,11 +405,7 @@ void TfMMAF::UpdateTotals() {
 void TfMMAF::UpdatePercents() { PorcentajesMezcla(*dmKFX, R.IdM, R.Suma); }
 
 void TfMMAF::UpdateContents() {
-  det->DisableControls();
-  struct TEnable {
-    TSqlTableModel* q;
-    ~TEnable() { q->EnableControls(); }
-  } enable{det};
+  TControlsOff off(det);
   ContenidosMezcla(*dmKFX, R.IdM);
   Refrescar(*det, 0);
 }

@@ -28,18 +28,6 @@ namespace {
 constexpr const char* kQuantityCaption = "Cambiar el valor del insumo %1";
 constexpr const char* kNewValuePrompt = "Ingrese el nuevo valor:";
 
-// The grid repaints once when the work on its rows is done, also after a failure.
-class TControlsOff {
-public:
-  explicit TControlsOff(TSqlTableModel& Q) : q_(Q) { q_.DisableControls(); }
-  ~TControlsOff() { q_.EnableControls(); }
-  TControlsOff(const TControlsOff&) = delete;
-  TControlsOff& operator=(const TControlsOff&) = delete;
-
-private:
-  TSqlTableModel& q_;
-};
-
 std::optional<Currency> AmountField(const TSqlTableModel& Q, const char* Name) {
   const TCell cell = Q.FieldByName(Q.Current(), Name);
   if (auto raw = std::get_if<std::int64_t>(&cell)) return Currency::FromRaw(*raw);
@@ -117,7 +105,7 @@ void TfMMAF::acPasteTabExecute() {
   while (clip.NextLine(fields)) take();
 
   // The list comes back and the mix is recomputed whatever happens.
-  TControlsOff off(*qMMI);
+  TControlsOff off(qMMI);
   try {
     PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines);
   } catch (...) {
@@ -133,7 +121,7 @@ void TfMMAF::CopyExecute(int Tag) {
     return;
   }
   // The copy of the items leaves out the tick and the price.
-  TControlsOff off(*qMMI);
+  TControlsOff off(qMMI);
   struct TShowAgain {
     QTableView* grid;
     ~TShowAgain() {
@@ -170,7 +158,7 @@ void TfMMAF::acSavInsExecute() {
   QString name = DBEdit1->text();
   if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
     return;
-  TControlsOff off(*det);
+  TControlsOff off(det);
   GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, {R.Suma, R.Costo});
 }
 
