@@ -113,11 +113,7 @@ std::optional<TRestrictionRow> TRestrictionGrid::RowAt(int Row) const {
   const int r = Row < 0 ? query_->Current() : Row;
   const auto id = ItemId(r);
   if (!id) return std::nullopt;
-  auto amount = [&](const char* field) -> std::optional<Currency> {
-    const TCell c = query_->FieldByName(r, field);
-    if (auto i = std::get_if<std::int64_t>(&c)) return Currency::FromRaw(*i);
-    return std::nullopt;
-  };
+  auto amount = [&](const char* field) { return CellAmount(query_->FieldByName(r, field)); };
   TRestrictionRow row;
   row.Id = *id;
   const TCell name = query_->FieldByName(r, "Nombre");

@@ -311,4 +311,9 @@ bool TSqlTableModel::setData(const QModelIndex& Index, const QVariant& Value, in
   return written;
 }
 
+std::optional<Currency> CellAmount(const TCell& Cell) {
+  if (const auto* raw = std::get_if<std::int64_t>(&Cell)) return Currency::FromRaw(*raw);
+  return std::nullopt;
+}
+
 }  // namespace vorl

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "currency.h"
+
 namespace vorl {
 
 // A value read from or bound to a statement. Fixed-point amounts travel as
@@ -186,5 +188,7 @@ private:
 
 // The text of a value with the conventions of the grids.
 QString CellToText(const TCell& Cell, TColumnKind Kind);
+// The amount a cell of an amount column holds; nothing for NULL.
+std::optional<Currency> CellAmount(const TCell& Cell);
 
 }  // namespace vorl

@@ -20,9 +20,7 @@ namespace vorl {
 void TCatalogueForm::EditVal() {
   if (!Writable()) return;
   const int row = que->Current();
-  Currency value;
-  const TCell shown = que->FieldByName(row, "Valor");
-  if (const auto* raw = std::get_if<std::int64_t>(&shown)) value = Currency::FromRaw(*raw);
+  Currency value = CellAmount(que->FieldByName(row, "Valor")).value_or(Currency());
   const QString name = CellToText(que->FieldByName(row, "Nombre"), TColumnKind::Text);
   if (!InputAmount(U(kEditValueCaption), name, value)) return;
   const auto item = ItemId();

@@ -80,11 +80,6 @@ QLabel* Caption(const char* Text, QWidget* Parent) { return new QLabel(U(Text), 
 
 QStringList ItemSqlLines(std::int32_t Code) { return QString::fromStdString(reports::MixItemsSql(Code)).split('\n'); }
 
-std::optional<Currency> AmountCell(const TCell& Cell) {
-  if (auto raw = std::get_if<std::int64_t>(&Cell)) return Currency::FromRaw(*raw);
-  return std::nullopt;
-}
-
 }  // namespace
 
 TfMMAF::TfMMAF(QWidget* Parent) : TMdiForm(Parent) {
@@ -110,7 +105,7 @@ TfMMAF::TfMMAF(QWidget* Parent) : TMdiForm(Parent) {
     }
     // Prices and costs with group separators; the copy keeps the plain text.
     if (Role == Qt::DisplayRole && (Column == kColPrecio || Column == kColCosto)) {
-      const auto value = AmountCell(qMMI->FieldByName(Row, Column == kColPrecio ? "Precio" : "Costo"));
+      const auto value = CellAmount(qMMI->FieldByName(Row, Column == kColPrecio ? "Precio" : "Costo"));
       return value ? GroupedAmountText(*value, 4) : QString();
     }
     return {};

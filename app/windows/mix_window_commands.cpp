@@ -29,9 +29,7 @@ constexpr const char* kQuantityCaption = "Cambiar el valor del insumo %1";
 constexpr const char* kNewValuePrompt = "Ingrese el nuevo valor:";
 
 std::optional<Currency> AmountField(const TSqlTableModel& Q, const char* Name) {
-  const TCell cell = Q.FieldByName(Q.Current(), Name);
-  if (auto raw = std::get_if<std::int64_t>(&cell)) return Currency::FromRaw(*raw);
-  return std::nullopt;
+  return CellAmount(Q.FieldByName(Q.Current(), Name));
 }
 
 }  // namespace
