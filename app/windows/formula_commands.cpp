@@ -100,10 +100,10 @@ bool TfFor::MixWindowAvailable() const {
   return dmAF && static_cast<bool>(dmAF->FormType[kFormMix]);
 }
 
-std::string TfFor::WorkingName() const {
-  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
+TFormulaRow TfFor::WorkingRow() const {
+  auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
   if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  return row->Nombre;
+  return *row;
 }
 
 void TfFor::CellClick(TRestrictionGrid& Grid, int Column) {
@@ -286,7 +286,7 @@ void TfFor::PasteExecute(TRestrictionGrid& Grid) {
 
 void TfFor::acSavInsExecute() {
   if (!Mix || !Solved()) return;
-  QString name = U(WorkingName());
+  QString name = U(WorkingRow().Nombre);
   if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
     return;
   // The ingredient and its values in one step: a failure leaves neither.
@@ -299,7 +299,7 @@ void TfFor::acSavMMExecute() {
   MezclaData.IdG = R.IdG;
   MezclaData.StrGrupo = R.StrGrupo;
   // A mix name holds fewer characters than a formula name.
-  const QString name = CutName(kfx::kMixName, U(WorkingName()));
+  const QString name = CutName(kfx::kMixName, U(WorkingRow().Nombre));
   MezclaData.IdM = dmKFX->CrearMezcla(R.tIdM, R.IdG, R.Precio, name.toStdString());
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, MezclaData.IdM);
 }

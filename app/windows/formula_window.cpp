@@ -388,22 +388,20 @@ void TfFor::ShowFormula(std::int32_t F) {
 }
 
 void TfFor::ShowFormulaRow() {
-  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
-  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  setWindowTitle(U("Fórmula ") + U(row->Nombre));
-  shownName_ = U(row->Nombre);
+  const TFormulaRow row = WorkingRow();
+  setWindowTitle(U("Fórmula ") + U(row.Nombre));
+  shownName_ = U(row.Nombre);
   DBEdit1->setText(shownName_);
   btPost->setEnabled(false);
   btCancel->setEnabled(false);
-  lbFecha->setText(StoredDateText(row->Fecha));
-  edCosto->setText(AmountText(row->Valor));
-  edCA->setText(AmountText(row->ValorPrev));
+  lbFecha->setText(StoredDateText(row.Fecha));
+  edCosto->setText(AmountText(row.Valor));
+  edCA->setText(AmountText(row.ValorPrev));
 }
 
 void TfFor::PostName() {
-  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
-  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  if (DBEdit1->text() != U(row->Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, DBEdit1->text().toStdString());
+  const TFormulaRow row = WorkingRow();
+  if (DBEdit1->text() != U(row.Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, DBEdit1->text().toStdString());
   ShowFormulaRow();
 }
 
@@ -477,10 +475,9 @@ void TfFor::acMCExecute() {
 }
 
 void TfFor::CalcDif() {
-  const auto row = TFormulaQueries(*dmKFX, R.tIdM, R.Precio).Formula();
-  if (!row) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  const TFormulaRow row = WorkingRow();
   ShowFormulaRow();
-  const TCostDifference dif = CostDifference(row->Valor, row->ValorPrev);
+  const TCostDifference dif = CostDifference(row.Valor, row.ValorPrev);
   txtDif->setText(dif.Text);
   QPalette p = txtDif->palette();
   p.setColor(QPalette::WindowText, dif.Sign < 0 ? QColor(Qt::blue) : dif.Sign > 0 ? QColor(Qt::red) : QColor(Qt::black));

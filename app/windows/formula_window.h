@@ -28,6 +28,7 @@ class QWidget;
 namespace vorl {
 
 class TGridKeys;
+struct TFormulaRow;
 class TMixABS;
 class TRestrictionGrid;
 
@@ -163,7 +164,8 @@ private:
   bool UsedRow(const TRestrictionGrid& Grid) const;
   bool CanInspect() const;
   bool MixWindowAvailable() const;
-  std::string WorkingName() const;
+  // The working copy's row; refused when it no longer exists.
+  TFormulaRow WorkingRow() const;
   void FitPanels();
   bool Writable() const;
 
