@@ -94,6 +94,17 @@ TEST_F(Grid, ClipboardTextIsExact) {
   EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\nAbedul\t-0.0005\tFalse\t\r\n");
 }
 
+// A copy that leaves out columns puts them back as they were: shown, or
+// hidden already (the key column).
+TEST_F(Grid, CopyWithoutColumnsLeavesThemAsTheyWere) {
+  SelectRows({0});
+  CopyGridToClipWithout(&grid, {0, 2});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Insumo\tUsar\tNota\t\r\nMaíz\tTrue\ta\t\r\n");
+  EXPECT_TRUE(grid.isColumnHidden(0));
+  EXPECT_FALSE(grid.isColumnHidden(2));
+  EXPECT_TRUE(grid.updatesEnabled());
+}
+
 // A row goes into the copy when all its cells are selected, however the
 // selection is made up of ranges (separate, overlapping, cell by cell);
 // cells that cannot be selected do not count.

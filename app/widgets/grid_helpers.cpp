@@ -91,6 +91,25 @@ void CopyGridToClip(QTableView* Grid) {
   QGuiApplication::clipboard()->setText(GridClipboardText(*Grid));
 }
 
+void CopyGridToClipWithout(QTableView* Grid, std::initializer_list<int> Columns) {
+  if (!Grid) return;
+  struct TRestore {
+    QTableView& grid;
+    bool updates;
+    std::vector<std::pair<int, bool>> hidden;
+    ~TRestore() {
+      for (const auto& [column, was] : hidden) grid.setColumnHidden(column, was);
+      grid.setUpdatesEnabled(updates);
+    }
+  } restore{*Grid, Grid->updatesEnabled(), {}};
+  Grid->setUpdatesEnabled(false);
+  for (int c : Columns) {
+    restore.hidden.emplace_back(c, Grid->isColumnHidden(c));
+    Grid->setColumnHidden(c, true);
+  }
+  CopyGridToClip(Grid);
+}
+
 void SelectAllGrid(QTableView* Grid) {
   if (!Grid || !Grid->model() || !Grid->selectionModel()) return;
   const QModelIndex current = Grid->currentIndex();

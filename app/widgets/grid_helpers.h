@@ -4,6 +4,7 @@
 // place, the shared find dialog and moving with the Enter key.
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 class QTableView;
 class QKeyEvent;
@@ -20,6 +21,9 @@ class TSqlTableModel;
 QString GridClipboardText(const QTableView& Grid);
 // Puts GridClipboardText on the clipboard; nothing when the grid has no data.
 void CopyGridToClip(QTableView* Grid);
+// The same copy leaving out Columns: hidden while it runs (the grid draws
+// nothing meanwhile), as they were afterwards, also when the copy fails.
+void CopyGridToClipWithout(QTableView* Grid, std::initializer_list<int> Columns);
 // Selects every row, staying on the current one.
 void SelectAllGrid(QTableView* Grid);
 

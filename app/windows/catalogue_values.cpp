@@ -4,7 +4,6 @@
 
 #include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
-#include "shell/guard.h"
 #include "shell/ui_services.h"
 #include "tdm_kfx.h"
 #include "widgets/catalogue_paste.h"
@@ -67,9 +66,8 @@ void TCatalogueForm::ValuesPaste() {
 
 void TCatalogueForm::ValuesCopy() {
   const int hidden = spec_.DetCopyHiddenColumn;
-  if (hidden >= 0) dbgDet->setColumnHidden(hidden, true);
-  Guard([this] { CopyGridToClip(dbgDet); });
-  if (hidden >= 0) dbgDet->setColumnHidden(hidden, false);
+  if (hidden >= 0) CopyGridToClipWithout(dbgDet, {hidden});
+  else CopyGridToClip(dbgDet);
 }
 
 void TCatalogueForm::Calculate() {

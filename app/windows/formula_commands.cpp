@@ -43,23 +43,6 @@ private:
   bool was_;
 };
 
-// The copy leaves out the status and the price or unit: hidden while it
-// runs, shown again afterwards.
-class TCopiedColumns {
-public:
-  explicit TCopiedColumns(TRestrictionGrid& Grid) : grid_(Grid) {
-    for (int c : {kColUsar, kColPrecioUnidad}) grid_.setColumnHidden(c, true);
-  }
-  ~TCopiedColumns() {
-    for (int c : {kColUsar, kColPrecioUnidad}) grid_.setColumnHidden(c, false);
-  }
-  TCopiedColumns(const TCopiedColumns&) = delete;
-  TCopiedColumns& operator=(const TCopiedColumns&) = delete;
-
-private:
-  TRestrictionGrid& grid_;
-};
-
 bool IsIngredients(const TRestrictionGrid& Grid) { return Grid.Kind() == TRestrictionGrid::TKind::Ingredients; }
 
 // Runs an action as its button would: only while its rule allows it.
@@ -264,9 +247,8 @@ void TfFor::acCopyRIExecute() { CopyListFrom(*dbgI); }
 void TfFor::acCopyRNExecute() { CopyListFrom(*dbgN); }
 
 void TfFor::CopyExecute(TRestrictionGrid& Grid) {
-  TFrozenGrid frozen(Grid);
-  TCopiedColumns columns(Grid);
-  CopyGridToClip(&Grid);
+  // The copy leaves out the status and the price or unit.
+  CopyGridToClipWithout(&Grid, {kColUsar, kColPrecioUnidad});
 }
 
 void TfFor::PasteExecute(TRestrictionGrid& Grid) {

@@ -118,18 +118,8 @@ void TfMMAF::CopyExecute(int Tag) {
     CopyGridToClip(dbgdet);
     return;
   }
-  // The copy of the items leaves out the tick and the price.
-  TControlsOff off(qMMI);
-  struct TShowAgain {
-    QTableView* grid;
-    ~TShowAgain() {
-      grid->setColumnHidden(0, false);
-      grid->setColumnHidden(4, false);
-    }
-  } showAgain{dbg};
-  dbg->setColumnHidden(0, true);
-  dbg->setColumnHidden(4, true);
-  CopyGridToClip(dbg);
+  // The copy of the items leaves out the tick (0) and the price (4).
+  CopyGridToClipWithout(dbg, {0, 4});
 }
 
 void TfMMAF::SelectAllExecute(int Tag) {
