@@ -50,6 +50,17 @@ void EliminarInsumo(TdmKFX& dm, std::int32_t Id) {
   transaction.Commit();
 }
 
+std::vector<std::int32_t> IdsInsumos(TdmKFX& dm) {
+  db::Statement q = dm.NewQuery("SELECT Id FROM Ins ORDER BY Id");
+  std::vector<std::int32_t> ids;
+  while (q.Step()) ids.push_back(ops::ColumnId(q, 0));
+  return ids;
+}
+
+std::vector<std::int32_t> IdsNutrientes(TdmKFX& dm, std::int32_t Tipo) {
+  return ops::IdsOf(dm.Db(), "SELECT Id FROM Nut WHERE IdT = ? ORDER BY Id", Tipo);
+}
+
 std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N) {
   db::Statement q = dm.NewQuery("SELECT Nombre FROM Grupos WHERE Precio = ? ORDER BY Nombre COLLATE ES");
   q.Bind(1, N);

@@ -36,6 +36,10 @@ void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre);
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id);
 void EliminarInsumo(TdmKFX& dm, std::int32_t Id);
 
+// Every ingredient's id; the ids of the nutrients of type Tipo. By id.
+std::vector<std::int32_t> IdsInsumos(TdmKFX& dm);
+std::vector<std::int32_t> IdsNutrientes(TdmKFX& dm, std::int32_t Tipo);
+
 // Names of the groups whose prices nutrient N holds, by name.
 std::vector<std::string> GruposConPrecio(TdmKFX& dm, std::int32_t N);
 // Working copies (TF ids) that hold a limit of ingredient I or nutrient N.

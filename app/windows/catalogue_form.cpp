@@ -167,13 +167,6 @@ void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {
   for (QAction* a : {A.Close, A.Cero, A.AllList, A.AllDet}) u.Add(a, [] { return true; });
 }
 
-std::vector<std::int32_t> TCatalogueForm::CatalogueIds(const char* Sql) {
-  std::vector<std::int32_t> ids;
-  for (const auto& row : KfxRowSource()->Fetch(Sql, {}).Rows)
-    if (!row.empty()) ids.push_back(CellInt(row[0]));
-  return ids;
-}
-
 bool TCatalogueForm::Writable() const { return opened_ && dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
 
 std::optional<std::int32_t> TCatalogueForm::ItemId() const {

@@ -164,8 +164,6 @@ protected:
   void RefilterList();
   // Posts a row being edited or inserted; false when it stays in edit.
   bool PostPending();
-  // The ids a statement of one column gives, in its order.
-  static std::vector<std::int32_t> CatalogueIds(const char* Sql);
   // Whether the values grid shows a current row.
   bool HasValues() const { return que->Active() && !que->IsEmpty(); }
 

@@ -216,7 +216,7 @@ TElementCalculation TfIns::Calculation(std::int32_t Item) {
   if (expression.trimmed().isEmpty()) return calc;
   // Every nutrient of type 0 of the ingredient; E('x') is the same nutrient
   // in ingredient x.
-  calc.Targets = CatalogueIds("SELECT Id FROM Nut WHERE IdT = 0 ORDER BY Id");
+  calc.Targets = IdsNutrientes(*dmKFX, 0);
   calc.IdByName = [](const std::string& name) { return dmKFX->GetIdInsumo(name); };
   calc.Value = [](std::int32_t N, std::int32_t I) { return dmKFX->GetValor(I, N); };
   calc.Write = [Item](std::int32_t N, Currency v) { return TValueWrite{Item, N, v}; };

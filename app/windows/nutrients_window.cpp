@@ -216,7 +216,7 @@ TElementCalculation TfNut::Calculation(std::int32_t Item) {
   calc.Expression = expression.toStdString();
   if (expression.trimmed().isEmpty()) return calc;
   // The nutrient in every ingredient; E('x') is nutrient x of the same ingredient.
-  calc.Targets = CatalogueIds("SELECT Id FROM Ins ORDER BY Id");
+  calc.Targets = IdsInsumos(*dmKFX);
   calc.IdByName = [](const std::string& name) { return dmKFX->GetIdNutriente(name); };
   calc.Value = [](std::int32_t I, std::int32_t N) { return dmKFX->GetValor(I, N); };
   calc.Write = [Item](std::int32_t I, Currency v) { return TValueWrite{I, Item, v}; };

@@ -2,6 +2,8 @@
 // values they write many at a time, and what they read before a delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "catalogue_rows.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
@@ -72,6 +74,18 @@ TEST_F(CatalogueRowsTest, PriceGroupsAndWorkingCopiesThatHoldAnItem) {
   EXPECT_EQ(CopiasConInsumo(dm, ids.maiz), std::vector<std::int32_t>{a});
   EXPECT_EQ(CopiasConNutriente(dm, ids.fibra), (std::vector<std::int32_t>{a, b}));
   EXPECT_TRUE(CopiasConNutriente(dm, ids.grasa).empty());
+}
+
+TEST_F(CatalogueRowsTest, IdsOfTheCatalogues) {
+  const std::int32_t price2 = dm.NuevoNutriente("Precio 2", "$", 1);
+  const std::vector<std::int32_t> ingredients = IdsInsumos(dm);
+  EXPECT_EQ(static_cast<std::int64_t>(ingredients.size()), Count("Ins"));
+  EXPECT_TRUE(std::is_sorted(ingredients.begin(), ingredients.end()));
+  const std::vector<std::int32_t> prices = IdsNutrientes(dm, 1);
+  EXPECT_NE(std::find(prices.begin(), prices.end(), price2), prices.end());
+  const std::vector<std::int32_t> nutrients = IdsNutrientes(dm, 0);
+  EXPECT_NE(std::find(nutrients.begin(), nutrients.end(), ids.fibra), nutrients.end());
+  EXPECT_EQ(std::find(nutrients.begin(), nutrients.end(), price2), nutrients.end());
 }
 
 TEST_F(CatalogueRowsTest, MixesThatHoldAnItem) {
