@@ -168,6 +168,12 @@ TEST_F(Grid, RowNumbersFitTheirColumn) {
   model.AppendRow({std::int64_t{99}, QString("Yuca")});
   EXPECT_GT(numbers->width(), threeDigits);
   EXPECT_GE(numbers->width(), numbers->sizeHint().width());
+  // A bolder, larger font (the pick dialogs') widens the column at once.
+  QFont bold = grid.font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 4);
+  grid.setFont(bold);
+  EXPECT_GE(numbers->width(), numbers->sizeHint().width());
 }
 
 TEST_F(Grid, AmountsUseTheUsersSeparator) {

@@ -83,6 +83,12 @@ void TDbGrid::ClickTitlesOnlyWithRows() {
   clickable();
 }
 
+void TDbGrid::changeEvent(QEvent* e) {
+  QTableView::changeEvent(e);
+  // A bold dialog font widens the row numbers too.
+  if (e->type() == QEvent::FontChange) FitRowNumbers();
+}
+
 void TDbGrid::FitRowNumbers() {
   // Fixed so the columns do not shift while rows come and go; three digits
   // at least, more once the list is longer.

@@ -45,6 +45,7 @@ protected:
   // Titles are clickable only while the list has rows: a click on an empty
   // list does nothing (no order, no bold title).
   void ClickTitlesOnlyWithRows();
+  void changeEvent(QEvent* e) override;
 
 private:
   void ApplyColumns();
