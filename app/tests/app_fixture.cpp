@@ -31,17 +31,18 @@ TAppFixture::~TAppFixture() {
   ProcessEvents();
 }
 
+void TAppFixture::UseFakeForm(int Kind, const char* Name) {
+  actions.FormType[Kind] =
+      TFormClass{[this, Name](QWidget*) -> QWidget* { return new TFakeForm(formLog, Name); },
+                 [this, Name](QWidget&, std::int64_t item) { formLog << QString("start %1 %2").arg(Name).arg(item); }};
+}
+
 void TAppFixture::UseFakeForms() {
-  auto make = [this](int kind, const char* name) {
-    actions.FormType[kind] = TFormClass{
-        [this, name](QWidget*) -> QWidget* { return new TFakeForm(formLog, name); },
-        [this, name](QWidget&, std::int64_t item) { formLog << QString("start %1 %2").arg(name).arg(item); }};
-  };
-  make(kFormNutrients, "nutrientes");
-  make(kFormIngredients, "insumos");
-  make(kFormGroups, "grupos");
-  make(kFormFormula, "formula");
-  make(kFormMix, "mezcla");
+  UseFakeForm(kFormNutrients, "nutrientes");
+  UseFakeForm(kFormIngredients, "insumos");
+  UseFakeForm(kFormGroups, "grupos");
+  UseFakeForm(kFormFormula, "formula");
+  UseFakeForm(kFormMix, "mezcla");
 }
 
 QString TAppFixture::NewDatabase(const QString& Name) {

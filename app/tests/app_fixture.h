@@ -62,6 +62,8 @@ protected:
 
   // Registers fake windows for kinds 2 to 6 in the action module.
   void UseFakeForms();
+  // A fake window for one kind: it logs "start <Name> <item>" in formLog.
+  void UseFakeForm(int Kind, const char* Name);
   // A new database file in the temporary folder.
   QString NewDatabase(const QString& Name);
   QString TempPath(const QString& Name) const { return tmp.filePath(Name); }

@@ -56,11 +56,7 @@ protected:
 
   // A stand-in for the mix window, so that "&Crear mezcla..." has a window
   // to open; it logs "start mezcla <id>".
-  void UseFakeMixWindow() {
-    actions.FormType[kFormMix] =
-        TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
-                   [this](QWidget&, std::int64_t item) { formLog << QString("start mezcla %1").arg(item); }};
-  }
+  void UseFakeMixWindow() { UseFakeForm(kFormMix, "mezcla"); }
 
   // The window's commands by name, and which of them are enabled now.
   static inline const QStringList kCommands = {
