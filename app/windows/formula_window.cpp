@@ -37,6 +37,7 @@
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
 #include "widgets/qt_text.h"
+#include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
 
 namespace vorl {
@@ -310,14 +311,7 @@ void TfFor::BuildLayout() {
   // The page of the two restriction grids.
   auto* pages = new QTabWidget(this);
   pages->setObjectName("pcFor");
-  auto* page = new QWidget(pages);
-  pages->addTab(page, WindowIconOf(TWindowIcon::Limits), U("Restricciones"));
-  auto* pl = new QVBoxLayout(page);
-  pl->setContentsMargins(2, 2, 2, 2);
-  split = new QSplitter(Qt::Horizontal, page);
-  split->setObjectName("split");
-  split->setChildrenCollapsible(false);
-  pl->addWidget(split);
+  split = AddSplitPage(pages, WindowIconOf(TWindowIcon::Limits), U("Restricciones"));
 
   auto panel = [&](const char* title, QToolBar*& bar, TRestrictionGrid*& grid, TRestrictionGrid::TKind kind,
                    std::initializer_list<QAction*> actions) {

@@ -36,6 +36,7 @@
 #include "widgets/post_retry.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
+#include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
 
 namespace vorl {
@@ -277,14 +278,7 @@ void TfMMAF::BuildLayout() {
   // Page "Insumos": the items with their totals, the contents beside them.
   ts = new QTabWidget(this);
   ts->setObjectName("ts");
-  auto* page = new QWidget(ts);
-  ts->addTab(page, WindowIconOf(TWindowIcon::Ingredient), U("Insumos"));
-  auto* pl = new QVBoxLayout(page);
-  pl->setContentsMargins(2, 2, 2, 2);
-  split = new QSplitter(Qt::Horizontal, page);
-  split->setObjectName("split");
-  split->setChildrenCollapsible(false);
-  pl->addWidget(split);
+  split = AddSplitPage(ts, WindowIconOf(TWindowIcon::Ingredient), U("Insumos"));
 
   auto* left = new QWidget(split);
   auto* ll = new QVBoxLayout(left);
