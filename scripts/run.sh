@@ -8,8 +8,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
 program=$build/app/vorlaf
 if [ ! -x "$program" ]; then
-  echo "Built. The program has no window yet."
-  exit 0
+  echo "The build did not produce the program ($program); see the build output above." >&2
+  exit 1
 fi
 # The sample data folder and settings file beside the program, made once.
 if [ -x "$build/app/vorlaf-sample" ] && [ ! -f "$build/app/VORLAF.INI" ]; then

@@ -8,11 +8,20 @@
 #include <QProcess>
 #include <QThread>
 
+#include "shell/main_window.h"
+#include "shell/splash.h"
+
 namespace vorl {
 
 namespace {
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+// A box lives on the stack of the code that opened it, so its parent must
+// outlive it: the open dialog that waits for it, else the main window. Never
+// the splash, which frees itself (and its children) while a box is open.
+QWidget* DialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return fMain;
+}
 
 QMessageBox::Icon IconOf(TMsgDlgType Type) {
   switch (Type) {
@@ -29,6 +38,7 @@ QMessageBox::Icon IconOf(TMsgDlgType Type) {
 TModalResult TQtUiServices::MessageBox(const QString& Text, const QString& Caption, TMsgDlgType Type,
                                        TMsgDlgButtons Buttons) {
   QMessageBox box(IconOf(Type), Caption, Text, QMessageBox::NoButton, DialogParent());
+  TSplashAside aside;
   switch (Buttons) {
     case TMsgDlgButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
@@ -55,6 +65,7 @@ TModalResult TQtUiServices::MessageBox(const QString& Text, const QString& Capti
 bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
                                const std::function<bool(const QString&)>& Accept) {
   QInputDialog dlg(DialogParent());
+  TSplashAside aside;
   dlg.setWindowTitle(Caption);
   dlg.setLabelText(Prompt);
   dlg.setTextValue(Value);
@@ -68,6 +79,7 @@ bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QS
 
 std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
   QFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
+  TSplashAside aside;
   const bool open = Spec.Kind == TFileDialogSpec::TKind::Open;
   dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

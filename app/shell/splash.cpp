@@ -1,5 +1,6 @@
 #include "shell/splash.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -19,6 +20,8 @@ const char* const kCargandoIni = "Cargando archivo .INI...";
 const char* const kIniNoEncontrado = "Archivo .INI no encontrado.";
 const char* const kCargandoBase = "Cargando base de datos...";
 const char* const kBaseNoEncontrada = "Advertencia: No se encontró la base de datos...";
+
+TSplash* g_current = nullptr;
 
 constexpr int kWidth = 620;
 constexpr int kErrTop = 280;
@@ -79,6 +82,34 @@ TSplash::TSplash(QWidget* Owner)
   if (QScreen* screen = Owner ? Owner->screen() : nullptr) {
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());
+  }
+  // The commands stay off until the splash has gone: a dialog opened from
+  // one would stop the sequence half way.
+  g_current = this;
+  qApp->installEventFilter(this);
+}
+
+TSplash::~TSplash() {
+  if (g_current == this) g_current = nullptr;
+}
+
+TSplash* TSplash::Current() { return g_current; }
+
+bool TSplash::eventFilter(QObject* Watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      // A box of the sequence itself still takes its answer.
+      return QApplication::activeModalWidget() == nullptr;
+    default:
+      return QWidget::eventFilter(Watched, e);
   }
 }
 
@@ -148,11 +179,14 @@ void TSplash::RecibeMensajes(qintptr WParam) {
         RunSequence();
       } catch (const std::exception& e) {
         ErrorAndWait(QString::fromUtf8(e.what()));
+        qApp->removeEventFilter(this);
         Ui().ProcessMessages();
         Ui().Terminate();
       }
       break;
     case kSplashCmdFree:
+      ending_ = true;
+      qApp->removeEventFilter(this);
       Ui().ProcessMessages();
       hide();
       deleteLater();
@@ -160,6 +194,18 @@ void TSplash::RecibeMensajes(qintptr WParam) {
     default:
       break;
   }
+}
+
+TSplashAside::TSplashAside() : splash_(TSplash::Current()) {
+  if (!splash_ || !splash_->isVisible()) {
+    splash_ = nullptr;
+    return;
+  }
+  splash_->hide();
+}
+
+TSplashAside::~TSplashAside() {
+  if (splash_ && !splash_->ending_) splash_->show();
 }
 
 }  // namespace vorl

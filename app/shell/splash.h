@@ -2,6 +2,7 @@
 // The start-up sequence behind a borderless splash window: reading the
 // settings file and opening the start database one step at a time, with a
 // status line naming each step and a red error line for what went wrong.
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +17,10 @@ class TSplash : public QWidget {
   Q_OBJECT
 public:
   explicit TSplash(QWidget* Owner = nullptr);
+  ~TSplash() override;
+
+  // The splash of the running start-up, or none.
+  static TSplash* Current();
 
   void ShowAndWait(const QString& Msg, int Time);
   void ErrorAndWait(const QString& Msg);
@@ -23,6 +28,7 @@ public:
   QString ErrorText() const;
 
 protected:
+  bool eventFilter(QObject* Watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void customEvent(QEvent* e) override;
 
@@ -35,6 +41,22 @@ private:
   QLabel* lblInfo_;
   QLabel* lblErr_;
   bool started_ = false;
+  bool ending_ = false;
+  friend class TSplashAside;
+};
+
+// Keeps the always-on-top splash off a dialog that opens while it shows: the
+// splash hides while the dialog is open and comes back afterwards, unless the
+// start-up sequence has ended meanwhile.
+class TSplashAside {
+public:
+  TSplashAside();
+  ~TSplashAside();
+  TSplashAside(const TSplashAside&) = delete;
+  TSplashAside& operator=(const TSplashAside&) = delete;
+
+private:
+  QPointer<TSplash> splash_;
 };
 
 }  // namespace vorl

@@ -22,6 +22,9 @@
 #include "scripted_ui.h"
 #include "shell/single_instance.h"
 #include "shell/termination_request.h"
+#include "file_in_use_mark.h"
+#include "poultry_database.h"
+#include "tdm_wuq.h"
 
 namespace vorl::testing {
 namespace {
@@ -239,6 +242,39 @@ TEST(ProgramStart, IgnoresTheFileSizeLimitSignal) {
   EXPECT_TRUE(WaitFor(ignored, 10000));
   running.terminate();
   EXPECT_TRUE(running.waitForFinished(20000));
+}
+
+// A start file that another program holds opens read-only: the warning box
+// shows while the splash frees itself, and the program goes on until asked
+// to end.
+TEST(ProgramStart, AStartFileHeldByAnotherProgramOpensReadOnly) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath("vorlaf");
+  ASSERT_TRUE(QFile::copy(VORLAF_PROGRAM, program));
+  const QString file = dir.filePath("AVES.KFX");
+  {
+    TdmWuq dm;
+    fixtures::CreatePoultryDatabase(dm, file.toStdString());
+    dm.CerrarKFX();
+  }
+  QFile ini(dir.filePath("VORLAF.INI"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Archivos]\nFolder=" + dir.path().toUtf8() + "/\nInicio=" + file.toUtf8() + "\n");
+  ini.close();
+  db::FileInUseMark elsewhere(file.toStdString(), true);
+  ASSERT_TRUE(elsewhere.Writable());
+
+  QProcess running;
+  running.setProcessEnvironment(ProgramEnvironment(UniqueName("held")));
+  running.start(program, {});
+  ASSERT_TRUE(running.waitForStarted());
+  // The sequence takes about two seconds; then the warning waits for its answer.
+  EXPECT_FALSE(running.waitForFinished(5000)) << running.readAllStandardError().toStdString();
+  ASSERT_EQ(running.state(), QProcess::Running);
+  running.terminate();
+  ASSERT_TRUE(running.waitForFinished(20000));
+  EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(running.exitCode(), 0);
 }
 
 TEST(Messages, ArePostedAndCarryTheirParameters) {

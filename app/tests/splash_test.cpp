@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "shell/custom_events.h"
 #include "shared_records.h"
+#include "shell/qt_ui_services.h"
 #include "shell/splash.h"
 
 namespace vorl::testing {
@@ -170,6 +175,70 @@ TEST_F(TAppFixture, OpeningTheStartDatabaseShowsGroupsAndNameBeforeTheSplashGoes
   EXPECT_TRUE(splash.isNull());
   EXPECT_EQ(formLog, QStringList{"start grupos 0"});
   EXPECT_EQ(main->StatusText(1).toStdString(), dm.IniStartDatabase);
+}
+
+// Until the splash has gone the commands stay off: a dialog opened from one
+// would stand under the splash and stop the sequence half way.
+TEST_F(TAppFixture, CommandsStayOffUntilTheSplashHasGone) {
+  dm.IniStartDatabase.clear();
+  main->ShowSplash();
+  QPointer<QWidget> splash = main->Splash();
+  QMenuBar* bar = main->menuBar();
+  QAction* sistema = bar->actions().value(0);
+  ASSERT_NE(sistema, nullptr);
+  // A click on "&Sistema", as a user would while the splash shows.
+  auto clickMenu = [&] {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(sistema).center());
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup) popup->close();
+    return popup ? QString("menu") : QString("nothing");
+  };
+  ui.SleepNote = clickMenu;
+  ProcessEvents();
+  ui.SleepNote = nullptr;
+  ASSERT_TRUE(splash.isNull());
+  EXPECT_EQ(ui.Log, (QStringList{"nothing sleep 200", "nothing sleep 800", "nothing sleep 800"}));
+  EXPECT_EQ(clickMenu(), "menu");
+}
+
+// A box is never a child of the splash, which frees itself while a box that
+// opened during the start-up may still be open; and the splash, always on
+// top, stands aside while the box shows.
+TEST_F(TAppFixture, ABoxOpenedOverTheSplashOutlivesIt) {
+  auto* splash = new TSplash(main.get());
+  splash->show();
+  QCoreApplication::removePostedEvents(splash);  // no sequence: the splash stands still
+  splash->activateWindow();
+  QApplication::setActiveWindow(splash);
+  QPointer<TSplash> watched = splash;
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = box->parentWidget() == splash ? "child of the splash" : "over the main window";
+    seen += splash->isVisible() ? ", splash shown" : ", splash aside";
+    if (box->parentWidget() != splash) delete splash;
+    box->done(QMessageBox::Ok);
+  });
+  TQtUiServices qt;
+  EXPECT_EQ(qt.MessageBox("Base de datos en modo lectura.", "Vorl 4.1 AF Xe", TMsgDlgType::Warning,
+                          TMsgDlgButtons::Ok),
+            TModalResult::Ok);
+  EXPECT_EQ(seen, "over the main window, splash aside");
+  EXPECT_TRUE(watched.isNull());
+}
+
+// The splash comes back once a box of the running sequence has closed.
+TEST_F(TAppFixture, TheSplashComesBackAfterABox) {
+  auto* splash = new TSplash(main.get());
+  splash->show();
+  QCoreApplication::removePostedEvents(splash);
+  {
+    TSplashAside aside;
+    EXPECT_FALSE(splash->isVisible());
+  }
+  EXPECT_TRUE(splash->isVisible());
+  delete splash;
 }
 
 }  // namespace
