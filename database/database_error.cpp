@@ -13,6 +13,14 @@ std::string Explanation(int code, int systemError) {
     case SQLITE_READONLY_DBMOVED:
       return "El archivo de la base de datos fue movido o borrado mientras estaba abierto; no se "
              "guardaron los cambios. Cierre la base de datos y ábrala de nuevo desde su lugar actual.";
+    case SQLITE_READONLY_ROLLBACK:
+      return "El archivo de la base de datos quedó con un guardado interrumpido que hay que deshacer, "
+             "y para eso se necesita permiso de escritura; no se completó la operación. Abra el "
+             "archivo una vez con permiso para escribir en él y en su carpeta, o use una copia de "
+             "respaldo.";
+    case SQLITE_READONLY_DIRECTORY:
+      return "La carpeta de la base de datos es de solo lectura; no se guardaron los cambios. Revise "
+             "los permisos de la carpeta o guarde una copia con otro nombre en otra carpeta.";
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE:
       return "El dato ya existe en la base de datos. Escoja otro.";

@@ -5,10 +5,12 @@
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "shell/custom_events.h"
 #include "shell/guard.h"
+#include "settings_file.h"
 #include "tdm_kfx.h"
 #include "shell/ui_services.h"
 
@@ -20,6 +22,7 @@ const char* const kCargandoIni = "Cargando archivo .INI...";
 const char* const kIniNoEncontrado = "Archivo .INI no encontrado.";
 const char* const kCargandoBase = "Cargando base de datos...";
 const char* const kBaseNoEncontrada = "Advertencia: No se encontró la base de datos...";
+const char* const kBaseNoAbierta = "Advertencia: No se pudo abrir la base de datos...";
 
 TSplash* g_current = nullptr;
 
@@ -29,8 +32,11 @@ constexpr int kErrHeight = 28;
 
 // The warning with the database module's reason below it: its first line,
 // the one in Spanish (a second line holds SQLite's own text for support).
-QString NoDatabaseText(const std::string& Reason) {
-  const QString warning = QString::fromUtf8(kBaseNoEncontrada);
+// A file that is there but does not open was found: it could not be opened.
+QString NoDatabaseText(const std::string& File, const std::string& Reason) {
+  std::error_code ec;
+  const bool found = std::filesystem::exists(ResolveFromProgramFolder(File), ec);
+  const QString warning = QString::fromUtf8(found ? kBaseNoAbierta : kBaseNoEncontrada);
   const QString why = QString::fromStdString(Reason).section('\n', 0, 0).trimmed();
   return why.isEmpty() ? warning : warning + '\n' + why;
 }
@@ -166,7 +172,7 @@ void TSplash::RunSequence() {
   if (!dmKFX->LoadIniFile()) ErrorAndWait(QString::fromUtf8(kIniNoEncontrado));
   ShowAndWait(QString::fromUtf8(kCargandoBase), 800);
   if (!StartDatabase.empty() && !dmKFX->AbrirKFX(StartDatabase))
-    ErrorAndWait(NoDatabaseText(dmKFX->OpenError()));
+    ErrorAndWait(NoDatabaseText(StartDatabase, dmKFX->OpenError()));
   PostMsg(this, WM_SPLASH_CMD, kSplashCmdFree, 0);
 }
 

@@ -39,7 +39,7 @@ const QString kCargaDb = "Cargando base de datos...";
 const QString kNoDb = "Advertencia: No se encontró la base de datos...\n"
                       "No se pudo abrir el archivo de la base de datos: la carpeta o el archivo no existe. "
                       "Revise que el archivo y su carpeta existan y que tenga permiso para usarlos.";
-const QString kDamagedDb = "Advertencia: No se encontró la base de datos...\n"
+const QString kDamagedDb = "Advertencia: No se pudo abrir la base de datos...\n"
                            "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de "
                            "respaldo.";
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "testing/file_permissions.h"
 #include "database_error.h"
 #include "sql_functions.h"
 #include "statement.h"
@@ -228,6 +229,13 @@ const MessageCase kMessages[] = {
     {"moved", SQLITE_READONLY_DBMOVED, 0,
      "El archivo de la base de datos fue movido o borrado mientras estaba abierto; no se guardaron "
      "los cambios. Cierre la base de datos y ábrala de nuevo desde su lugar actual."},
+    {"interrupted save", SQLITE_READONLY_ROLLBACK, 0,
+     "El archivo de la base de datos quedó con un guardado interrumpido que hay que deshacer, y "
+     "para eso se necesita permiso de escritura; no se completó la operación. Abra el archivo una "
+     "vez con permiso para escribir en él y en su carpeta, o use una copia de respaldo."},
+    {"read-only folder", SQLITE_READONLY_DIRECTORY, 0,
+     "La carpeta de la base de datos es de solo lectura; no se guardaron los cambios. Revise los "
+     "permisos de la carpeta o guarde una copia con otro nombre en otra carpeta."},
     {"busy", SQLITE_BUSY, 0,
      "La base de datos está en uso por otro programa; no se completó la operación. Espere un "
      "momento o cierre el otro programa y vuelva a intentarlo."},
@@ -338,6 +346,37 @@ TEST_F(SqliteLayerTest, RealFailuresReachTheUserInSpanish) {
   EXPECT_EQ(FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES ('m')"); },
                       "attempt to write a readonly database"),
             FirstLineOf("moved"));
+}
+
+// A save cut off half way leaves its journal beside the file; reading the
+// file then needs to roll that journal back, which a reader cannot.
+TEST_F(SqliteLayerTest, AnInterruptedSaveNamesItsCause) {
+  db.Exec("PRAGMA cache_size = 1");
+  db.Exec("BEGIN");
+  for (int i = 0; i < 50; ++i) db.Execute("INSERT INTO T (Nombre) VALUES (hex(randomblob(2000)))");
+  // The file and its journal as a crash in the middle of the save leaves them.
+  std::filesystem::copy_file(folder.File("t.db"), folder.File("cut.db"));
+  std::filesystem::copy_file(folder.File("t.db-journal"), folder.File("cut.db-journal"));
+  db.Exec("ROLLBACK");
+  EXPECT_EQ(FailureOf([&] {
+              Connection reader(folder.File("cut.db"), OpenMode::ReadOnly);
+              reader.Prepare("SELECT COUNT(*) FROM T").Step();
+            }, "attempt to write a readonly database"),
+            FirstLineOf("interrupted save"));
+}
+
+// The folder made read-only while the file is open: no journal can be made
+// beside the file, and the folder is named as the cause.
+TEST_F(SqliteLayerTest, AFolderWithoutWritePermissionNamesTheFolder) {
+  if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  namespace fs = std::filesystem;
+  const fs::path& dir = folder.Path();
+  fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string first =
+      FailureOf([&] { db.Execute("INSERT INTO T (Nombre) VALUES ('d')"); }, "readonly database");
+  fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(first, FirstLineOf("read-only folder"));
 }
 
 }  // namespace
