@@ -1,8 +1,11 @@
 #pragma once
-// Copying a closed database file under a new name ("Guardar como...").
+// Copying a database file under a new name ("Guardar como...").
 #include <string>
 
 namespace vorl {
+namespace db {
+class Connection;
+}
 
 // Copies file `source` to `target`, never replacing a file: the copy is
 // written under a scratch name beside the target, flushed to the disk and
@@ -10,5 +13,10 @@ namespace vorl {
 // names lie in the program's folder. Throws db::DatabaseError whose text
 // says in Spanish why the copy failed and what to do.
 void CopiarKFX(const std::string& source, const std::string& target);
+
+// The same from an open connection, through SQLite's online backup: the copy
+// holds what the connection reads, also when its file was moved or deleted
+// meanwhile, and the connection stays open whatever happens.
+void CopiarKFX(db::Connection& source, const std::string& target);
 
 }  // namespace vorl

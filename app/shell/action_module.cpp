@@ -258,24 +258,24 @@ void Tdm::fsAccept(const QString& FileName) {
   if (!DatabaseConnected()) return;
   QString target = FileName;
   if (QFileInfo(target).suffix().isEmpty()) target += '.' + fsDialog.DefaultSuffix;
-  // The open file's full name: the database module resolved a relative one.
-  const QString source = QString::fromStdString(dmKFX->DatabaseFileName());
 
   // Refuse before anything closes: the copy never replaces a file.
   if (QFileInfo::exists(target)) {
     ShowError(U(kTargetExists) + "\n" + target);
     return;
   }
-  if (!CloseDatabase()) return;
+  // The windows close first, so what they save is in the copy. The copy is
+  // read from the open file, whatever happened to its name meanwhile.
+  if (main_ && !main_->CloseChildWindows()) return;
   try {
-    CopiarKFX(source.toStdString(), target.toStdString());
+    CopiarKFX(dmKFX->Db(), target.toStdString());
   } catch (const db::DatabaseError& e) {
     // The user keeps working on the file he had.
-    dmKFX->AbrirKFX(source.toStdString());
-    TActionUpdater::Instance().UpdateAll();
+    ShowForm(kFormGroups, 0);
     ShowError(U(e.what()));
     return;
   }
+  if (!CloseDatabase()) return;
   Ui().ProcessMessages();
   OpenDatabase(target);
 }

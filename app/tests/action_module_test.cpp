@@ -13,6 +13,7 @@
 #include "shell/form_registry.h"
 #include "file_in_use_mark.h"
 #include "shared_records.h"
+#include "statement.h"
 
 namespace vorl::testing {
 namespace {
@@ -197,6 +198,24 @@ TEST_F(Actions, SaveAsCopiesAndOpensTheCopy) {
   EXPECT_EQ(OpenFile(), TempPath("COPIA.KFX"));
   EXPECT_TRUE(QFile::exists(a));
   EXPECT_EQ(DatabaseHeader.Titulo, "COPIA.KFX");
+}
+
+// The open file deleted by someone else: the copy is read from the open
+// database, so nothing it held is lost.
+TEST_F(Actions, SaveAsCopiesAnOpenFileWhoseNameWentAway) {
+  const QString a = NewDatabase("A.KFX");
+  Open(a);
+  auto count = [&] {
+    db::Statement st = dm.Db().Prepare("SELECT (SELECT COUNT(*) FROM Nut) * 1000 + (SELECT COUNT(*) FROM DEF)");
+    return st.Step() ? st.ColumnInt(0) : -1;
+  };
+  const int before = count();
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(QFile::remove(a));
+  actions.fsAccept(TempPath("COPIA.KFX"));
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(OpenFile(), TempPath("COPIA.KFX"));
+  EXPECT_EQ(count(), before);
 }
 
 TEST_F(Actions, SaveAsNeverReplacesAFileAndKeepsTheDatabaseOpen) {

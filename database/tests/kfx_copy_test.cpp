@@ -54,6 +54,28 @@ TEST_F(CopyTest, CopiesExactlyAndNeverReplaces) {
   EXPECT_EQ(FilesIn(folder.Path()), 2u);
 }
 
+// From the open connection: the copy holds what the connection reads, after
+// its file was deleted, and a failed copy leaves the connection as it was.
+TEST_F(CopyTest, CopiesFromTheOpenConnectionWhateverHappenedToItsName) {
+  const std::string source = NewFile();
+  ASSERT_TRUE(dm.AbrirKFX(source));
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", "Insumo guardado");
+  fs::remove(source);
+  auto kept = [](db::Connection& db) {
+    db::Statement st = db.Prepare("SELECT COUNT(*) FROM Ins WHERE Nombre = 'Insumo guardado'");
+    return st.Step() ? st.ColumnInt(0) : -1;
+  };
+  EXPECT_THROW(CopiarKFX(dm.Db(), folder.File("no/existe/B.KFX")), db::DatabaseError);
+  EXPECT_EQ(kept(dm.Db()), 1);
+  const std::string target = folder.File("COPIA.KFX");
+  CopiarKFX(dm.Db(), target);
+  EXPECT_EQ(FilesIn(folder.Path()), 1u) << "no scratch file or journal left";
+  dm.CerrarKFX();
+  db::Connection copy(target, db::OpenMode::ReadOnly);
+  EXPECT_EQ(kept(copy), 1);
+  EXPECT_THROW(CopiarKFX(copy, target), db::DatabaseError);
+}
+
 TEST_F(CopyTest, FolderWithoutWritePermission) {
   if (!vorl::testing::FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
   const std::string source = NewFile();
