@@ -48,7 +48,7 @@ const char* const kNoBrowser =
 // user learns the address.
 void OpenTutorial(const char* Address) {
   const QUrl url(U(Address));
-  if (!Ui().OpenUrl(url)) ShowWarning(U(kNoBrowser).arg(url.toString()));
+  Ui().OpenUrl(url, [url] { ShowWarning(U(kNoBrowser).arg(url.toString())); });
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "shell/qt_ui_services.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QThread>
 
+#include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
 
@@ -34,6 +34,31 @@ QMessageBox::Icon IconOf(TMsgDlgType Type) {
 }
 
 }  // namespace
+
+void RunOpener(const QString& Target, std::function<void(bool Opened)> Done) {
+  // Run so that its exit status is known: xdg-open ends with a failure when
+  // no program on the desktop takes the file.
+  const QString program = qEnvironmentVariableIsEmpty(kOpenerVariable) ? QStringLiteral("xdg-open")
+                                                                        : qEnvironmentVariable(kOpenerVariable);
+  // Not owned by the application: ending the program must not stop an opener
+  // that is still handing the file over.
+  auto* opener = new QProcess;
+  opener->setProgram(program);
+  opener->setArguments({Target});
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  auto finish = [opener, Done = std::move(Done)](bool opened) {
+    opener->deleteLater();
+    if (Done) Done(opened);
+  };
+  QObject::connect(opener, &QProcess::finished, opener, [finish](int code, QProcess::ExitStatus status) {
+    finish(status == QProcess::NormalExit && code == 0);
+  });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [finish](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) finish(false);
+  });
+  opener->start();
+}
 
 TModalResult TQtUiServices::MessageBox(const QString& Text, const QString& Caption, TMsgDlgType Type,
                                        TMsgDlgButtons Buttons) {
@@ -99,7 +124,11 @@ bool TQtUiServices::StartDetached(const QString& Program, const QStringList& Arg
   return QProcess::startDetached(Program, Arguments);
 }
 
-bool TQtUiServices::OpenUrl(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+void TQtUiServices::OpenUrl(const QUrl& Url, std::function<void()> NotOpened) {
+  RunOpener(Url.isLocalFile() ? Url.toLocalFile() : Url.toString(), [NotOpened = std::move(NotOpened)](bool opened) {
+    if (!opened && NotOpened) Guard(NotOpened);
+  });
+}
 
 void TQtUiServices::Terminate() { QCoreApplication::quit(); }
 

@@ -3,6 +3,15 @@
 
 namespace vorl {
 
+// The program that opens files and addresses (xdg-open) unless this
+// environment variable names another.
+inline constexpr const char* kOpenerVariable = "VORLAF_OPENER";
+
+// Hands `Target` (a file or an address) to the opener and calls `Done` from
+// the event loop with whether it was opened: the opener started and ended
+// without a failure.
+void RunOpener(const QString& Target, std::function<void(bool Opened)> Done);
+
 // The desktop implementation of TUiServices.
 class TQtUiServices : public TUiServices {
 public:
@@ -15,7 +24,7 @@ public:
   void ProcessMessages() override;
   void Sleep(int Ms) override;
   bool StartDetached(const QString& Program, const QStringList& Arguments) override;
-  bool OpenUrl(const QUrl& Url) override;
+  void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) override;
   void Terminate() override;
 };
 

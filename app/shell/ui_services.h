@@ -53,7 +53,10 @@ public:
   virtual void Sleep(int Ms) = 0;
   // Starts a program without waiting for it; false when it could not start.
   virtual bool StartDetached(const QString& Program, const QStringList& Arguments) = 0;
-  virtual bool OpenUrl(const QUrl& Url) = 0;
+  // Opens an address or a file with the desktop's opener, without waiting for
+  // it; `NotOpened` runs (later, from the event loop) when the opener could not
+  // start or reported that nothing opened it.
+  virtual void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) = 0;
   // Asks the application to end once control returns to the event loop.
   virtual void Terminate() = 0;
 };

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "widgets/engine_prompts.h"
 #include "scripted_ui.h"
 #include "shell/single_instance.h"
+#include "shell/qt_ui_services.h"
 #include "shell/termination_request.h"
 #include "file_in_use_mark.h"
 #include "poultry_database.h"
@@ -275,6 +277,87 @@ TEST(ProgramStart, AStartFileHeldByAnotherProgramOpensReadOnly) {
   ASSERT_TRUE(running.waitForFinished(20000));
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// One environment variable set (or removed) for a scope.
+class TEnvironmentVariable {
+public:
+  TEnvironmentVariable(const char* Name, std::optional<QByteArray> Value)
+      : name_(Name), had_(qEnvironmentVariableIsSet(Name)), old_(qgetenv(Name)) {
+    if (Value) qputenv(Name, *Value);
+    else qunsetenv(Name);
+  }
+  ~TEnvironmentVariable() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+std::optional<bool> OpenWithTheDesktop(const QString& Target) {
+  std::optional<bool> opened;
+  RunOpener(Target, [&](bool o) { opened = o; });
+  EXPECT_TRUE(WaitFor([&] { return opened.has_value(); }, 20000));
+  return opened;
+}
+
+// The opener runs so that its answer is known: one that fails, or none at
+// all, is reported, and the user is then told where the workbook is.
+TEST(Opener, ReportsWhetherTheFileWasOpened) {
+  QTemporaryDir dir;
+  const QString record = dir.filePath("abiertos.txt");
+  auto opener = [&](const char* name, int code) {
+    const QString path = dir.filePath(name);
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\necho \"$1\" >> '%1'\nexit %2\n").arg(record).arg(code).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return path;
+  };
+  const QString workbook = dir.filePath("Solución.xls");
+  struct Case {
+    const char* name;
+    QString opener;
+    bool opened;
+  };
+  for (const Case& c : {Case{"opens", opener("abre", 0), true}, Case{"fails", opener("falla", 3), false},
+                        Case{"missing", dir.filePath("no-hay"), false}}) {
+    SCOPED_TRACE(c.name);
+    TEnvironmentVariable use(kOpenerVariable, c.opener.toLocal8Bit());
+    EXPECT_EQ(OpenWithTheDesktop(workbook), c.opened);
+  }
+  QFile log(record);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()), workbook + "\n" + workbook + "\n");
+
+  // Through the program's services: the failure reaches the caller.
+  TEnvironmentVariable use(kOpenerVariable, opener("falla", 3).toLocal8Bit());
+  bool told = false;
+  TQtUiServices().OpenUrl(QUrl::fromLocalFile(workbook), [&] { told = true; });
+  EXPECT_TRUE(WaitFor([&] { return told; }, 20000));
+}
+
+// The real xdg-open on a desktop with no program for workbooks and no
+// browser: it fails, and that is seen.
+TEST(Opener, TheDesktopsOpenerWithoutAProgramForTheFileFails) {
+  QTemporaryDir dir;
+  const QString workbook = dir.filePath("Solución.xls");
+  QFile file(workbook);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("libro");
+  file.close();
+  const QByteArray empty = dir.path().toLocal8Bit();
+  TEnvironmentVariable noOpener(kOpenerVariable, std::nullopt);
+  TEnvironmentVariable data(("XDG_DATA_HOME"), empty), dataDirs("XDG_DATA_DIRS", empty),
+      config("XDG_CONFIG_HOME", empty), configDirs("XDG_CONFIG_DIRS", empty),
+      browser("BROWSER", QByteArray("no-hay-navegador")), display("DISPLAY", std::nullopt),
+      wayland("WAYLAND_DISPLAY", std::nullopt), desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+  EXPECT_EQ(OpenWithTheDesktop(workbook), false);
 }
 
 TEST(Messages, ArePostedAndCarryTheirParameters) {

@@ -77,9 +77,9 @@ bool TScriptedUi::StartDetached(const QString& Program, const QStringList& Argum
   return StartSucceeds;
 }
 
-bool TScriptedUi::OpenUrl(const QUrl& Url) {
+void TScriptedUi::OpenUrl(const QUrl& Url, std::function<void()> NotOpened) {
   Log << "open " + Url.toString();
-  return OpenSucceeds;
+  if (!OpenSucceeds && NotOpened) NotOpened();
 }
 
 void TScriptedUi::Terminate() { Log << "terminate"; }

@@ -28,7 +28,7 @@ public:
   void ProcessMessages() override;
   void Sleep(int Ms) override;
   bool StartDetached(const QString& Program, const QStringList& Arguments) override;
-  bool OpenUrl(const QUrl& Url) override;
+  void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) override;
   void Terminate() override;
 
   // Answers, used in order; a box without a queued answer gets Yes/Ok.

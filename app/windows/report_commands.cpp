@@ -29,7 +29,7 @@ class TUiReportOpener : public reports::FileOpener {
 public:
   void Open(const std::string& path) override {
     const QString file = QString::fromStdString(path);
-    if (!Ui().OpenUrl(QUrl::fromLocalFile(file))) ShowWarning(QString::fromUtf8(kReportNotOpened).arg(file));
+    Ui().OpenUrl(QUrl::fromLocalFile(file), [file] { ShowWarning(QString::fromUtf8(kReportNotOpened).arg(file)); });
   }
 };
 
