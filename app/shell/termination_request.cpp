@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "shell/guard.h"
+#include "shell/ui_services.h"
 
 namespace vorl {
 
@@ -21,6 +22,10 @@ void OnSignalHandler(int) {
   const char c = 1;
   [[maybe_unused]] auto n = ::write(g_pipe[1], &c, 1);
 }
+
+const char* const kNotEnded =
+    "El programa no terminó porque no se pudieron guardar los cambios de una ventana, que sigue "
+    "abierta. Corrija lo que dice su mensaje (o desmarque el guardado) y vuelva a cerrar el programa.";
 
 void CloseModal(QWidget& Modal) {
   // A box without an Escape button refuses close(); hidden, it returns too.
@@ -62,7 +67,7 @@ void TTerminationRequest::OnSignal() {
 }
 
 void TTerminationRequest::Step() {
-  if (state_ == TState::Idle) return;
+  if (state_ == TState::Idle || closing_) return;
   // Boxes first: each returns to the code that opened it, with its Escape
   // answer, and later steps close what that code opens next.
   if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -70,7 +75,11 @@ void TTerminationRequest::Step() {
     return;
   }
   if (state_ != TState::Waiting || !closer_) return;
-  if (closer_()) {
+  closing_ = true;
+  bool closed = false;
+  Guard([&] { closed = closer_(); });
+  closing_ = false;
+  if (closed) {
     // Said outright: the program ending on its last window would be called
     // off by any window that still shows (the splash, a late box).
     state_ = TState::Ending;
@@ -78,6 +87,7 @@ void TTerminationRequest::Step() {
   } else {
     state_ = TState::Idle;
     steps_.stop();
+    ShowWarning(QString::fromUtf8(kNotEnded));
   }
 }
 

@@ -5,8 +5,10 @@
 // window closes the normal way (child windows run their closing rules, the
 // database closes) and the application quits. Until the program has ended,
 // a box that still opens (a request that was on its way) closes the same way.
-// Made before this copy takes the single-instance lock, so a signal never
-// finds the program unprepared; one exists at a time.
+// A box that a window opens while it closes (its save failed) stays for the
+// user to read; when a window refuses to close, the user is told that the
+// program did not end. Made before this copy takes the single-instance lock,
+// so a signal never finds the program unprepared; one exists at a time.
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -37,6 +39,7 @@ private:
   QSocketNotifier* notifier_ = nullptr;
   QTimer steps_;
   std::function<bool()> closer_;
+  bool closing_ = false;  // the closer runs: its boxes are the windows' own
   enum class TState { Idle, Waiting, Ending } state_ = TState::Idle;
 };
 

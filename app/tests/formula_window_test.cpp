@@ -3,6 +3,7 @@
 // difference, closing with and without saving, a failed solve, and two
 // windows on one formula.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,13 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <csignal>
 #include <map>
 #include <set>
 
 #include "shell/action_updater.h"
 #include "shell/custom_events.h"
+#include "shell/termination_request.h"
 #include "formula_queries.h"
 #include "helpers.h"
 #include "widgets/restriction_grid.h"
@@ -323,6 +326,29 @@ TEST_F(FormulaWindow, AFailedSaveKeepsTheWindowOpen) {
   SubOf(f)->close();
   EXPECT_TRUE(Closed(f));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Imposible)), 0);
+}
+
+// A request to end while a window's save fails: the failure is shown, the
+// window stays, and the user learns that the program did not end.
+TEST_F(FormulaWindow, AnEndRequestWhoseSaveFailsSaysTheProgramGoesOn) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  dm.Db().Exec("PRAGMA query_only = 1");  // every write fails from here
+  TTerminationRequest request;
+  request.SetCloser([&] { return main->close(); });
+  ::raise(SIGTERM);
+  QElapsedTimer waited;
+  waited.start();
+  while (ui.Messages("warning").isEmpty() && waited.elapsed() < 10000) QCoreApplication::processEvents();
+  dm.Db().Exec("PRAGMA query_only = 0");
+  ASSERT_EQ(ui.Messages("error").size(), 1);
+  EXPECT_TRUE(ui.Messages("error")[0].startsWith("El archivo de la base de datos es de solo lectura"));
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{"El programa no terminó porque no se pudieron guardar los cambios de una ventana, que "
+                        "sigue abierta. Corrija lo que dice su mensaje (o desmarque el guardado) y vuelva a "
+                        "cerrar el programa."});
+  EXPECT_FALSE(Closed(f));
+  EXPECT_FALSE(request.Ending());
 }
 
 TEST_F(FormulaWindow, AFailedSolveLeavesNoEngineObjectAndNoReports) {

@@ -31,6 +31,10 @@
 namespace vorl::testing {
 namespace {
 
+const QString kNotEnded =
+    "El programa no terminó porque no se pudieron guardar los cambios de una ventana, que sigue "
+    "abierta. Corrija lo que dice su mensaje (o desmarque el guardado) y vuelva a cerrar el programa.";
+
 QString UniqueName(const char* what) {
   return QString("vorlaf-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
 }
@@ -206,6 +210,7 @@ TEST(TerminationRequest, TheEventLoopEndsWhenTheMainWindowHasClosed) {
 }
 
 TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
+  TScriptedUi ui;
   TTerminationRequest request;
   int asked = 0;
   bool refuse = true;
@@ -217,9 +222,37 @@ TEST(TerminationRequest, ARefusedCloseLetsTheProgramGoOnUntilTheNextRequest) {
   EXPECT_TRUE(WaitFor([&] { return asked == 1; }, 5000));
   EXPECT_FALSE(request.Waiting());
   EXPECT_FALSE(request.Ending());
+  EXPECT_EQ(ui.Messages("warning"), QStringList{kNotEnded});
   refuse = false;
   ::raise(SIGINT);
   EXPECT_TRUE(WaitFor([&] { return asked == 2; }, 5000));
+}
+
+// A window whose save fails while the program ends shows why and stays: its
+// box is left for the user to read, and then the user learns that the
+// program did not end.
+TEST(TerminationRequest, ABoxOpenedByAClosingWindowStaysForTheUser) {
+  TScriptedUi ui;
+  TTerminationRequest request;
+  QStringList log;
+  request.SetCloser([&] {
+    QMessageBox failed(QMessageBox::Critical, "Vorl 4.1 AF Xe", "El disco está lleno; no se guardaron los cambios.",
+                       QMessageBox::Ok);
+    // Ten steps of the request later the box is still there; the user answers.
+    QTimer::singleShot(500, &failed, [&] {
+      log << (failed.isVisible() ? "box still open" : "box closed by the request");
+      failed.done(QMessageBox::Ok);
+    });
+    failed.exec();
+    log << "window refuses";
+    return false;
+  });
+  ::raise(SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !ui.Log.isEmpty(); }, 10000));
+  EXPECT_EQ(log, (QStringList{"box still open", "window refuses"}));
+  EXPECT_EQ(ui.Messages("warning"), QStringList{kNotEnded});
+  EXPECT_FALSE(request.Waiting());
+  EXPECT_FALSE(request.Ending());
 }
 
 // A write past the file-size limit must fail with an error the database
