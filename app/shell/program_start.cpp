@@ -15,6 +15,7 @@
 #include "shared_records.h"
 #include "shell/single_instance.h"
 #include "shell/termination_request.h"
+#include "shell/ui_services.h"
 #include "tdm_wuq.h"
 
 namespace vorl {
@@ -42,13 +43,21 @@ int RunProgram(int argc, char** argv) {
                                    ? TSingleInstance::DefaultName()
                                    : qEnvironmentVariable(kInstanceNameVariable);
   TSingleInstance instance(instanceName);
-  if (instance.Start() == TSingleInstance::TRole::Secondary) return 0;
+  const TSingleInstance::TRole role = instance.Start();
+  if (role == TSingleInstance::TRole::Secondary) return 0;
 
   // 2. Look, texts, version.
   ApplyLavenderStyle(app);
   LoadSpanishTranslations(app);
   LoadProgramVersion();
   InstallEnginePrompts();
+  // Another copy runs but cannot be reached: this one does not start beside it.
+  if (role == TSingleInstance::TRole::Unanswered) {
+    ShowError(QString::fromUtf8(kOtherCopyUnanswered));
+    return 1;
+  }
+  // No other copy runs; the user learns that the guard is off.
+  if (role == TSingleInstance::TRole::Failed) ShowWarning(instance.FailureText());
 
   // 3. Database module, action module, main window, then the restriction
   // editor and the shortfall picker, in this order.

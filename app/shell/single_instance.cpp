@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QFileInfo>
 #include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorl {
 
@@ -25,6 +28,26 @@ QString TSingleInstance::LockPath() const {
   return QDir(dir).filePath(name_ + ".lock");
 }
 
+QString TSingleInstance::SocketPath() const {
+  // Where QLocalServer puts a server of a name without a folder.
+  return name_.startsWith('/') ? name_ : QDir::cleanPath(QDir::tempPath()) + '/' + name_;
+}
+
+void TSingleInstance::RemoveStaleSocket() const {
+  // Only a socket of this user: anything else there belongs to someone else.
+  const QByteArray path = QFile::encodeName(SocketPath());
+  struct stat st {};
+  if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+    ::unlink(path.constData());
+}
+
+TSingleInstance::TRole TSingleInstance::Fail(const QString& Reason) {
+  // Go on only when no other copy answers on the name.
+  if (Notify(200)) return TRole::Secondary;
+  failure_ = QString::fromUtf8(kGuardFailed).arg(Reason);
+  return TRole::Failed;
+}
+
 TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
   lock_ = std::make_unique<QLockFile>(LockPath());
   // A lock left by a crashed copy is taken over (QLockFile checks the PID).
@@ -32,18 +55,31 @@ TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
   const QDeadlineTimer deadline(WaitMs);
   for (;;) {
     if (lock_->tryLock(0)) {
-      // We hold the lock, so a server of this name is a leftover of a crash.
-      QLocalServer::removeServer(name_);
+      // We hold the lock, so a socket of ours there is a leftover of a crash;
+      // anything else there is not ours, and the server would replace a file.
+      RemoveStaleSocket();
+      const QString path = SocketPath();
+      if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return Fail(QString::fromUtf8("%1 ya existe y no es del programa. Bórrelo o muévalo y vuelva a abrir "
+                                      "el programa.").arg(path));
       server_ = std::make_unique<QLocalServer>();
       server_->setSocketOptions(QLocalServer::UserAccessOption);
-      if (!server_->listen(name_)) return TRole::Failed;
-      connect(server_.get(), &QLocalServer::newConnection, this, [this] { Accept(); });
-      return TRole::Primary;
+      if (server_->listen(name_)) {
+        connect(server_.get(), &QLocalServer::newConnection, this, [this] { Accept(); });
+        return TRole::Primary;
+      }
+      server_.reset();
+      return Fail(QString::fromUtf8("no se pudo crear %1. Revise los permisos de su carpeta y vuelva a abrir "
+                                    "el programa.").arg(path));
     }
     // The lock holder may not listen yet: try to reach it until the deadline,
     // taking the lock over if its holder went away meanwhile.
     if (Notify(200)) return TRole::Secondary;
-    if (deadline.hasExpired()) return TRole::Failed;
+    // No lock can be made at all: nobody holds it either.
+    if (lock_->error() != QLockFile::LockFailedError)
+      return Fail(QString::fromUtf8("no se pudo crear %1. Revise los permisos de su carpeta y vuelva a abrir "
+                                    "el programa.").arg(LockPath()));
+    if (deadline.hasExpired()) return TRole::Unanswered;
     QThread::msleep(50);
   }
 }

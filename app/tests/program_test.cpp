@@ -11,7 +11,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFileInfo>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -83,13 +88,24 @@ TEST(SingleInstance, ASecondProgramTellsTheFirstAndEnds) {
   EXPECT_EQ(received, QStringList{"8"});
 }
 
+// A socket bound at `Path` and left behind, as a crashed copy leaves it.
+bool LeaveSocket(const QString& Path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(Path);
+  std::memcpy(address.sun_path, name.constData(), std::min<std::size_t>(name.size(), sizeof address.sun_path - 1));
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
 TEST(SingleInstance, RecoversFromWhatACrashLeftBehind) {
   const QString name = UniqueName("stale");
-  // A socket name left over and a lock file of a process that is gone.
+  // A socket left over and a lock file of a process that is gone.
   {
     TSingleInstance probe(name);
-    QFile leftover(QDir::temp().filePath(name));
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(LeaveSocket(probe.SocketPath()));
     QFile lock(probe.LockPath());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999\nvorlaf\n" + QSysInfo::machineHostName().toUtf8() + "\n");
@@ -98,6 +114,70 @@ TEST(SingleInstance, RecoversFromWhatACrashLeftBehind) {
   EXPECT_EQ(again.Start(1000), TSingleInstance::TRole::Primary);
   TSingleInstance other(name);
   EXPECT_EQ(other.Start(2000), TSingleInstance::TRole::Secondary);
+}
+
+// The server's path taken by something that is not our socket: it stays as
+// it is, the guard says why it is off, and a later copy, finding the lock
+// held by one that does not answer, does not start beside it.
+TEST(SingleInstance, APathTakenByAFileOrFolderIsLeftAndSaid) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folder" : "file");
+    const QString name = UniqueName(folder ? "taken-folder" : "taken-file");
+    TSingleInstance first(name);
+    const QString path = first.SocketPath();
+    if (folder) {
+      ASSERT_TRUE(QDir().mkpath(path + "/dentro"));
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("datos de otro");
+    }
+    EXPECT_EQ(first.Start(1000), TSingleInstance::TRole::Failed);
+    EXPECT_EQ(first.FailureText(),
+              QString("No se pudo preparar el control que impide abrir dos copias del programa: %1 ya existe y no "
+                      "es del programa. Bórrelo o muévalo y vuelva a abrir el programa. El programa sigue; no "
+                      "abra otra copia mientras esta esté abierta.")
+                  .arg(path));
+    TSingleInstance second(name);
+    EXPECT_EQ(second.Start(500), TSingleInstance::TRole::Unanswered);
+    if (folder) {
+      EXPECT_TRUE(QFileInfo(path + "/dentro").isDir());
+      QDir(path).removeRecursively();
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), "datos de otro");
+      file.remove();
+    }
+  }
+}
+
+// The same with the real program: the first copy goes on, the second does
+// not start beside it.
+TEST(SingleInstance, TwoProgramsOnATakenPathLeaveOne) {
+  const QString name = UniqueName("taken-program");
+  QTemporaryDir dir;
+  const QString program = ProgramWithoutStartDatabase(dir);
+  const QString path = TSingleInstance(name).SocketPath();
+  ASSERT_TRUE(QDir().mkpath(path));
+  QProcess first, second;
+  for (QProcess* p : {&first, &second}) p->setProcessEnvironment(ProgramEnvironment(name));
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted());
+  EXPECT_FALSE(first.waitForFinished(1500));  // its warning waits for an answer
+  second.start(program, {});
+  ASSERT_TRUE(second.waitForStarted());
+  EXPECT_FALSE(second.waitForFinished(7000));  // its error waits for an answer
+  second.terminate();
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  QDir(path).removeRecursively();
 }
 
 TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
