@@ -5,7 +5,9 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "kfx_schema.h"
 #include "settings_file.h"
@@ -82,6 +84,39 @@ void Tolerated(db::Connection& db, Action action) {
   }
 }
 
+// The columns that hold ids. The program carries ids as 32-bit integers,
+// so a file with a wider one (written by another tool) would have one row
+// taken for another: it is refused.
+constexpr std::pair<std::string_view, std::string_view> kIdColumns[] = {
+    {"Nut", "Id"},      {"Ins", "Id"},    {"Grupos", "Id"}, {"Grupos", "Precio"}, {"Formulas", "Id"},
+    {"Formulas", "IdG"}, {"Mezclas", "Id"}, {"Mezclas", "IdG"}, {"Vals", "IdI"},   {"Vals", "IdN"},
+    {"RNut", "IdF"},    {"RNut", "IdN"},  {"RIns", "IdF"},  {"RIns", "IdI"},      {"MIns", "IdM"},
+    {"MIns", "IdI"},    {"EN", "IdG"},    {"EN", "IdN"},    {"EI", "IdG"},        {"EI", "IdI"}};
+
+void RefuseWideIds(db::Connection& db) {
+  for (const auto& [table, column] : kIdColumns) {
+    db::Statement has = db.Prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+    has.BindAll(table, column);
+    if (!has.Step()) continue;
+    // Names from the fixed table above, never from the file.
+    using Parts = std::initializer_list<std::string_view>;
+    std::string sql = "SELECT min(";
+    for (std::string_view part :
+         Parts{column, "), max(", column, ") FROM ", table, " WHERE typeof(", column, ") = 'integer'"})
+      sql += part;
+    db::Statement range = db.Prepare(sql);
+    if (!range.Step() || range.IsNull(0)) continue;
+    for (int i : {0, 1}) {
+      const std::int64_t id = range.ColumnInt64(i);
+      if (id >= std::numeric_limits<std::int32_t>::min() && id <= std::numeric_limits<std::int32_t>::max()) continue;
+      throw db::DatabaseError(
+          "El archivo tiene códigos de fila más grandes de los que maneja el programa y no se abre: se "
+          "confundirían unas filas con otras. Use una copia de respaldo del archivo.\nDetalle: " +
+          std::string(table) + "." + std::string(column) + " = " + std::to_string(id));
+    }
+  }
+}
+
 }  // namespace
 
 void TdmKFX::OpenFile(const std::string& S) {
@@ -140,6 +175,7 @@ void TdmKFX::OpenFile(const std::string& S) {
         "El archivo contiene disparadores o vistas que el programa no crea; por seguridad no se "
         "abre. Use una copia de respaldo del archivo.\nDetalle: " +
         foreign.ColumnText(0) + " " + foreign.ColumnText(1));
+  RefuseWideIds(dbz_);
 }
 
 void TdmKFX::LeerDatosBase(const std::string& S) {

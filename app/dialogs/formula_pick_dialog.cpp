@@ -1,4 +1,5 @@
 #include "dialogs/formula_pick_dialog.h"
+#include "widgets/row_id.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ std::int32_t TfrmAddR::OpenAndShow(const TPickItems& Groups, std::int32_t IdG,
   Texto->setFocus();
   std::int32_t result = -1;
   if (exec() == QDialog::Accepted) {
-    if (const auto key = qF.Model->CurrentKey()) result = static_cast<std::int32_t>(*key);
+    result = RowId(qF.Model->CurrentKey()).value_or(-1);
   }
   qF.Show({}, {});
   formulasOf_ = nullptr;

@@ -14,6 +14,7 @@
 #include "tdm_kfx.h"
 #include "widgets/db_grid.h"
 #include "widgets/find_dialog.h"
+#include "widgets/grid_helpers.h"
 #include "widgets/grid_keys.h"
 #include "widgets/qt_text.h"
 #include "windows/ingredients_window.h"
@@ -248,6 +249,41 @@ TEST_F(IngredientsWindow, AFailedPostAsksAbortOrRetryAndClosingPostsFirst) {
   ProcessEvents();
   EXPECT_EQ(dm.GetIdInsumo("Trigo duro"), ids.Ins(Trigo));
   EXPECT_EQ(OpenForms[kFormIngredients], nullptr);
+}
+
+// The database operations take 32-bit ids: a row that another program gave
+// a wider id while the file was open is never taken for the row its id
+// would be cut to (a file that holds one when it opens is refused).
+TEST_F(IngredientsWindow, ARowWithAnIdPast32BitsIsNeverTakenForAnother) {
+  const std::string cutTo = "2";  // 4294967298 cut to 32 bits
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM Ins WHERE Id = " + cutTo), 1);
+  const auto values = Count("SELECT COUNT(*) FROM Vals WHERE IdI = " + cutTo);
+  dm.Db().Exec("INSERT INTO Ins (Id, Nombre) VALUES (4294967298, 'Sorgo ancho')");
+  Refrescar(*ins->tab, 4294967298);
+  Select("Sorgo ancho");
+  EXPECT_EQ(ins->ItemId(), std::nullopt);
+  EXPECT_EQ(ins->que->RecordCount(), 0);
+  ins->ListDelete();
+  ins->ListCopy();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins WHERE Id = " + cutTo), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Vals WHERE IdI = " + cutTo), values);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins WHERE Nombre = 'Sorgo ancho'"), 1);
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+}
+
+// A file that holds such an id is refused at opening, with the reason.
+TEST_F(IngredientsWindow, AFileWithAnIdPast32BitsDoesNotOpen) {
+  const QString wide = NewDatabase("ANCHO.KFX");
+  db::Connection(wide.toStdString(), db::OpenMode::ReadWrite)
+      .Exec("INSERT INTO Ins (Id, Nombre) VALUES (2, 'Maíz'), (4294967298, 'Sorgo ancho')");
+  actions.foAccept(wide);
+  ProcessEvents();
+  EXPECT_EQ(ui.Log, QStringList({U("confirmation: ¿Desea cerrar el archivo actual?"),
+                                 U("error: No se pudo abrir el archivo especificado.\nEl archivo tiene códigos de fila "
+                                   "más grandes de los que maneja el programa y no se abre: se confundirían unas filas "
+                                   "con otras. Use una copia de respaldo del archivo.\nDetalle: Ins.Id = 4294967298")}));
+  EXPECT_FALSE(dm.Connected());
+  EXPECT_EQ(ChildCount(), 0);
 }
 
 TEST_F(IngredientsWindow, ListPasteTakesAColumnOfNamesAndSkipsHeadersAndExistingOnes) {

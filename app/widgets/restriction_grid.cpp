@@ -1,4 +1,5 @@
 #include "widgets/restriction_grid.h"
+#include "widgets/row_id.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -98,9 +99,7 @@ void TRestrictionGrid::ShowResultColumn(bool Value) {
 }
 
 std::optional<std::int32_t> TRestrictionGrid::ItemId(int Row) const {
-  const auto key = query_->KeyAt(Row < 0 ? query_->Current() : Row);
-  if (!key) return std::nullopt;
-  return static_cast<std::int32_t>(*key);
+  return RowId(query_->KeyAt(Row < 0 ? query_->Current() : Row));
 }
 
 std::int32_t TRestrictionGrid::Status(int Row) const {

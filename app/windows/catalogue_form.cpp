@@ -25,6 +25,7 @@
 #include "widgets/post_retry.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
+#include "widgets/row_id.h"
 
 namespace vorl {
 
@@ -170,9 +171,7 @@ void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {
 bool TCatalogueForm::Writable() const { return opened_ && dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
 
 std::optional<std::int32_t> TCatalogueForm::ItemId() const {
-  const auto key = tab->CurrentKey();
-  if (!key) return std::nullopt;
-  return static_cast<std::int32_t>(*key);
+  return RowId(tab->CurrentKey());
 }
 
 QString TCatalogueForm::ItemField(const QString& Field) const {

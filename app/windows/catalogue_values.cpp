@@ -13,6 +13,7 @@
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
 #include "windows/element_calculation.h"
+#include "widgets/row_id.h"
 
 namespace vorl {
 
@@ -24,8 +25,9 @@ void TCatalogueForm::EditVal() {
   if (!InputAmount(U(kEditValueCaption), name, value)) return;
   const auto item = ItemId();
   const auto key = que->CurrentKey();
-  if (!item || !key) return;
-  const TValueWrite v = ValuePair(*item, static_cast<std::int32_t>(*key), value);
+  const auto keyId = RowId(key);
+  if (!item || !keyId) return;
+  const TValueWrite v = ValuePair(*item, *keyId, value);
   dmKFX->CambiarValor(v.I, v.N, v.Valor);
   Refrescar(*que, *key);
 }
@@ -33,8 +35,9 @@ void TCatalogueForm::EditVal() {
 void TCatalogueForm::ValueDelete() {
   const auto item = ItemId();
   const auto key = que->CurrentKey();
-  if (!item || !key || !Writable()) return;
-  const TValueWrite v = ValuePair(*item, static_cast<std::int32_t>(*key), {});
+  const auto keyId = RowId(key);
+  if (!item || !keyId || !Writable()) return;
+  const TValueWrite v = ValuePair(*item, *keyId, {});
   dmKFX->DelValor(v.I, v.N);
   // The next row becomes current; after the last row, the first.
   const auto next = que->KeyAt(que->Current() + 1);
@@ -45,7 +48,7 @@ std::optional<std::int32_t> TCatalogueForm::ValueKeyShown(const QString& Name) c
   const int field = que->FieldIndex("Nombre");
   for (int r = 0; r < que->RecordCount(); ++r)
     if (CellToText(que->Field(r, field), TColumnKind::Text) == Name)
-      if (const auto key = que->KeyAt(r)) return static_cast<std::int32_t>(*key);
+      if (const auto key = RowId(que->KeyAt(r))) return key;
   return std::nullopt;
 }
 

@@ -33,7 +33,10 @@
 #include "tdm_kfx.h"
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
+#include "widgets/post_retry.h"
 #include "widgets/qt_text.h"
+#include "widgets/row_id.h"
+#include "windows/formula_window.h"
 #include "windows/mix_window.h"
 
 namespace vorl {
@@ -402,7 +405,8 @@ void TfGrupo::LoadPriceNutrients() {
   for (const auto& row : set.Rows) {
     const auto* id = std::get_if<std::int64_t>(&row[0]);
     const auto* name = std::get_if<QString>(&row[1]);
-    if (id) prices_.emplace_back(static_cast<std::int32_t>(*id), name ? *name : QString());
+    const auto price = RowId(id ? std::optional(*id) : std::nullopt);
+    if (price) prices_.emplace_back(*price, name ? *name : QString());
   }
   cbPrecio->clear();
   for (const auto& [id, name] : prices_) cbPrecio->addItem(name, id);
@@ -423,9 +427,7 @@ void TfGrupo::RefreshLists() {
 }
 
 std::optional<std::int32_t> TfGrupo::CurrentId(const TSqlTableModel& Q) const {
-  const auto key = Q.CurrentKey();
-  if (!key) return std::nullopt;
-  return static_cast<std::int32_t>(*key);
+  return RowId(Q.CurrentKey());
 }
 
 QString TfGrupo::CurrentName(const TSqlTableModel& Q) const {
@@ -436,7 +438,7 @@ std::optional<std::int32_t> TfGrupo::GroupId() const { return CurrentId(*tab); }
 QString TfGrupo::GroupName() const { return CurrentName(*tab); }
 std::int32_t TfGrupo::GroupPrice() const {
   const TCell c = tab->FieldByName(tab->Current(), "Precio");
-  if (auto i = std::get_if<std::int64_t>(&c)) return static_cast<std::int32_t>(*i);
+  if (auto i = std::get_if<std::int64_t>(&c)) return RowId(*i).value_or(0);
   return 0;
 }
 
@@ -616,9 +618,12 @@ void TfGrupo::MoveRowsToGroup(const TDraggedRows& Rows, int GroupRow) {
   tab->SetCurrent(GroupRow);
   const auto target = GroupId();
   if (!target) return;
+  std::vector<std::int32_t> moved;
+  for (std::int64_t id : Rows.Ids)
+    if (const auto m = RowId(id)) moved.push_back(*m);
   {
     db::Transaction moving(dmKFX->Db());
-    for (std::int64_t id : Rows.Ids) dmKFX->CambiarGrupo(static_cast<std::int32_t>(id), *target, Rows.SourceTag);
+    for (std::int32_t id : moved) dmKFX->CambiarGrupo(id, *target, Rows.SourceTag);
     moving.Commit();
   }
   Refrescar(*source, -2);

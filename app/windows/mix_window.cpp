@@ -36,6 +36,7 @@
 #include "widgets/post_retry.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
+#include "widgets/row_id.h"
 #include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
 
@@ -138,9 +139,7 @@ bool TfMMAF::CurrentUsed() const {
 }
 
 std::optional<std::int32_t> TfMMAF::CurrentIdI() const {
-  const auto key = qMMI->CurrentKey();
-  if (!key) return std::nullopt;
-  return static_cast<std::int32_t>(*key);
+  return RowId(qMMI->CurrentKey());
 }
 
 QString TfMMAF::CurrentName() const { return CellToText(qMMI->FieldByName(qMMI->Current(), "Nombre"), TColumnKind::Text); }

@@ -469,6 +469,39 @@ TEST_F(DamagedFileTest, FilesWithTriggersOrViewsAreRefused) {
   }
 }
 
+// Ids are carried as 32-bit integers: a file another tool gave a wider id
+// (in a row's own key or in a column that points at a row) would have one
+// row taken for another, so it is refused with the place of that id.
+TEST_F(DamagedFileTest, FilesWithIdsPast32BitsAreRefused) {
+  struct Case {
+    const char* sql;
+    const char* detail;
+  };
+  const Case kCases[] = {
+      {"INSERT INTO Ins (Id, Nombre) VALUES (4294967298, 'Sorgo')", "Ins.Id = 4294967298"},
+      {"INSERT INTO Nut (Id, Nombre, Unidad, IdT) VALUES (-2147483649, 'Lisina', '%', 0)", "Nut.Id = -2147483649"},
+      {"INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 4294967297, 5)", "Vals.IdN = 4294967297"},
+      {"INSERT INTO Grupos (Nombre, Precio) VALUES ('Aves', 4294967296)", "Grupos.Precio = 4294967296"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sql);
+    std::string path = NewFile("ancho.KFX");
+    db::Connection(path, db::OpenMode::ReadWrite).Exec(c.sql);
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError(),
+              std::string("El archivo tiene códigos de fila más grandes de los que maneja el programa y no se abre: "
+                          "se confundirían unas filas con otras. Use una copia de respaldo del archivo.\nDetalle: ") +
+                  c.detail);
+    fs::remove(path);
+  }
+  // The widest ids that fit still open.
+  std::string path = NewFile("justo.KFX");
+  db::Connection(path, db::OpenMode::ReadWrite)
+      .Exec("INSERT INTO Ins (Id, Nombre) VALUES (2147483647, 'Sorgo'); "
+            "INSERT INTO Vals (IdI, IdN, Valor) VALUES (2147483647, -2147483648, 5)");
+  EXPECT_TRUE(dm.AbrirKFX(path)) << dm.OpenError();
+}
+
 TEST_F(DamagedFileTest, ConnectionsAreDefensive) {
   std::string path = NewFile();
   db::Connection db(path, db::OpenMode::ReadWrite);
