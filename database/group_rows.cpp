@@ -32,6 +32,13 @@ void EliminarGrupo(TdmKFX& dm, std::int32_t Id) {
   transaction.Commit();
 }
 
+std::optional<std::int32_t> GrupoDeFormula(TdmKFX& dm, std::int32_t F) {
+  db::Statement q = dm.NewQuery("SELECT IdG FROM Formulas WHERE Id = ?");
+  q.Bind(1, F);
+  if (!q.Step() || q.IsNull(0)) return std::nullopt;
+  return ops::ColumnId(q, 0);
+}
+
 void RenombrarFormulaTemporal(TdmKFX& dm, std::int32_t T, const std::string& Nombre) {
   ops::CheckName(Nombre, "de la fórmula");
   ops::UpdateExisting(dm.Db(), "La copia de trabajo de la fórmula no existe.",

@@ -19,6 +19,9 @@ void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
 // Deletes group Id with its formulas, mixes and catalogues.
 void EliminarGrupo(TdmKFX& dm, std::int32_t Id);
 
+// The group stored formula F belongs to; nothing when F no longer exists.
+std::optional<std::int32_t> GrupoDeFormula(TdmKFX& dm, std::int32_t F);
+
 // Renames working copy T (a TF row).
 void RenombrarFormulaTemporal(TdmKFX& dm, std::int32_t T, const std::string& Nombre);
 

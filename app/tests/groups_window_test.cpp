@@ -12,6 +12,7 @@
 #include "shell/action_updater.h"
 #include "widgets/find_dialog.h"
 #include "widgets/list_grid.h"
+#include "widgets/qt_text.h"
 #include "widgets/sql_table_model.h"
 #include "tdm_kfx.h"
 #include "windows_fixture.h"
@@ -568,6 +569,46 @@ TEST_F(GroupsWindow, TheNameBoxShowsAWholeGroupName) {
     EXPECT_LT(end, g->edNombre->width());
   }
   g->acGrCancelExecute();
+}
+
+TEST_F(GroupsWindow, AFormulaOrItsGroupIsNotDeletedUnderItsOpenWindow) {
+  TfGrupo* g = Groups();
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  const QString formula = f->FormulaName(), group = g->GroupName();
+  Activate(g);
+  ui.Clear();
+  ASSERT_TRUE(g->queF->LocateKey(ids.Crecimiento));
+  g->acFDelExecute();
+  g->acGrDelExecute();
+  EXPECT_EQ(ui.Log, QStringList({U("warning: La fórmula ") + formula +
+                                     U(" está abierta. Cierre su ventana antes de eliminarla."),
+                                 U("warning: El grupo ") + group + U(" tiene abierta la fórmula ") + formula +
+                                     U(". Cierre su ventana antes de eliminar el grupo.")}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Crecimiento)), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Grupos WHERE Id = " + std::to_string(ids.Grupo)), 1);
+
+  // The group that holds the formula now is the one refused.
+  const std::int32_t other = NewGroup("Ponedoras");
+  dm.CambiarGrupo(ids.Crecimiento, other, 1);
+  ui.Clear();
+  g->acGrDelExecute();
+  ASSERT_TRUE(g->tab->LocateKey(ids.Grupo));
+  ui.Answers = {TModalResult::No};
+  g->acGrDelExecute();
+  ASSERT_EQ(ui.Log.size(), 2);
+  EXPECT_EQ(ui.Log[0], U("warning: El grupo Ponedoras tiene abierta la fórmula ") + formula +
+                           U(". Cierre su ventana antes de eliminar el grupo."));
+  EXPECT_TRUE(ui.Log[1].startsWith(U("confirmation: ¿Desea eliminar el grupo ")));
+
+  // Once its window is closed the formula can go.
+  SubOf(f)->close();
+  ProcessEvents();
+  ASSERT_TRUE(g->tab->LocateKey(other));
+  ASSERT_TRUE(g->queF->LocateKey(ids.Crecimiento));
+  ui.Clear();
+  g->acFDelExecute();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Crecimiento)), 0);
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ namespace vorl {
 
 namespace {
 
+constexpr const char* kFormulaOpenRefused = "La fórmula %1 está abierta. Cierre su ventana antes de eliminarla.";
+constexpr const char* kGroupFormulaOpenRefused =
+    "El grupo %1 tiene abierta la fórmula %2. Cierre su ventana antes de eliminar el grupo.";
+
+// Every formula window alive, for the deletions the groups window asks about.
+std::vector<TfFor*>& FormulaWindows() {
+  static std::vector<TfFor*> windows;
+  return windows;
+}
+
 // Tool bars show their captions only while their panel is this wide.
 constexpr int kIngredientBarCaptions = 306;
 constexpr int kNutrientBarCaptions = 362;
@@ -93,9 +103,10 @@ TfFor::TfFor(QWidget* Parent) : TMdiForm(Parent) {
   BuildGridCommands();
   ShowResultColumns(false);
   EnableResultCommands(false);
+  FormulaWindows().push_back(this);
 }
 
-TfFor::~TfFor() = default;
+TfFor::~TfFor() { std::erase(FormulaWindows(), this); }
 
 bool TfFor::Writable() const { return dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
 
@@ -578,6 +589,27 @@ void TfForAF::EnableResultCommands(bool On) {
   TfFor::EnableResultCommands(On);
   acBatch->setEnabled(On);
   TActionUpdater::Instance().UpdateAll();
+}
+
+bool FormulaDeletionRefused(std::int32_t F) {
+  for (const TfFor* w : FormulaWindows()) {
+    if (w->Closed() || w->R.IdM != F) continue;
+    ShowWarning(U(kFormulaOpenRefused).arg(w->FormulaName()));
+    return true;
+  }
+  return false;
+}
+
+bool GroupFormulaDeletionRefused(std::int32_t G, const QString& GroupName) {
+  for (const TfFor* w : FormulaWindows()) {
+    if (w->Closed()) continue;
+    // The formula's group as stored: it may have been moved to another group.
+    const auto group = dmKFX && dmKFX->Connected() ? GrupoDeFormula(*dmKFX, w->R.IdM) : std::nullopt;
+    if (group.value_or(w->R.IdG) != G) continue;
+    ShowWarning(U(kGroupFormulaOpenRefused).arg(GroupName, w->FormulaName()));
+    return true;
+  }
+  return false;
 }
 
 namespace {

@@ -53,6 +53,10 @@ public:
   // Whether the last solve completed in this window.
   bool Solved() const { return solved_; }
   bool SaveOnClose() const;
+  // The window has closed (it may still wait to be deleted).
+  bool Closed() const { return closing_; }
+  // The formula's name as the window shows it.
+  const QString& FormulaName() const { return shownName_; }
   // Closes the window without saving (its formula could not be opened).
   void DiscardWindow();
 
@@ -201,6 +205,12 @@ private:
   // The engine object of the last completed solve; throws when there is none.
   TMixAF& SolvedMix();
 };
+
+// A formula, or a group, whose formula is open in a window is not deleted:
+// that window could never save it. Each shows the refusal, naming the
+// formula, and returns true when it refuses.
+bool FormulaDeletionRefused(std::int32_t F);
+bool GroupFormulaDeletionRefused(std::int32_t G, const QString& GroupName);
 
 // The difference text of CalcDif: the new cost against the previous one.
 struct TCostDifference {

@@ -507,7 +507,8 @@ void TfGrupo::acGrCopyExecute() {
 
 void TfGrupo::acGrDelExecute() {
   const auto id = GroupId();
-  if (!id || !Writable() || GroupDeletionRefused(*id, GroupName())) return;
+  if (!id || !Writable() || GroupDeletionRefused(*id, GroupName()) || GroupFormulaDeletionRefused(*id, GroupName()))
+    return;
   if (!AskYesNo(U(kAskDeleteGroup).arg(GroupName()))) return;
   EliminarGrupo(*dmKFX, *id);
   Refrescar(*tab, 0);
@@ -545,7 +546,7 @@ void TfGrupo::acFCopyExecute() {
 
 void TfGrupo::acFDelExecute() {
   const auto f = CurrentId(*queF);
-  if (!f || !Writable()) return;
+  if (!f || !Writable() || FormulaDeletionRefused(*f)) return;
   if (AskYesNo(U(kAskDeleteFormula).arg(CurrentName(*queF)))) dmKFX->EliminaFormula(*f);
   Refrescar(*queF, -1);
 }

@@ -33,6 +33,14 @@ TEST_F(GroupRowsTest, BadNamesAndMissingRowsChangeNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(GroupRowsTest, TheGroupOfAStoredFormula) {
+  EXPECT_EQ(GrupoDeFormula(dm, ids.formula), ids.grupo);
+  const std::int32_t other = AddGroup("Cerdos");
+  dm.CambiarGrupo(ids.formula, other, 1);
+  EXPECT_EQ(GrupoDeFormula(dm, ids.formula), other);
+  EXPECT_EQ(GrupoDeFormula(dm, 9999), std::nullopt);
+}
+
 TEST_F(GroupRowsTest, EditAndDelete) {
   EditarGrupo(dm, ids.grupo, "Aves", std::nullopt);
   EXPECT_EQ(Rows("SELECT Nombre, Precio FROM Grupos WHERE Id = ?", {ids.grupo}),
