@@ -6,6 +6,24 @@
 
 namespace vorl {
 
+namespace {
+
+// A nutrient that prices a group stays a price nutrient: without it the
+// group's formulas would solve at cost 0. Verb: what was asked of it.
+void RefuseGroupPrice(TdmKFX& dm, std::int32_t N, const std::string& Verb) {
+  const std::vector<std::string> groups = GruposConPrecio(dm, N);
+  if (groups.empty()) return;
+  db::Statement q = dm.NewQuery("SELECT Nombre FROM Nut WHERE Id = ?");
+  q.Bind(1, N);
+  const std::string name = q.Step() ? q.ColumnText(0) : std::string();
+  std::string list;
+  for (const std::string& g : groups) list += (list.empty() ? "" : "», «") + g;
+  throw db::DatabaseError("No se puede " + Verb + " el nutriente " + name + ": es el precio del grupo «" + list +
+                          "». Elija otro precio para ese grupo en la ventana de grupos y vuelva a intentarlo.");
+}
+
+}  // namespace
+
 void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
@@ -24,6 +42,7 @@ void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
 void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
                      std::int32_t Tipo) {
   ops::CheckName(Nombre, "del nutriente");
+  if (Tipo != 1) RefuseGroupPrice(dm, Id, "convertir a otro tipo");
   ops::UpdateExisting(dm.Db(), "El nutriente ya no existe en la base de datos.",
                       "UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id);
 }
@@ -35,6 +54,7 @@ void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
 }
 
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id) {
+  RefuseGroupPrice(dm, Id, "eliminar");
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
   dm.EliminaValoresNutriente(Id);

@@ -26,7 +26,8 @@ struct TValueWrite {
 // transaction: a paste or a calculation is written whole or not at all.
 void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values);
 
-// Changes name, unit and type of nutrient Id.
+// Changes name, unit and type of nutrient Id. A nutrient that prices a group
+// is refused another type, and refused deletion, naming the group.
 void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, const std::string& Unidad,
                      std::int32_t Tipo);
 // Changes the name of ingredient Id.

@@ -6,8 +6,24 @@
 
 namespace vorl {
 
+namespace {
+
+// A group is priced by an existing nutrient of the price type or by none:
+// any other id would solve every formula of the group at cost 0.
+void CheckPrice(TdmKFX& dm, std::optional<std::int32_t> Precio) {
+  if (!Precio) return;
+  db::Statement q = dm.NewQuery("SELECT 1 FROM Nut WHERE Id = ? AND IdT = 1");
+  q.Bind(1, *Precio);
+  if (!q.Step())
+    throw db::DatabaseError(
+        "El ítem precio elegido para el grupo ya no existe o no es de tipo Precio. Elija otro en «Ítem Precio».");
+}
+
+}  // namespace
+
 std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<std::int32_t> Precio) {
   ops::CheckName(Nombre, "del grupo");
+  CheckPrice(dm, Precio);
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
   db.Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", Nombre, Precio);
@@ -20,6 +36,7 @@ std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<
 void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
                  std::optional<std::int32_t> Precio) {
   ops::CheckName(Nombre, "del grupo");
+  CheckPrice(dm, Precio);
   ops::UpdateExisting(dm.Db(), "El grupo ya no existe en la base de datos.",
                       "UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id);
 }

@@ -11,7 +11,9 @@ namespace vorl {
 class TdmKFX;
 
 // A new group with every ingredient and nutrient as a ticked member of its
-// catalogues; returns its id. Precio: the group's price nutrient, or none.
+// catalogues; returns its id. Precio: the group's price nutrient, or none;
+// an id that is not a nutrient of the price type is refused (also by
+// EditarGrupo).
 std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<std::int32_t> Precio);
 // Changes the name and price nutrient of group Id.
 void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include "catalogue_rows.h"
 #include "shell/action_updater.h"
 #include "widgets/find_dialog.h"
 #include "widgets/list_grid.h"
@@ -609,6 +610,27 @@ TEST_F(GroupsWindow, AFormulaOrItsGroupIsNotDeletedUnderItsOpenWindow) {
   ui.Clear();
   g->acFDelExecute();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Crecimiento)), 0);
+}
+
+TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
+  TfGrupo* g = Groups();
+  auto choices = [g] {
+    QStringList names;
+    for (int i = 0; i < g->cbPrecio->count(); ++i) names << g->cbPrecio->itemText(i);
+    return names;
+  };
+  const std::int32_t b = dm.NuevoNutriente("Precio B", "$", 1);
+  g->acGrEditExecute();
+  EXPECT_TRUE(choices().contains("Precio B"));
+  g->acGrCancelExecute();
+  EliminarNutriente(dm, b);
+  g->acGrEditExecute();
+  EXPECT_FALSE(choices().contains("Precio B"));
+  g->acGrCancelExecute();
+  dm.NuevoNutriente("Precio C", "$", 1);
+  g->acGrInsertExecute();
+  EXPECT_TRUE(choices().contains("Precio C"));
+  g->acGrCancelExecute();
 }
 
 }  // namespace

@@ -451,6 +451,8 @@ void TfGrupo::SetState(TState State) {
 
 void TfGrupo::acGrInsertExecute() {
   if (!Writable()) return;
+  // The price nutrients as they are now: another window may have changed them.
+  LoadPriceNutrients();
   // A new row: "Nuevo grupo" priced by the first price nutrient, if any.
   edNombre->setText(U("Nuevo grupo"));
   cbPrecio->setCurrentIndex(prices_.empty() ? -1 : 0);
@@ -463,6 +465,7 @@ void TfGrupo::acGrInsertExecute() {
 void TfGrupo::acGrEditExecute() {
   const auto id = GroupId();
   if (!id || !Writable()) return;
+  LoadPriceNutrients();
   edNombre->setText(GroupName());
   cbPrecio->setCurrentIndex(cbPrecio->findData(GroupPrice()));
   editedId_ = id;

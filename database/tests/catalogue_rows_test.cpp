@@ -76,6 +76,29 @@ TEST_F(CatalogueRowsTest, PriceGroupsAndWorkingCopiesThatHoldAnItem) {
   EXPECT_TRUE(CopiasConNutriente(dm, ids.grasa).empty());
 }
 
+TEST_F(CatalogueRowsTest, ANutrientThatPricesAGroupKeepsItsTypeAndStays) {
+  const std::int32_t second = AddGroup("Cerdos");
+  const TableSnapshot before = Snapshot();
+  for (std::int32_t type : {0, 2}) {
+    SCOPED_TRACE(type);
+    try {
+      EditarNutriente(dm, ids.precio, "Precio", "$", type);
+      ADD_FAILURE() << "converted";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_STREQ(e.what(),
+                   "No se puede convertir a otro tipo el nutriente Precio: es el precio del grupo «Aves», «Cerdos». "
+                   "Elija otro precio para ese grupo en la ventana de grupos y vuelva a intentarlo.");
+    }
+  }
+  EXPECT_THROW(EliminarNutriente(dm, ids.precio), db::DatabaseError);
+  EXPECT_EQ(Snapshot(), before);
+  // A rename keeps the type and is taken; once no group uses it, it converts.
+  EditarNutriente(dm, ids.precio, "Precio kg", "$", 1);
+  dm.Db().Execute("UPDATE Grupos SET Precio = NULL WHERE Id IN (?, ?)", ids.grupo, second);
+  EditarNutriente(dm, ids.precio, "Precio kg", "$", 0);
+  EXPECT_EQ(Scalar("SELECT IdT FROM Nut WHERE Id = ?", {ids.precio}), 0);
+}
+
 TEST_F(CatalogueRowsTest, IdsOfTheCatalogues) {
   const std::int32_t price2 = dm.NuevoNutriente("Precio 2", "$", 1);
   const std::vector<std::int32_t> ingredients = IdsInsumos(dm);

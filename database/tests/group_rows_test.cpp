@@ -3,6 +3,7 @@
 // copy; bad input and failures leave the file as it was.
 #include <gtest/gtest.h>
 
+#include "catalogue_rows.h"
 #include "group_rows.h"
 #include "sample_kfx.h"
 
@@ -31,6 +32,30 @@ TEST_F(GroupRowsTest, BadNamesAndMissingRowsChangeNothing) {
   EXPECT_THROW(EditarGrupo(dm, 9999, "Nadie", ids.precio), db::DatabaseError);
   EXPECT_THROW(RenombrarFormulaTemporal(dm, 9999, "Nadie"), db::DatabaseError);
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(GroupRowsTest, APriceThatIsNoPriceNutrientIsRefused) {
+  const std::int32_t deleted = dm.NuevoNutriente("Precio B", "$", 1);
+  EliminarNutriente(dm, deleted);
+  const std::int32_t second = dm.NuevoNutriente("Precio C", "$", 1);
+  const TableSnapshot before = Snapshot();
+  for (std::int32_t price : {deleted, ids.proteina, ids.materiaSeca, 0, -1}) {
+    SCOPED_TRACE(price);
+    EXPECT_THROW(InsertarGrupo(dm, "Cerdos", price), db::DatabaseError);
+    try {
+      EditarGrupo(dm, ids.grupo, "Aves", price);
+      ADD_FAILURE() << "accepted";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_STREQ(e.what(),
+                   "El ítem precio elegido para el grupo ya no existe o no es de tipo Precio. Elija otro en «Ítem "
+                   "Precio».");
+    }
+  }
+  EXPECT_EQ(Snapshot(), before);
+  // Any price nutrient, or none, is taken.
+  EditarGrupo(dm, ids.grupo, "Aves", second);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), second);
+  EXPECT_GT(InsertarGrupo(dm, "Cerdos", second), 0);
 }
 
 TEST_F(GroupRowsTest, TheGroupOfAStoredFormula) {
