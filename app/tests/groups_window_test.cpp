@@ -612,6 +612,58 @@ TEST_F(GroupsWindow, AFormulaOrItsGroupIsNotDeletedUnderItsOpenWindow) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Crecimiento)), 0);
 }
 
+TEST_F(GroupsWindow, AGroupTypedAndNotPostedIsPostedWhenTheDatabaseOrTheProgramCloses) {
+  const QString other = NewDatabase("OTRA.KFX");
+  auto storedGroups = [this] {
+    db::Connection file(path, db::OpenMode::ReadOnly);
+    db::Statement q = file.Prepare("SELECT Nombre FROM Grupos ORDER BY Id");
+    QStringList names;
+    while (q.Step()) names << U(q.ColumnText(0));
+    return names;
+  };
+  auto typeGroup = [this](const char* name) {
+    ASSERT_NE(Groups(), nullptr);
+    Groups()->acGrInsertExecute();
+    Groups()->edNombre->setText(U(name));
+  };
+  const QString grupo = U(fixtures::names::Grupo);
+
+  // Opening another database posts it.
+  typeGroup("Grupo sin aceptar");
+  actions.foAccept(other);
+  ProcessEvents();
+  EXPECT_EQ(dm.DatabaseFileName(), other.toStdString());
+  EXPECT_EQ(storedGroups(), QStringList({grupo, "Grupo sin aceptar"}));
+
+  // A post that fails asks Abort or Retry; any other answer keeps the
+  // window and the database open; Abort gives the group up.
+  actions.foAccept(QString::fromStdString(path));
+  ProcessEvents();
+  dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.Grupos BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  typeGroup("Grupo rechazado");
+  ui.Clear();
+  ui.Answers = {TModalResult::Yes, TModalResult::Cancel};
+  actions.foAccept(other);
+  ProcessEvents();
+  EXPECT_EQ(dm.DatabaseFileName(), path);
+  EXPECT_EQ(Groups()->State(), TfGrupo::TState::Insert);
+  ui.Clear();
+  ui.Answers = {TModalResult::Yes, TModalResult::Retry, TModalResult::Abort};
+  actions.foAccept(other);
+  ProcessEvents();
+  EXPECT_EQ(ui.Messages("error").size(), 2);
+  EXPECT_EQ(dm.DatabaseFileName(), other.toStdString());
+  EXPECT_EQ(storedGroups(), QStringList({grupo, "Grupo sin aceptar"}));
+
+  // Closing the program posts it.
+  actions.foAccept(QString::fromStdString(path));
+  ProcessEvents();
+  typeGroup("Grupo al salir");
+  EXPECT_TRUE(main->close());
+  ProcessEvents();
+  EXPECT_EQ(storedGroups(), QStringList({grupo, "Grupo sin aceptar", "Grupo al salir"}));
+}
+
 TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
   TfGrupo* g = Groups();
   auto choices = [g] {

@@ -635,6 +635,19 @@ void TfGrupo::MoveRowsToGroup(const TDraggedRows& Rows, int GroupRow) {
 }
 
 void TfGrupo::closeEvent(QCloseEvent* e) {
+  // A group typed and not posted is posted first (Abort gives it up); when
+  // the post fails and the user neither retries nor aborts, the window stays.
+  if (state_ != TState::Browse) {
+    bool decided = false;
+    Guard([&] {
+      PostWithRetry([this] { acGrPostExecute(); }, [this] { acGrCancelExecute(); });
+      decided = true;
+    });
+    if (!decided) {
+      e->ignore();
+      return;
+    }
+  }
   for (TSqlTableModel* q : {queM, queF, tab}) q->Close();
   // The window is gone for the registry now, not when it is deleted later.
   if (OpenForms[kFormGroups] == this) OpenForms[kFormGroups] = nullptr;
