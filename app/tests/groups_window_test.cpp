@@ -664,6 +664,27 @@ TEST_F(GroupsWindow, AGroupTypedAndNotPostedIsPostedWhenTheDatabaseOrTheProgramC
   EXPECT_EQ(storedGroups(), QStringList({grupo, "Grupo sin aceptar", "Grupo al salir"}));
 }
 
+TEST_F(GroupsWindowReadOnly, OpeningAMixSaysWhyItDoesNotOpen) {
+  actions.FormType[kFormMix] = TFormClass{[this](QWidget*) -> QWidget* { return new TFakeForm(formLog, "mezcla"); },
+                                          [this](QWidget&, std::int64_t m) { formLog << QString("mezcla %1").arg(m); }};
+  TfGrupo* g = Groups();
+  g->pc->setCurrentIndex(1);
+  ProcessEvents();
+  const QString why = U("warning: La base de datos está abierta en modo lectura y una mezcla guarda cada cambio al "
+                        "momento, por eso no se abre. Para ver o editar la mezcla, abra la base de datos con permiso "
+                        "de escritura.");
+  TActionUpdater::Instance().UpdateAll();
+  ASSERT_TRUE(g->acMEdit->isEnabled());
+  g->acMEdit->trigger();
+  const QRect cell = g->dbgM->visualRect(g->queM->index(0, 0));
+  // The second press of a double click arrives as the double click itself.
+  QTest::mouseClick(g->dbgM->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(g->dbgM->viewport(), Qt::LeftButton, {}, cell.center());
+  ProcessEvents();
+  EXPECT_EQ(ui.Log, QStringList({why, why}));
+  EXPECT_TRUE(formLog.isEmpty());
+}
+
 TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
   TfGrupo* g = Groups();
   auto choices = [g] {

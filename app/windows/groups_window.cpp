@@ -55,6 +55,9 @@ constexpr int kGroupNameLength = 25;  // Grupos.Nombre
 constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.";
+constexpr const char* kMixReadOnly =
+    "La base de datos está abierta en modo lectura y una mezcla guarda cada cambio al momento, por eso no se "
+    "abre. Para ver o editar la mezcla, abra la base de datos con permiso de escritura.";
 
 QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint,
                     TWindowIcon Icon) {
@@ -555,9 +558,14 @@ void TfGrupo::acFDelExecute() {
 }
 
 void TfGrupo::acMEditExecute() {
-  // A mix opens only on a writable file.
+  // A mix opens only on a writable file; on a read-only one the user is told why.
   const auto m = CurrentId(*queM);
-  if (!m || !Writable() || !FormTypeAvailable(kFormMix)) return;
+  if (!m || !FormTypeAvailable(kFormMix)) return;
+  if (opened_ && dmKFX && dmKFX->Connected() && dmKFX->ReadOnly()) {
+    ShowWarning(U(kMixReadOnly));
+    return;
+  }
+  if (!Writable()) return;
   FillMezclaData(*m);
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, *m);
 }
