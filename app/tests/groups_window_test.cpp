@@ -1,6 +1,7 @@
 // The groups window on the sample database: enabling rules on a writable and
 // a read-only file, groups, formulas and mixes made, copied and deleted with
 // both answers, catalogue ticks, moving formulas by drag and drop, sorting.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "catalogue_rows.h"
 #include "shell/action_updater.h"
 #include "widgets/find_dialog.h"
+#include "widgets/grid_helpers.h"
 #include "widgets/list_grid.h"
 #include "widgets/qt_text.h"
 #include "widgets/sql_table_model.h"
@@ -704,6 +706,47 @@ TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
   g->acGrInsertExecute();
   EXPECT_TRUE(choices().contains("Precio C"));
   g->acGrCancelExecute();
+}
+
+TEST_F(GroupsWindow, SelectAllActsOnTheListWithTheFocusNeverOnAHiddenPage) {
+  TfGrupo* g = Groups();
+  // Keys reach a shortcut only in the active window.
+  QApplication::setActiveWindow(main.get());
+  dm.SelectAllGroupNut(ids.Grupo, false);
+  Refrescar(*g->queEN, 0);
+  const std::string unticked = "SELECT COUNT(*) FROM EN WHERE Used = 0";
+  const std::string ticked = "SELECT COUNT(*) FROM EI WHERE Used = 1";
+  const auto nutrients = Count(unticked), ingredients = Count(ticked);
+  ASSERT_GT(nutrients, 0);
+  ASSERT_GT(ingredients, 0);
+
+  for (TListGrid* list : {g->dbgF, g->dbgM}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    g->pc->setCurrentIndex(list == g->dbgF ? 0 : 1);
+    list->setFocus();
+    ProcessEvents();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(SelectedRows(list).size(), list->model()->rowCount());
+    EXPECT_EQ(Count(unticked), nutrients);
+    EXPECT_EQ(Count(ticked), ingredients);
+  }
+
+  // On their own page the keys tick and untick their catalogue.
+  g->pc->setCurrentIndex(2);
+  g->dbgEN->setFocus();
+  ProcessEvents();
+  ASSERT_TRUE(g->dbgEN->hasFocus());
+  QTest::keyClick(g->dbgEN, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Count(unticked), 0);
+  g->pc->setCurrentIndex(3);
+  g->dbgEI->setFocus();
+  ProcessEvents();
+  ASSERT_TRUE(g->dbgEI->hasFocus());
+  QTest::keyClick(g->dbgEI, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Count(ticked), 0);
 }
 
 }  // namespace

@@ -189,10 +189,6 @@ void TfGrupo::BuildActions() {
   acEIDesAll->setShortcut(QKeySequence("Ctrl+D"));
   acUnSel = new QAction(U("Cancelar selección"), this);
   acUnSel->setObjectName("acUnSel");
-  for (QAction* a : {acENSelAll, acEIDesAll}) {
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-  }
 
   const std::pair<QAction*, void (TfGrupo::*)()> handlers[] = {
       {acGrInsert, &TfGrupo::acGrInsertExecute}, {acGrCopy, &TfGrupo::acGrCopyExecute},
@@ -331,6 +327,12 @@ void TfGrupo::BuildLayout() {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+  // Ctrl+A and Ctrl+D act on their own catalogue only, while it has the
+  // focus; elsewhere the key belongs to the list that has it.
+  for (auto [grid, action] : {std::pair{dbgEN, acENSelAll}, {dbgEI, acEIDesAll}}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(action);
   }
   dbgEN->SetTickToggle([this] { return Writable(); }, [this] { ToggleMember(true); });
   dbgEI->SetTickToggle([this] { return Writable(); }, [this] { ToggleMember(false); });
