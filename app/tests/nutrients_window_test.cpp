@@ -222,6 +222,20 @@ TEST_F(NutrientsWindow, DeleteAsksAndRefusesGroupPricesAndNutrientsOfOpenFormula
   EXPECT_EQ(dm.GetIdNutriente(std::string(texts::Precio)), ids.Precio);
 }
 
+TEST_F(NutrientsWindow, TheGroupsPriceNutrientIsNotConvertedToAnotherType) {
+  ShowTab(1);
+  ASSERT_EQ(nut->ItemName(), U(texts::Precio));
+  ui.Clear();
+  nut->acToNut->trigger();
+  EXPECT_EQ(ui.Log, QStringList{U("error: No se puede convertir a otro tipo el nutriente Precio: es el precio del "
+                                  "grupo «") +
+                                U(fixtures::names::Grupo) +
+                                U("». Elija otro precio para ese grupo en la ventana de grupos y vuelva a "
+                                  "intentarlo.")});
+  EXPECT_EQ(Count("SELECT IdT FROM Nut WHERE Id = " + std::to_string(ids.Precio)), 1);
+  EXPECT_EQ(Names(*nut->tab), QStringList{U(texts::Precio)});
+}
+
 TEST_F(NutrientsWindow, DeleteIsRefusedWhileAnOpenMixShowsTheNutrient) {
   TfMMAF* mix = OpenMix(ids.Mezclas.back());
   ASSERT_NE(mix, nullptr);
