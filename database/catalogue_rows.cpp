@@ -1,5 +1,6 @@
 #include "catalogue_rows.h"
 
+#include "catalogue_names.h"
 #include "database_error.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
@@ -43,12 +44,15 @@ void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, con
                      std::int32_t Tipo) {
   ops::CheckName(Nombre, "del nutriente");
   if (Tipo != 1) RefuseGroupPrice(dm, Id, "convertir a otro tipo");
+  ops::CheckNoControlCharacters(Unidad, "La unidad");
+  ops::CheckNameFree(dm.Db(), ops::TCatalogue::Nutrients, Nombre, Id);
   ops::UpdateExisting(dm.Db(), "El nutriente ya no existe en la base de datos.",
                       "UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id);
 }
 
 void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
   ops::CheckName(Nombre, "del insumo");
+  ops::CheckNameFree(dm.Db(), ops::TCatalogue::Ingredients, Nombre, Id);
   ops::UpdateExisting(dm.Db(), "El insumo ya no existe en la base de datos.", "UPDATE Ins SET Nombre = ? WHERE Id = ?",
                       Nombre, Id);
 }

@@ -7,6 +7,7 @@ namespace vorl {
 
 std::int32_t TdmKFX::NuevaFormula(const std::string& Nombre, std::int32_t Grupo) {
   db::Connection& db = Db();
+  ops::CheckNoControlCharacters(Nombre, "El nombre de la fórmula");
   db.Execute("INSERT INTO Formulas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
   return ops::InsertedId(db, "No se pudo crear la fórmula.");
 }

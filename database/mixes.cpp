@@ -12,6 +12,7 @@ namespace vorl {
 
 std::int32_t TdmKFX::NuevaMezcla(const std::string& Nombre, std::int32_t Grupo) {
   db::Connection& db = Db();
+  ops::CheckNoControlCharacters(Nombre, "El nombre de la mezcla");
   db.Execute("INSERT INTO Mezclas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
   return ops::InsertedId(db, "No se pudo crear la mezcla.");
 }

@@ -1,4 +1,5 @@
 // Nutrients, ingredients and the content matrix Vals.
+#include "catalogue_names.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
@@ -49,6 +50,20 @@ std::int32_t FindIdByName(TdmKFX& dm, std::unique_ptr<db::Statement>& kept, cons
   return kept->Step() ? ops::ColumnId(*kept, 0) : 0;
 }
 
+// A free name for a copy of item `Id` (empty when the item is gone: the copy
+// then inserts no row and is refused).
+std::string CopyName(TdmKFX& dm, ops::TCatalogue Catalogue, std::int32_t Id) {
+  db::Statement read = dm.NewQuery(Catalogue == ops::TCatalogue::Ingredients ? "SELECT Nombre FROM Ins WHERE Id = ?"
+                                                                             : "SELECT Nombre FROM Nut WHERE Id = ?");
+  read.Bind(1, Id);
+  if (!read.Step()) return {};
+  const std::string name = ops::FreeCopyName(dm.Db(), Catalogue, read.ColumnText(0));
+  ops::CheckNoControlCharacters(name, Catalogue == ops::TCatalogue::Ingredients
+                                          ? "El nombre del insumo que se copia"
+                                          : "El nombre del nutriente que se copia");
+  return name;
+}
+
 }  // namespace
 
 std::int32_t TdmKFX::GetIdInsumo(const std::string& S) {
@@ -62,6 +77,9 @@ std::int32_t TdmKFX::GetIdNutriente(const std::string& S) {
 std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string& Unidad,
                                     std::int32_t Tipo) {
   db::Connection& db = Db();
+  ops::CheckName(Nombre, "del nutriente");
+  ops::CheckNoControlCharacters(Unidad, "La unidad");
+  ops::CheckNameFree(db, ops::TCatalogue::Nutrients, Nombre);
   db::Transaction transaction(db);
   db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
   std::int32_t id = ops::InsertedId(db, "No se pudo crear el nutriente.");
@@ -73,6 +91,8 @@ std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string
 
 std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
   db::Connection& db = Db();
+  ops::CheckName(Nombre, "del insumo");
+  ops::CheckNameFree(db, ops::TCatalogue::Ingredients, Nombre);
   db::Transaction transaction(db);
   db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", Nombre);
   std::int32_t id = ops::InsertedId(db, "No se pudo crear el insumo.");
@@ -84,7 +104,8 @@ std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
 std::int32_t TdmKFX::CopiarInsumo(std::int32_t Ins) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Ins (Nombre, Red, IdT) SELECT Nombre, Red, IdT FROM Ins WHERE Id = ?", Ins);
+  db.Execute("INSERT INTO Ins (Nombre, Red, IdT) SELECT ?, Red, IdT FROM Ins WHERE Id = ?",
+             CopyName(*this, ops::TCatalogue::Ingredients, Ins), Ins);
   std::int32_t copy = ops::InsertedId(db, "El insumo ya no existe en la base de datos.");
   db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT ?, IdN, Valor FROM Vals WHERE IdI = ?",
              copy, Ins);
@@ -96,8 +117,8 @@ std::int32_t TdmKFX::CopiarInsumo(std::int32_t Ins) {
 std::int32_t TdmKFX::CopiarNutriente(std::int32_t Nut) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) SELECT Nombre, Unidad, IdT FROM Nut WHERE Id = ?",
-             Nut);
+  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) SELECT ?, Unidad, IdT FROM Nut WHERE Id = ?",
+             CopyName(*this, ops::TCatalogue::Nutrients, Nut), Nut);
   std::int32_t copy = ops::InsertedId(db, "El nutriente ya no existe en la base de datos.");
   db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT IdI, ?, Valor FROM Vals WHERE IdN = ?",
              copy, Nut);

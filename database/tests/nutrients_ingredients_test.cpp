@@ -92,7 +92,7 @@ TEST_F(NutrientsIngredientsTest, CopiedIngredientHasEveryValueAndEveryMembership
 
   const std::int32_t copy = dm.CopiarInsumo(source);
   EXPECT_NE(copy, source);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Ins WHERE Id = ? AND Nombre = 'Premezcla'", {copy}), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Ins WHERE Id = ? AND Nombre = 'Premezcla copia'", {copy}), 1);
   EXPECT_EQ(Count("Vals WHERE IdI = ?", {copy}), 12);
   EXPECT_EQ(Rows("SELECT IdN, Valor FROM Vals WHERE IdI = ? ORDER BY IdN", {copy}),
             Rows("SELECT IdN, Valor FROM Vals WHERE IdI = ? ORDER BY IdN", {source}));
@@ -103,7 +103,7 @@ TEST_F(NutrientsIngredientsTest, CopiedIngredientHasEveryValueAndEveryMembership
 TEST_F(NutrientsIngredientsTest, CopiedNutrientKeepsTypeAndValuesAndJoinsEveryGroup) {
   const std::int32_t copy = dm.CopiarNutriente(ids.precio);
   EXPECT_EQ(Rows("SELECT Nombre, Unidad, IdT FROM Nut WHERE Id = ?", {copy}),
-            std::vector<std::string>{"Precio||1"});
+            std::vector<std::string>{"Precio copia||1"});
   EXPECT_EQ(Rows("SELECT IdI, Valor FROM Vals WHERE IdN = ? ORDER BY IdI", {copy}),
             Rows("SELECT IdI, Valor FROM Vals WHERE IdN = ? ORDER BY IdI", {ids.precio}));
   EXPECT_EQ(Count("EN WHERE IdN = ? AND Used = 1", {copy}), 1);

@@ -1,0 +1,67 @@
+#include "catalogue_names.h"
+
+#include "connection.h"
+#include "database_error.h"
+#include "name_limits.h"
+#include "statement.h"
+
+namespace vorl::ops {
+
+namespace {
+
+bool NameHeld(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
+  db::Statement find = db.Prepare(Catalogue == TCatalogue::Ingredients
+                                      ? "SELECT 1 FROM Ins WHERE Nombre = ? AND Id <> ? LIMIT 1"
+                                      : "SELECT 1 FROM Nut WHERE Nombre = ? AND Id <> ? LIMIT 1");
+  find.BindAll(Nombre, Id);
+  return find.Step();
+}
+
+bool KeepsOwnName(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
+  if (Id == 0) return false;
+  db::Statement own = db.Prepare(Catalogue == TCatalogue::Ingredients ? "SELECT 1 FROM Ins WHERE Id = ? AND Nombre = ?"
+                                                                      : "SELECT 1 FROM Nut WHERE Id = ? AND Nombre = ?");
+  own.BindAll(Id, Nombre);
+  return own.Step();
+}
+
+// The first `Chars` characters of UTF-8 text.
+std::string CutToCharacters(const std::string& Text, std::size_t Chars) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (seen++ == Chars) return Text.substr(0, i);
+  }
+  return Text;
+}
+
+std::size_t CharacterCount(const std::string& Text) {
+  std::size_t n = 0;
+  for (char c : Text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
+  if (!NameHeld(db, Catalogue, Nombre, Id) || KeepsOwnName(db, Catalogue, Nombre, Id)) return;
+  throw db::DatabaseError(std::string(Catalogue == TCatalogue::Ingredients ? "Ya existe un insumo llamado «"
+                                                                           : "Ya existe un nutriente llamado «") +
+                          Nombre + "». Escriba otro nombre.");
+}
+
+std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source) {
+  const std::size_t limit = static_cast<std::size_t>(
+      (Catalogue == TCatalogue::Ingredients ? kfx::kIngredientName : kfx::kNutrientName).MaxLength);
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? " copia" : " copia " + std::to_string(n);
+    const std::size_t room = limit - CharacterCount(suffix);
+    std::string base = CutToCharacters(Source, room);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    const std::string name = base + suffix;
+    if (!NameHeld(db, Catalogue, name, 0)) return name;
+  }
+}
+
+}  // namespace vorl::ops

@@ -1,0 +1,28 @@
+#pragma once
+// One item per name in the nutrient and the ingredient catalogue, names
+// compared as the look-ups by name compare them (the exact text): a second
+// item of one name would be invisible to E('...'), to pastes by name and to
+// the pickers' searches. Files that already hold such pairs keep working: an
+// item may always keep the name it has.
+#include <cstdint>
+#include <string>
+
+namespace vorl::db {
+class Connection;
+}
+
+namespace vorl::ops {
+
+enum class TCatalogue { Nutrients, Ingredients };
+
+// Refuses a name that an item of the catalogue other than `Id` holds (0: a
+// new item), unless item `Id` already bears it. "Ya existe un insumo
+// llamado «Calcio». ..."
+void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id = 0);
+
+// The name a copy of an item named `Source` takes: "<Source> copia", then
+// "<Source> copia 2", 3, ..., the first no item holds, with `Source` cut so
+// that the whole fits the catalogue's name length.
+std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source);
+
+}  // namespace vorl::ops

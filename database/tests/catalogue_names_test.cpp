@@ -1,0 +1,146 @@
+// Names in the nutrient and ingredient catalogues: a name another item of
+// the same catalogue holds is refused by every operation that creates or
+// renames an item, copies take a free name, control characters are refused
+// in every name; files that already hold two items of one name keep working.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "catalogue_rows.h"
+#include "mix_window_rows.h"
+#include "sample_kfx.h"
+
+namespace vorl::dbtest {
+namespace {
+
+using CatalogueNamesTest = SampleKfxTest;
+
+// The refusal's text, or "" when the operation went through.
+std::string Refusal(const std::function<void()>& Operation) {
+  try {
+    Operation();
+  } catch (const db::DatabaseError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST_F(CatalogueNamesTest, ANameAnotherItemHoldsIsRefusedAndChangesNothing) {
+  const struct {
+    const char* what;
+    std::function<void()> operation;
+    const char* refusal;  // "" when allowed
+  } cases[] = {
+      {"new nutrient", [&] { dm.NuevoNutriente("Fibra", "%", 0); }, "Ya existe un nutriente llamado «Fibra»."},
+      {"new price of a nutrient's name", [&] { dm.NuevoNutriente("Grasa", "", 1); },
+       "Ya existe un nutriente llamado «Grasa»."},
+      {"new ingredient", [&] { dm.NuevoInsumo("Soya"); }, "Ya existe un insumo llamado «Soya»."},
+      {"nutrient renamed", [&] { EditarNutriente(dm, ids.grasa, "Proteína", "%", 0); },
+       "Ya existe un nutriente llamado «Proteína»."},
+      {"ingredient renamed", [&] { EditarInsumo(dm, ids.maiz, "Trigo"); }, "Ya existe un insumo llamado «Trigo»."},
+      // The look-ups compare the exact text, and so does the guard.
+      {"other case", [&] { dm.NuevoInsumo("soya"); }, ""},
+      {"trailing blank", [&] { EditarInsumo(dm, ids.maiz, "Trigo "); }, ""},
+      // The two catalogues are apart.
+      {"an ingredient's name for a nutrient", [&] { dm.NuevoNutriente("Maíz", "%", 0); }, ""},
+      {"a nutrient's name for an ingredient", [&] { dm.NuevoInsumo("Fibra"); }, ""},
+      // An item keeps its own name when its other fields change.
+      {"same name, other unit", [&] { EditarNutriente(dm, ids.fibra, "Fibra", "g/kg", 0); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableSnapshot before = Snapshot();
+    const std::string refusal = Refusal(c.operation);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(refusal, "");
+      continue;
+    }
+    EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("Escriba otro nombre"), std::string::npos);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  EXPECT_EQ(Count("Ins WHERE Nombre = 'Soya'"), 1);
+  EXPECT_EQ(Count("Nut WHERE Nombre = 'Fibra'"), 1);
+}
+
+TEST_F(CatalogueNamesTest, CopiesTakeAFreeNameWithinTheLimit) {
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(ids.soya)}), std::vector<std::string>{"Soya copia"});
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(ids.soya)}),
+            std::vector<std::string>{"Soya copia 2"});
+  EXPECT_EQ(Rows("SELECT Nombre FROM Nut WHERE Id = ?", {dm.CopiarNutriente(ids.fibra)}),
+            std::vector<std::string>{"Fibra copia"});
+  // A copy of a copy.
+  const std::int32_t copy = dm.GetIdInsumo("Soya copia");
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(copy)}),
+            std::vector<std::string>{"Soya copia copia"});
+  // A long name is cut so that the copy's name fits, never inside a character.
+  const std::string longName = std::string(29, 'x') + "ñáéíóú";  // 35 characters
+  const std::int32_t source = dm.NuevoInsumo(longName);
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(source)}),
+            std::vector<std::string>{std::string(29, 'x') + " copia"});
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(source)}),
+            std::vector<std::string>{std::string(27, 'x') + " copia 2"});
+}
+
+TEST_F(CatalogueNamesTest, AFileWithTwoItemsOfOneNameStillWorks) {
+  // Written by an older program, which did not refuse the second one.
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES ('Soya')");
+  dm.Db().Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES ('Fibra', '%', 0)");
+  const std::int32_t soya2 = static_cast<std::int32_t>(*Scalar("SELECT MAX(Id) FROM Ins"));
+  const std::int32_t fibra2 = static_cast<std::int32_t>(*Scalar("SELECT MAX(Id) FROM Nut"));
+  EXPECT_EQ(dm.GetIdInsumo("Soya"), ids.soya);
+  // Either item keeps its name when edited, or takes a free one.
+  EditarInsumo(dm, soya2, "Soya");
+  EditarNutriente(dm, ids.fibra, "Fibra", "g", 0);
+  EditarNutriente(dm, fibra2, "Fibra", "g", 2);
+  EditarInsumo(dm, soya2, "Soya integral");
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {soya2}), std::vector<std::string>{"Soya integral"});
+  // Once renamed, the old name is taken by the other item.
+  EXPECT_THROW(EditarInsumo(dm, soya2, "Soya"), db::DatabaseError);
+  EXPECT_EQ(Rows("SELECT Nombre FROM Nut WHERE Id = ?", {dm.CopiarNutriente(fibra2)}),
+            std::vector<std::string>{"Fibra copia"});
+}
+
+TEST_F(CatalogueNamesTest, ControlCharactersAreRefusedInEveryName) {
+  const std::int32_t mix = dm.NuevaMezcla("Mezcla", ids.grupo);
+  const std::string texts[] = {std::string("Avena\0oculta", 12), "Avena\toculta", "Avena\noculta", "Avena\roculta",
+                               "Avena\x1b", "Avena\x7f", "Avena\xc2\x85oculta"};  // the last: U+0085
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> operation;
+    const char* subject;
+  } operations[] = {
+      {"new ingredient", [&](const std::string& s) { dm.NuevoInsumo(s); }, "El nombre del insumo"},
+      {"new nutrient", [&](const std::string& s) { dm.NuevoNutriente(s, "%", 0); }, "El nombre del nutriente"},
+      {"new nutrient's unit", [&](const std::string& s) { dm.NuevoNutriente("Lisina", s.substr(0, 12), 0); },
+       "La unidad"},
+      {"ingredient renamed", [&](const std::string& s) { EditarInsumo(dm, ids.maiz, s); }, "El nombre del insumo"},
+      {"nutrient renamed", [&](const std::string& s) { EditarNutriente(dm, ids.fibra, s, "%", 0); },
+       "El nombre del nutriente"},
+      {"nutrient's unit", [&](const std::string& s) { EditarNutriente(dm, ids.fibra, "Fibra", s.substr(0, 12), 0); },
+       "La unidad"},
+      {"new formula", [&](const std::string& s) { dm.NuevaFormula(s, ids.grupo); }, "El nombre de la fórmula"},
+      {"new mix", [&](const std::string& s) { dm.NuevaMezcla(s, ids.grupo); }, "El nombre de la mezcla"},
+      {"mix renamed", [&](const std::string& s) { RenombrarMezcla(dm, mix, s); }, "El nombre de la mezcla"},
+  };
+  for (const auto& o : operations) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(o.what) + " [" + text + "]");
+      const TableSnapshot before = Snapshot();
+      const std::string refusal = Refusal([&] { o.operation(text); });
+      EXPECT_EQ(refusal.rfind(std::string(o.subject) + " tiene caracteres de control", 0), 0u) << refusal;
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+  // Letters beyond ASCII are no control characters.
+  EXPECT_GT(dm.NuevoInsumo("Ñandú ¿sí? — «ok»"), 0);
+  // A copy of an item whose name holds one (written by another tool) is refused too.
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", std::string("Avena\toculta"));
+  const std::int32_t bad = static_cast<std::int32_t>(*Scalar("SELECT MAX(Id) FROM Ins"));
+  const TableSnapshot before = Snapshot();
+  EXPECT_NE(Refusal([&] { dm.CopiarInsumo(bad); }).find("caracteres de control"), std::string::npos);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace vorl::dbtest
