@@ -46,8 +46,6 @@ TEST(AmountText, ReadsOnlyWhatFitsAnAmount) {
       {'.', "abc", std::nullopt, Bad},
       {'.', "12,5", std::nullopt, Bad},    // a comma is no separator here
       {',', "12.5", std::nullopt, Bad},    // nor a point here (a group separator)
-      {'.', "1,234.5", std::nullopt, Bad},
-      {',', "1.234,5", std::nullopt, Bad},
       {'.', "1 234", std::nullopt, Bad},
       {'.', "inf", std::nullopt, Bad},
       {'.', "-Infinity", std::nullopt, Bad},
@@ -74,6 +72,67 @@ TEST(AmountText, ReadsOnlyWhatFitsAnAmount) {
       EXPECT_EQ(r.Value->Raw(), *c.raw);
     }
   }
+}
+
+TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
+  const QLocale before;
+  constexpr auto None = TAmountError::None;
+  constexpr auto Bad = TAmountError::NotNumeric;
+  struct Case {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    char sep;
+    const char* text;
+    std::optional<std::int64_t> raw;
+    TAmountError error;
+  };
+  constexpr auto es = QLocale::Spanish, en = QLocale::English;
+  constexpr auto ES = QLocale::Spain, US = QLocale::UnitedStates;
+  const Case cases[] = {
+      {es, ES, ',', "1.234,5", 12345000, None},
+      {es, ES, ',', "3.250,5", 32505000, None},
+      {es, ES, ',', "-1.234.567,8901", -12345678901, None},
+      {es, ES, ',', "1.234", 12340000, None},
+      {es, ES, ',', "+12.345", 123450000, None},
+      {es, ES, ',', "1.234e2", 1234000000, None},
+      {es, ES, ',', "1.5", std::nullopt, Bad},  // never 15
+      {es, ES, ',', "12.5", std::nullopt, Bad},
+      {es, ES, ',', "12.34", std::nullopt, Bad},
+      {es, ES, ',', "1.2345", std::nullopt, Bad},
+      {es, ES, ',', "1234.567", std::nullopt, Bad},
+      {es, ES, ',', ".234", std::nullopt, Bad},
+      {es, ES, ',', "1..234", std::nullopt, Bad},
+      {es, ES, ',', "1.234.", std::nullopt, Bad},
+      {es, ES, ',', "1,234.5", std::nullopt, Bad},  // the other locale's way
+      {es, ES, ',', "1,2.345", std::nullopt, Bad},  // a separator after the decimals
+      {es, ES, ',', "1 234,5", std::nullopt, Bad},
+      {en, US, '.', "1,234.5", 12345000, None},
+      {en, US, '.', "1,234,567", 12345670000, None},
+      {en, US, '.', "1,5", std::nullopt, Bad},
+      {en, US, '.', "1.234,5", std::nullopt, Bad},
+      {en, US, '.', "1.2,345", std::nullopt, Bad},
+      {en, US, '.', "1,234e,2", std::nullopt, Bad},
+      {en, US, '.', "1,234,56", std::nullopt, Bad},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QLocale(c.language, c.territory).name().toStdString() + " [" + c.text + "]");
+    QLocale::setDefault(QLocale(c.language, c.territory));
+    TSeparatorScope scope(c.sep);
+    const TAmountReading r = ReadAmount(QString::fromUtf8(c.text));
+    EXPECT_EQ(r.Error, c.error);
+    ASSERT_EQ(r.Value.has_value(), c.raw.has_value());
+    if (c.raw) {
+      EXPECT_EQ(r.Value->Raw(), *c.raw);
+    }
+    // What the grouped writer gives reads back as the same amount.
+    for (int decimals : {0, 4}) {
+      const Currency amount = Currency::FromRaw(c.raw.value_or(-98765432100));
+      const Currency rounded = *ReadAmount(GroupedAmountText(amount, 4)).Value;
+      EXPECT_EQ(rounded, amount);
+      EXPECT_TRUE(ReadAmount(GroupedAmountText(amount, decimals)).Value.has_value());
+    }
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(AmountText, RefusalsSayWhatToType) {

@@ -39,18 +39,74 @@ bool WellFormed(const std::string& s, char sep, bool& HasExponent) {
   return i == n;
 }
 
+// The group separator of the user's locale; the other of point and comma
+// when the locale has none or groups with the decimal separator.
+QString GroupSeparator() {
+  const QString decimal(QChar(FormatSettings.DecimalSeparator));
+  QString group = QLocale().groupSeparator();
+  if (group.isEmpty() || group == decimal) group = decimal == "." ? "," : ".";
+  return group;
+}
+
+bool IsSpaceSeparator(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+// Whether c separates groups: the locale's separator, or any blank where the
+// locale groups with a (no-break) space.
+bool IsGroupSeparator(QChar c, QChar group) {
+  return c == group || (IsSpaceSeparator(group) && IsSpaceSeparator(c));
+}
+
+// The text without its group separators when they group the whole part
+// before the decimal separator by three ("1.234.567,5", never "1.5" or
+// "12.34"); the text itself when it has none; nothing when they stand
+// anywhere else.
+std::optional<QString> WithoutGroups(QStringView t, QChar decimal) {
+  const QString group = GroupSeparator();
+  if (group.size() != 1) return t.toString();
+  const QChar g = group[0];
+  qsizetype end = 0;  // end of the whole part
+  while (end < t.size() && t[end] != decimal && t[end] != u'e' && t[end] != u'E') ++end;
+  bool grouped = false;
+  for (qsizetype i = 0; i < t.size(); ++i)
+    if (IsGroupSeparator(t[i], g)) {
+      if (i >= end) return std::nullopt;
+      grouped = true;
+    }
+  if (!grouped) return t.toString();
+  qsizetype start = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+  QString out = t.left(start).toString();
+  // Groups: 1 to 3 digits first, then exactly 3 after every separator.
+  qsizetype digits = 0;
+  bool first = true;
+  for (qsizetype i = start; i < end; ++i) {
+    if (IsGroupSeparator(t[i], g)) {
+      if (first ? (digits < 1 || digits > 3) : digits != 3) return std::nullopt;
+      first = false;
+      digits = 0;
+      continue;
+    }
+    ++digits;
+    out += t[i];
+  }
+  if (digits != 3) return std::nullopt;
+  out += t.mid(end);
+  return out;
+}
+
 }  // namespace
 
 TAmountReading ReadAmount(QStringView Text) {
-  const QStringView t = Text.trimmed();
-  if (t.isEmpty()) return {std::nullopt, TAmountError::Empty};
+  const QStringView trimmed = Text.trimmed();
+  if (trimmed.isEmpty()) return {std::nullopt, TAmountError::Empty};
+  const char sep = FormatSettings.DecimalSeparator;
+  const std::optional<QString> t = WithoutGroups(trimmed, QChar(sep));
+  if (!t) return {std::nullopt, TAmountError::NotNumeric};
   std::string s;
-  s.reserve(static_cast<std::size_t>(t.size()));
-  for (QChar c : t) {
+  s.reserve(static_cast<std::size_t>(t->size()));
+  for (QChar c : *t) {
     if (c.unicode() >= 128) return {std::nullopt, TAmountError::NotNumeric};
     s += static_cast<char>(c.unicode());
   }
-  const char sep = FormatSettings.DecimalSeparator;
   bool exponent = false;
   if (!WellFormed(s, sep, exponent)) return {std::nullopt, TAmountError::NotNumeric};
   if (!exponent) {
@@ -117,8 +173,7 @@ QString GroupedAmountText(Currency Value, int Decimals) {
   std::uint64_t scale = 1;
   for (int d = 0; d < Decimals; ++d) scale *= 10;
   const QString decimal(QChar(FormatSettings.DecimalSeparator));
-  QString group = QLocale().groupSeparator();
-  if (group.isEmpty() || group == decimal) group = decimal == "." ? "," : ".";
+  const QString group = GroupSeparator();
   QString whole = QString::number(units / scale);
   for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, group);
   QString text = (negative ? "-" : "") + whole;

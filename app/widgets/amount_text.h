@@ -1,7 +1,8 @@
 #pragma once
 // Amounts as the user types and reads them: the user's decimal separator
-// (FormatSettings), no group separators. One reader for every paste, prompt
-// and dialog, so that the same text is the same number everywhere.
+// (FormatSettings) and the group separator of the user's locale. One reader
+// for every paste, prompt and dialog, so that the same text is the same
+// number everywhere.
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -18,9 +19,12 @@ struct TAmountReading {
   explicit operator bool() const { return Value.has_value(); }
 };
 
-// Reads "12,5", "-3", "1e3", " 7 " (blanks around are allowed). Refuses group
-// separators, a point that is not the separator, inf, nan, and any number
-// that does not fit an amount; more than four decimals round halves to even.
+// Reads "12,5", "-3", "1e3", " 7 " (blanks around are allowed), and group
+// separators of the user's locale where they group the whole part by three
+// ("1.234,5" under a Spanish locale). Refuses separators that group
+// otherwise ("1.5" there is no number, never 15), a point that is neither
+// separator, inf, nan, and any number that does not fit an amount; more than
+// four decimals round halves to even.
 TAmountReading ReadAmount(QStringView Text);
 // The refusal the user sees for a reading that failed: "No es un valor
 // numérico." or the range an amount can hold.
