@@ -69,6 +69,17 @@ TEST(Prompts, NamePromptStartsCutAndRefusesBlankOrLongNames) {
   EXPECT_EQ(kept, "Sorgo");
 }
 
+TEST(Prompts, NamesAreTrimmedAndRefuseControlCharacters) {
+  TScriptedUi ui;
+  // 35 characters between the blanks fit; a tab does not pass.
+  ui.Inputs = {QString("Avena\toculta"), QString("Avena") + QChar(0) + "oculta",
+               "  " + Repeat("ñ", 35) + "  "};
+  QString name = "Avena";
+  ASSERT_TRUE(InputName("Guardar como insumo", "Ingrese el nombre del nuevo insumo:", kfx::kIngredientName, name));
+  EXPECT_EQ(name, Repeat("ñ", 35));
+  EXPECT_EQ(ui.Messages("warning"), QStringList(2, QString::fromUtf8(kControlCharactersRefused)));
+}
+
 TEST(NameLimit, CountsAndCutsWholeCharacters) {
   const QString clef = QString::fromUtf8("𝄞");  // two UTF-16 halves, one character
   EXPECT_EQ(CharacterCount(clef.repeated(12)), 12);

@@ -36,14 +36,19 @@ bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLi
       ShowWarning(U(kBlankNameRefused));
       return false;
     }
-    if (!FitsName(Limit, typed)) {
+    if (!FitsName(Limit, typed.trimmed())) {
       ShowWarning(NameTooLongText(Limit));
+      return false;
+    }
+    if (kfx::HasControlCharacter(typed.toStdString())) {
+      ShowWarning(U(kControlCharactersRefused));
       return false;
     }
     return true;
   };
   if (!Ui().InputQuery(Caption, Prompt, text, accept)) return false;
-  Value = text;
+  // Blanks typed around the name are not kept.
+  Value = text.trimmed();
   return true;
 }
 

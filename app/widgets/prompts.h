@@ -14,12 +14,16 @@ namespace vorl {
 // NonNegative also refuses amounts below 0. False on cancel.
 bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
                  bool NonNegative = false);
-// Value starts cut to the limit; on OK it holds a name that is not blank and
-// fits the limit. False on cancel.
+// Value starts cut to the limit; on OK it holds a name that is not blank,
+// fits the limit and has no control character, blanks around it trimmed.
+// False on cancel.
 bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
                QString& Value);
 
 // The refusal of a blank name.
 inline constexpr const char* kBlankNameRefused = "Escriba un nombre: no puede quedar vacío.";
+// The refusal of a name with a control character (a tab, a line break).
+inline constexpr const char* kControlCharactersRefused =
+    "El nombre tiene caracteres de control (tabuladores u otros invisibles). Escríbalo sin ellos.";
 
 }  // namespace vorl

@@ -352,8 +352,9 @@ TCatalogueForm::TPost TCatalogueForm::PostRow(bool Retry) {
   if (state_ == TState::Browse) return TPost::Posted;
   dbgList->CommitEdit();
   auto field = [this](const char* name) { return tab->FieldByName(editRow_, name); };
-  const TListRow row{CellToText(field("Nombre"), TColumnKind::Text), CellToText(field("Unidad"), TColumnKind::Text),
-                     CellInt(field("IdT"))};
+  // Blanks typed around the name and the unit are not kept.
+  const TListRow row{CellToText(field("Nombre"), TColumnKind::Text).trimmed(),
+                     CellToText(field("Unidad"), TColumnKind::Text).trimmed(), CellInt(field("IdT"))};
   if (row.Nombre.trimmed().isEmpty()) {
     ShowWarning(U(kBlankNameRefused));
     StartEditor();

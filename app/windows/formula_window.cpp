@@ -406,7 +406,9 @@ void TfFor::ShowFormulaRow() {
 
 void TfFor::PostName() {
   const TFormulaRow row = WorkingRow();
-  if (DBEdit1->text() != U(row.Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, DBEdit1->text().toStdString());
+  // Blanks typed around the name are not kept.
+  const QString name = DBEdit1->text().trimmed();
+  if (name != U(row.Nombre)) RenombrarFormulaTemporal(*dmKFX, R.tIdM, name.toStdString());
   ShowFormulaRow();
 }
 

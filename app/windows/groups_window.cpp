@@ -482,7 +482,7 @@ void TfGrupo::acGrPostExecute() {
   if (state_ == TState::Browse) return;
   std::optional<std::int32_t> price;
   if (cbPrecio->currentIndex() >= 0) price = cbPrecio->currentData().toInt();
-  const std::string name = edNombre->text().toStdString();
+  const std::string name = edNombre->text().trimmed().toStdString();
   if (state_ == TState::Insert) {
     // The new group gets every ingredient and nutrient as a ticked member.
     const std::int32_t id = InsertarGrupo(*dmKFX, name, price);

@@ -409,7 +409,8 @@ void TfMMAF::Recompute(bool Percents, bool Contents, std::int64_t ListItem) {
 bool TfMMAF::NameEdited() const { return !closed_ && DBEdit1->text() != shownName_; }
 
 void TfMMAF::PostName() {
-  RenombrarMezcla(*dmKFX, R.IdM, DBEdit1->text().toStdString());
+  // Blanks typed around the name are not kept.
+  RenombrarMezcla(*dmKFX, R.IdM, DBEdit1->text().trimmed().toStdString());
   ShowMixRow();
 }
 
