@@ -86,9 +86,10 @@ void PrecioItemMezcla(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t P
   transaction.Commit();
 }
 
-void PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::vector<TMixPasteLine>& Lines) {
+TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::vector<TMixPasteLine>& Lines) {
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
+  TMixPasteResult result;
   // The items are looked up afresh for every line, so a name added by an
   // earlier line of this paste is an item by now.
   db::Statement item = db.Prepare(
@@ -103,12 +104,19 @@ void PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::vecto
       const Currency price = item.ColumnOptCurrency(1).value_or(Currency());
       item.Reset();
       dm.EditarMI(M, ins, line.Valor, price);
+      ++result.Changed;
       continue;
     }
     item.Reset();
-    if (const std::int32_t ins = dm.GetIdInsumo(line.Nombre); ins != 0) dm.NuevaMI(M, ins, Px, line.Valor);
+    if (const std::int32_t ins = dm.GetIdInsumo(line.Nombre); ins != 0) {
+      dm.NuevaMI(M, ins, Px, line.Valor);
+      ++result.Added;
+    } else {
+      ++result.Unknown;
+    }
   }
   transaction.Commit();
+  return result;
 }
 
 std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::string& Nombre, std::int32_t Px,

@@ -57,7 +57,12 @@ struct TMixPasteLine {
 // An item of the mix with that exact name gets the quantity (costed at its
 // own price); another known ingredient becomes a new used item; unknown
 // names are skipped. A name met twice is edited the second time.
-void PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::vector<TMixPasteLine>& Lines);
+struct TMixPasteResult {
+  int Added = 0;    // new items
+  int Changed = 0;  // items the mix already had
+  int Unknown = 0;  // names no ingredient holds
+};
+TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::vector<TMixPasteLine>& Lines);
 
 // A new ingredient Nombre whose values are the mix's contents (its DET rows)
 // and whose price (nutrient Px) is the cost per unit of quantity, unless DET

@@ -4,6 +4,7 @@
 // row cuts or refuses by these, so that no write meets the CHECK. The
 // database tests hold each one against the schema.
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vorl::kfx {
@@ -26,5 +27,18 @@ inline constexpr TNameLimit kExpression{"Rels", "Expresion", 200, "La expresión
 
 inline constexpr std::array<TNameLimit, 7> kNameLimits = {
     kIngredientName, kNutrientName, kUnit, kMixName, kGroupName, kFormulaName, kExpression};
+
+// Whether a text holds a control character (C0, DEL or C1; NUL and TAB
+// among them), which no name may hold: shown as a box or as nothing, and cut
+// short by SQLite's text functions. UTF-8 text.
+inline bool HasControlCharacter(std::string_view Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    // U+0080 to U+009F are C2 80 to C2 9F.
+    if (c == 0xC2 && i + 1 < Text.size() && (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0x80) return true;
+  }
+  return false;
+}
 
 }  // namespace vorl::kfx

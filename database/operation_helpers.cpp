@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "name_limits.h"
 #include "transaction.h"
 
 namespace vorl::ops {
@@ -58,18 +59,6 @@ std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_
   return ids;
 }
 
-bool HasControlCharacter(std::string_view Text) {
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(Text[i]);
-    if (c < 0x20 || c == 0x7F) return true;
-    // U+0080 to U+009F in UTF-8.
-    if (c == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) <= 0x9F &&
-        static_cast<unsigned char>(Text[i + 1]) >= 0x80)
-      return true;
-  }
-  return false;
-}
-
 void CheckName(const std::string& Nombre, const char* what) {
   if (Nombre.find_first_not_of(" \t") == std::string::npos)
     throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
@@ -77,7 +66,7 @@ void CheckName(const std::string& Nombre, const char* what) {
 }
 
 void CheckNoControlCharacters(const std::string& Text, const char* what) {
-  if (HasControlCharacter(Text))
+  if (kfx::HasControlCharacter(Text))
     throw db::DatabaseError(std::string(what) +
                             " tiene caracteres de control (un tabulador, un salto de línea u otro carácter "
                             "invisible). Escríbalo de nuevo sin ellos.");

@@ -31,12 +31,8 @@ std::int32_t ColumnId(const db::Statement& st, int column);
 // The ids in the first column of a statement that takes one integer.
 std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);
 
-// Whether the text holds a control character (C0, DEL or C1; NUL and TAB
-// among them): shown as a box or nothing, and cut short by SQLite's text
-// functions.
-bool HasControlCharacter(std::string_view Text);
 // Refuses a blank name ("El nombre <what> no puede quedar vacío.") and a
-// name with a control character.
+// name with a control character (kfx::HasControlCharacter).
 void CheckName(const std::string& Nombre, const char* what);
 // Refuses a text with a control character; `what` is its subject ("La unidad").
 void CheckNoControlCharacters(const std::string& Text, const char* what);

@@ -20,23 +20,27 @@ std::int32_t RestrictedByName(TdmKFX& dm, std::int32_t F, bool Ins, const std::s
 
 }  // namespace
 
-int ApplyPastedLimits(TdmKFX& dm, std::int32_t F, bool Ins, const std::vector<TPastedLimit>& Limits) {
+TPastedLimitsResult ApplyPastedLimits(TdmKFX& dm, std::int32_t F, bool Ins, const std::vector<TPastedLimit>& Limits) {
   db::Transaction transaction(dm.Db());
-  int applied = 0;
+  TPastedLimitsResult result;
   for (const TPastedLimit& l : Limits) {
     if (const std::int32_t id = RestrictedByName(dm, F, Ins, l.Nombre)) {
       if (Ins) dm.EditarRI(F, id, l.Min, l.Max);
       else dm.EditarRN(F, id, l.Min, l.Max);
-    } else {
-      const std::int32_t item = Ins ? dm.GetIdInsumo(l.Nombre) : dm.GetIdNutriente(l.Nombre);
-      if (item == 0) continue;
-      if (Ins) dm.NuevaRI(F, item, l.Min, l.Max);
-      else dm.NuevaRN(F, item, l.Min, l.Max);
+      ++result.Changed;
+      continue;
     }
-    ++applied;
+    const std::int32_t item = Ins ? dm.GetIdInsumo(l.Nombre) : dm.GetIdNutriente(l.Nombre);
+    if (item == 0) {
+      ++result.Unknown;
+      continue;
+    }
+    if (Ins) dm.NuevaRI(F, item, l.Min, l.Max);
+    else dm.NuevaRN(F, item, l.Min, l.Max);
+    ++result.Added;
   }
   transaction.Commit();
-  return applied;
+  return result;
 }
 
 }  // namespace vorl

@@ -45,6 +45,8 @@ TEST_F(FormulaPaste, ClipboardTextsAgainstTheLimitsTheyLeave) {
     std::map<std::string, std::string> changed;  // name -> "min|max|status"
     char separator = '.';
     bool refused = false;
+    // What the user is told: every line read is counted once.
+    const char* report = "";
   };
   const Case cases[] = {
       {"header", true, "Insumo\tR. Mínima\tR. Máxima\t\r\nMaíz amarillo\t1\t50\t\r\nSorgo\t0\t20\t\r\n",
@@ -55,16 +57,46 @@ TEST_F(FormulaPaste, ClipboardTextsAgainstTheLimitsTheyLeave) {
        {{n::Sorgo, "2.0000|20.0000|1"}, {n::Trigo, "0.0000|10.0000|1"}}},
       {"empty lines first", true, "\r\n\r\nSorgo\t2\t20\r\n\r\n", {{n::Sorgo, "2.0000|20.0000|1"}}},
       {"a name twice", true, "Sorgo\t2\t20\r\nSorgo\t3\t25\r\n", {{n::Sorgo, "3.0000|25.0000|1"}}},
+      // An empty ingredient maximum is 100, as the editor and the solve read it.
       {"lines that do not fit", true,
-       "Cebada\t1\t2\r\nSorgo\t1\t\r\nTrigo\tdos\t3\r\nAfrechillo de trigo\t1\r\nMaíz amarillo\t1 000\t5\r\n", {}},
-      {"negative limits", true, "Sorgo\t-1\t20\r\nTrigo\t0\t-5\r\n", {}},
+       "Cebada\t1\t2\r\nSorgo\t1\t\r\nTrigo\tdos\t3\r\nAfrechillo de trigo\t1\r\nMaíz amarillo\t1 000\t5\r\n",
+       {{n::Sorgo, "1.0000|100.0000|1"}}, '.', false,
+       "Se leyeron 5 líneas del portapapeles:\n"
+       "• 1 se agregó como restricción nueva.\n"
+       "• 1 se omitió porque faltan la restricción mínima o la máxima.\n"
+       "• 2 se omitieron porque una restricción no es un número o es negativa.\n"
+       "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"negative limits", true, "Sorgo\t-1\t20\r\nTrigo\t0\t-5\r\n", {}, '.', false,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 2 se omitieron porque una restricción no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"a mix's list", true, "Insumo\tValor\t%\t\r\nMaíz amarillo\t600\t60\t\r\n", {}, '.', true},
-      {"a nutrient list", true, "Nutriente\tR. Mínima\tR. Máxima\t\r\nGrasa\t1\t2\t\r\n", {}},
+      {"a nutrient list", true, "Nutriente\tR. Mínima\tR. Máxima\t\r\nGrasa\t1\t2\t\r\n", {}, '.', false,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque una restricción no es un número o es negativa.\n"
+       "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"decimal comma", true, "Sorgo\t2,5\t20", {{n::Sorgo, "2.5000|20.0000|1"}}, ','},
+      // Group separators where they group by three; elsewhere the line is refused, and said so.
+      {"grouped, comma", true, "Sorgo\t2,5\t1.000\r\nTrigo\t1.5\t20\r\n", {{n::Sorgo, "2.5000|1000.0000|1"}}, ',',
+       false,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó como restricción nueva.\n"
+       "• 1 se omitió porque una restricción no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"grouped, point", true, "Sorgo\t2.5\t1,000\r\nMaíz amarillo\t1\t60\r\n",
+       {{n::Sorgo, "2.5000|1000.0000|1"}, {n::Maiz, "1.0000|60.0000|1"}}},
       {"nutrients with header", false, "Nutriente\tR. Mínima\tR. Máxima\t\r\nGrasa\t1\t\t\r\nFibra Cruda\t0\t4\t\r\n",
        {{n::Grasa, "1.0000|-|1"}, {n::Fibra, "0.0000|4.0000|1"}}},
       {"nutrient without maximum", false, "Sodio\t0.1\t", {{n::Sodio, "0.1000|-|1"}}},
-      {"unknown nutrient", false, "Vitamina Z\t1\t2\r\n", {}},
+      {"unknown nutrient", false, "Vitamina Z\t1\t2\r\n", {}, '.', false,
+       "Se leyó 1 línea del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque no hay ningún nutriente con ese nombre.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"a mix's nutrient list", false, "Nutriente\tUnidad\tValor\t\r\nGrasa\t%\t3\t\r\n", {}, '.', true},
   };
   for (const Case& c : cases) {
@@ -82,13 +114,22 @@ TEST_F(FormulaPaste, ClipboardTextsAgainstTheLimitsTheyLeave) {
     Paste(*f, grid, QString::fromUtf8(c.text));
     EXPECT_EQ(Limits(*f, c.ins), expected);
     EXPECT_EQ(grid->Query().RecordCount(), static_cast<int>(expected.size()));
-    EXPECT_EQ(ui.Messages("warning"), c.refused ? QStringList{U(kForeignPasteHeader)} : QStringList());
+    const QStringList warned = c.refused ? QStringList{U(kForeignPasteHeader)}
+                               : *c.report ? QStringList{U(c.report)}
+                                           : QStringList();
+    EXPECT_EQ(ui.Messages("warning"), warned);
+    EXPECT_TRUE(ui.Messages("information").isEmpty());
     EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
     EXPECT_TRUE(grid->updatesEnabled());
   }
 }
 
 TEST_F(FormulaPaste, CopyThenPasteIntoAnotherWindowGivesTheSameLimits) {
+  // An ingredient limit stored without a maximum, as older files hold: it
+  // copies with an empty maximum, which the paste reads as 100.
+  ASSERT_EQ(dm.Db().Execute("UPDATE RIns SET \"Max\" = NULL WHERE IdF = ? AND IdI = ?", ids.Crecimiento,
+                            ids.Ins(n::Soya48)),
+            1);
   for (bool solved : {false, true}) {
     SCOPED_TRACE(solved ? "results shown" : "results hidden");
     TfForAF* from = OpenFormula(ids.Crecimiento);
@@ -116,13 +157,18 @@ TEST_F(FormulaPaste, CopyThenPasteIntoAnotherWindowGivesTheSameLimits) {
       EXPECT_EQ(Limits(*to, !ins), otherBefore);
       std::map<std::string, std::string> pasted;
       for (const std::string& row : Limits(*to, ins)) pasted[row.substr(0, row.find('|'))] = row;
-      for (const std::string& row : Limits(*from, ins)) {
+      for (std::string row : Limits(*from, ins)) {
         // Name, minimum and maximum match; the status is the window's own.
         const std::string name = row.substr(0, row.find('|'));
         SCOPED_TRACE(name);
         ASSERT_TRUE(pasted.count(name));
+        if (ins && name == n::Soya48) {
+          EXPECT_NE(row.find("|-|"), std::string::npos) << row;
+          row.replace(row.find("|-|"), 3, "|100.0000|");
+        }
         EXPECT_EQ(pasted[name].substr(0, pasted[name].rfind('|')), row.substr(0, row.rfind('|')));
       }
+      EXPECT_TRUE(ui.Messages("warning").isEmpty()) << ui.Log.join('\n').toStdString();
     }
   }
 }

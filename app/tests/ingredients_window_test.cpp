@@ -4,11 +4,13 @@
 // calculation from other ingredients, its own find dialog, a read-only file.
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 
 #include "catalogue_fixture.h"
+#include "decimal_separator.h"
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "tdm_kfx.h"
@@ -299,9 +301,56 @@ TEST_F(IngredientsWindow, ListPasteTakesAColumnOfNamesAndSkipsHeadersAndExisting
   EXPECT_EQ(dm.GetIdInsumo("Nombre"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), static_cast<std::int64_t>(ids.Insumos.size()) + 2);
   EXPECT_TRUE(Names(*ins->tab).contains("Yuca"));
-  EXPECT_EQ(ui.Messages("warning"),
-            QStringList{U("Se omitió 1 línea del portapapeles: el nombre está vacío o tiene más de 35 caracteres. "
-                          "Las demás líneas se agregaron.")});
+  EXPECT_EQ(ui.Messages("warning"), QStringList{U("Se leyeron 5 líneas del portapapeles:\n"
+                                                  "• 2 se agregaron.\n"
+                                                  "• 1 ya existía y quedó como estaba.\n"
+                                                  "• 1 repetía el nombre de una línea anterior.\n"
+                                                  "• 1 se omitió porque el nombre tiene más de 35 caracteres.\n"
+                                                  "Corrija las líneas omitidas y vuelva a pegarlas.")});
+}
+
+TEST_F(IngredientsWindow, ListPasteSaysWhatItAddedKeptAndRefused) {
+  const struct {
+    const char* what;
+    QString text;
+    const char* added;   // a name the paste stores, or ""
+    const char* kind;    // "warning", "information" or "" (nothing said)
+    const char* report;
+  } cases[] = {
+      {"one long name", QString(36, 'y') + "\t\r\n", "", "warning",
+       "Se leyó 1 línea del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque el nombre tiene más de 35 caracteres.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"only names already there", U("Sorgo\r\nYuca\r\nSorgo\r\nYuca\r\n"), "Yuca", "information",
+       "Se leyeron 4 líneas del portapapeles:\n"
+       "• 1 se agregó.\n"
+       "• 1 ya existía y quedó como estaba.\n"
+       "• 2 repetían el nombre de una línea anterior."},
+      {"blanks around a name are trimmed", U("  Camote  \t\r\n"), "Camote", "", ""},
+      {"a tab inside a quoted name", U("\"Avena\toculta\"\t\r\nAvena\r\n"), "Avena", "warning",
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó.\n"
+       "• 1 se omitió porque el nombre o la unidad tiene caracteres de control (tabuladores u otros invisibles).\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"a blank name", U("   \t\r\n"), "", "warning",
+       "Se leyó 1 línea del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque el nombre está vacío.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.Clear();
+    const std::int64_t before = Count("SELECT COUNT(*) FROM Ins");
+    SetClipboard(c.text);
+    Press(ins->dbg, QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), before + (*c.added ? 1 : 0));
+    if (*c.added) EXPECT_GT(dm.GetIdInsumo(c.added), 0);
+    for (const char* kind : {"warning", "information"})
+      EXPECT_EQ(ui.Messages(kind), QString(kind) == c.kind ? QStringList{U(c.report)} : QStringList()) << kind;
+    EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  }
 }
 
 struct TIngredientPasteCase {
@@ -309,6 +358,9 @@ struct TIngredientPasteCase {
   const char* clipboard;
   bool hideZeros;
   std::vector<std::pair<const char*, std::optional<double>>> expected;  // nutrient of Premezcla -> value
+  // What the user is told when a line is not written; every line read is counted once.
+  const char* report = "";
+  bool spanish = false;  // es_ES with its decimal comma, else en_US
 };
 
 void PrintTo(const TIngredientPasteCase& c, std::ostream* os) { *os << c.name; }
@@ -323,14 +375,20 @@ TEST_P(IngredientsValuesPaste, WritesTheLinesThatNameANutrient) {
   Select(Premezcla);
   if (c.hideZeros) ins->acCero->trigger();
   auto before = ValuesOfIngredient(premezcla);
+  const QLocale locale;
+  QLocale::setDefault(c.spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                : QLocale(QLocale::English, QLocale::UnitedStates));
+  const TSeparatorScope separator(c.spanish ? ',' : '.');
   SetClipboard(U(c.clipboard));
   Press(ins->dbgDet, QKeySequence(Qt::CTRL | Qt::Key_V));
+  QLocale::setDefault(locale);
   for (const auto& [name, value] : c.expected) {
     if (value) before[ids.Nut(name)] = Currency::FromDouble(*value).Raw();
     else before.erase(ids.Nut(name));
   }
   EXPECT_EQ(ValuesOfIngredient(premezcla), before);
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(ui.Messages("warning"), *c.report ? QStringList{U(c.report)} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,10 +396,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TIngredientPasteCase{"TheGridsOwnCopy", "Nutrientes\tValor\t\r\nGrasa\t0.5\t\r\nCalcio\t12\t\r\n", false,
                              {{Grasa, 0.5}, {Calcio, 12}}},
-        TIngredientPasteCase{"AHiddenZero", "Sodio\t1,5\r\nSodio\t1.5\r\n", true, {{Sodio, 1.5}}},
-        TIngredientPasteCase{"UnknownNutrientAndText", "Vitamina A\t3\nGrasa\tpoca\n", false, {}},
+        TIngredientPasteCase{"AHiddenZero", "Sodio\t1,5\r\nSodio\t1.5\r\n", true, {{Sodio, 1.5}},
+                             "Se leyeron 2 líneas del portapapeles:\n"
+                             "• 1 se pegó.\n"
+                             "• 1 se omitió porque falta el valor o no es un número.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas."},
+        TIngredientPasteCase{"UnknownNutrientAndText", "Vitamina A\t3\nGrasa\tpoca\n", false, {},
+                             "Se leyeron 2 líneas del portapapeles:\n"
+                             "• No se tomó ninguna.\n"
+                             "• 1 se omitió porque falta el valor o no es un número.\n"
+                             "• 1 se omitió porque no hay ningún nutriente con ese nombre.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas."},
         TIngredientPasteCase{"EveryLineBreak", "Lisina\t1\rMetionina\t2\nFibra Cruda\t3\r\n", false,
-                             {{Lisina, 1}, {Metionina, 2}, {Fibra, 3}}}),
+                             {{Lisina, 1}, {Metionina, 2}, {Fibra, 3}}},
+        // A spreadsheet's grouped numbers, as the user's locale writes them.
+        TIngredientPasteCase{"GroupedUnderSpain",
+                             "Energía Metabolizable\t3.250,5\r\nGrasa\t1.5\r\n Calcio \t1.000\r\nSal\r\n",
+                             false, {{Energia, 3250.5}, {Calcio, 1000}},
+                             "Se leyeron 4 líneas del portapapeles:\n"
+                             "• 2 se pegaron.\n"
+                             "• 2 se omitieron porque falta el valor o no es un número.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas.",
+                             true},
+        TIngredientPasteCase{"GroupedUnderTheUnitedStates", "Energía Metabolizable\t3,250.5\r\nGrasa\t1,5\r\n",
+                             false, {{Energia, 3250.5}},
+                             "Se leyeron 2 líneas del portapapeles:\n"
+                             "• 1 se pegó.\n"
+                             "• 1 se omitió porque falta el valor o no es un número.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas."}),
     [](const ::testing::TestParamInfo<TIngredientPasteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IngredientsWindow, CopiedValuesPasteIntoAnotherIngredientWithoutUnits) {

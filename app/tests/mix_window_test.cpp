@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "widgets/name_limit.h"
 #include "widgets/sql_table_model.h"
 #include "windows/mix_window.h"
+#include "decimal_separator.h"
 #include "report_folder.h"
 #include "screenshots.h"
 #include "windows_fixture.h"
@@ -348,6 +350,9 @@ TEST_F(MixWindow, PasteTakesNamesAndQuantities) {
     const char* text;
     std::vector<std::pair<const char*, const char*>> quantities;  // ingredient, Valor ("" = not in the mix)
     bool recomputed;
+    // What the user is told when a line is not taken; every line read is counted once.
+    const char* report = "";
+    bool spanish = false;  // es_ES with its decimal comma, else en_US
   };
   const Case cases[] = {
       {"one line without header", "Maíz amarillo\t12.5", {{names::Maiz, "12.5"}}, true},
@@ -360,7 +365,33 @@ TEST_F(MixWindow, PasteTakesNamesAndQuantities) {
       {"a name twice", "Sorgo\t10\r\nSorgo\t20\r\nMaíz amarillo\t1\nMaíz amarillo\t2", {{names::Sorgo, "20"}, {names::Maiz, "2"}},
        true},
       {"lines that are skipped", "Trigo\r\nNo existe\t5\r\n\r\n\r\nSal común\t-3\r\nSal común\tmucho\r\nCarbonato de calcio\t7\r\n",
-       {{names::Trigo, ""}, {names::Sal, "3"}, {names::Carbonato, "7"}}, true},
+       {{names::Trigo, ""}, {names::Sal, "3"}, {names::Carbonato, "7"}}, true,
+       "Se leyeron 5 líneas del portapapeles:\n"
+       "• 1 cambió la cantidad de un insumo de la mezcla.\n"
+       "• 1 se omitió porque falta la cantidad.\n"
+       "• 2 se omitieron porque la cantidad no es un número o es negativa.\n"
+       "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      // A spreadsheet's grouped numbers, as the user's locale writes them.
+      {"grouped under Spain", "Maíz amarillo\t1.250,5\r\nSorgo\t1.5\r\n", {{names::Maiz, "1250.5"}, {names::Sorgo, ""}},
+       true,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 cambió la cantidad de un insumo de la mezcla.\n"
+       "• 1 se omitió porque la cantidad no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas.",
+       true},
+      {"grouped under the United States", "Maíz amarillo\t1,250.5\r\n Sorgo \t1,5\r\n",
+       {{names::Maiz, "1250.5"}, {names::Sorgo, ""}}, true,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 cambió la cantidad de un insumo de la mezcla.\n"
+       "• 1 se omitió porque la cantidad no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"a new item and an unknown name", " Trigo \t1.000,5\r\nNo existe\t1\r\n", {{names::Trigo, "1000.5"}}, true,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó a la mezcla.\n"
+       "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas.",
+       true},
       {"an empty clipboard", "", {{names::Maiz, "600"}}, false},
       {"only empty lines", "\r\n\r\n", {{names::Maiz, "600"}}, false},
   };
@@ -374,8 +405,16 @@ TEST_F(MixWindow, PasteTakesNamesAndQuantities) {
     dm.Db().Execute("UPDATE MIns SET Perc = 1 WHERE IdM = ? AND IdI = ?", copy, ids.Ins(names::Soya44));
     ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Fosfato)));
     SetClipboard(QString::fromUtf8(c.text));
-    Run(w->acPasteTab);
+    const QLocale locale;
+    QLocale::setDefault(c.spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                  : QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+      const TSeparatorScope separator(c.spanish ? ',' : '.');
+      Run(w->acPasteTab);
+    }
+    QLocale::setDefault(locale);
     EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(ui.Messages("warning"), *c.report ? QStringList{QString::fromUtf8(c.report)} : QStringList());
     for (const auto& [name, valor] : c.quantities) {
       SCOPED_TRACE(name);
       if (*valor) {

@@ -407,9 +407,15 @@ TEST_F(NutrientsWindow, ListPasteSkipsHeadersExistingNamesAndBadLinesAndSaysHowM
     EXPECT_LE(Count(std::string("SELECT COUNT(*) FROM Nut WHERE Nombre = '") + name + "'"), 1) << name;
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre IN ('Nombre', 'Valina', 'Arginina')"), 0);
   EXPECT_TRUE(Names(*nut->tab).contains("Treonina"));
-  EXPECT_EQ(ui.Messages("warning"),
-            QStringList{U("Se omitieron 4 líneas del portapapeles: el nombre está vacío o tiene más de 35 caracteres, o "
-                          "falta la unidad o tiene más de 12 caracteres. Las demás líneas se agregaron.")});
+  EXPECT_EQ(ui.Messages("warning"), QStringList{U("Se leyeron 8 líneas del portapapeles:\n"
+                                                  "• 1 se agregó.\n"
+                                                  "• 2 ya existían y quedaron como estaban.\n"
+                                                  "• 1 repetía el nombre de una línea anterior.\n"
+                                                  "• 1 se omitió porque el nombre está vacío.\n"
+                                                  "• 1 se omitió porque el nombre tiene más de 35 caracteres.\n"
+                                                  "• 1 se omitió porque falta la unidad (la segunda columna).\n"
+                                                  "• 1 se omitió porque la unidad tiene más de 12 caracteres.\n"
+                                                  "Corrija las líneas omitidas y vuelva a pegarlas.")});
 }
 
 TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients) {

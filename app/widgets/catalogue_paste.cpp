@@ -16,27 +16,32 @@ TListPaste ReadListPaste(TClipboardReader& Reader, const kfx::TNameLimit& Name, 
     const bool header = first && f.value(0) == QStringLiteral("Nombre");
     first = false;
     if (header) continue;
-    const QString& name = f[0];
-    const bool fits = !name.trimmed().isEmpty() && FitsName(Name, name) &&
-                      (!Unit || (f.size() >= 2 && FitsName(*Unit, f[1])));
-    if (!fits) {
-      ++paste.Skipped;
-      continue;
-    }
-    paste.Lines.push_back({name, Unit ? f[1] : QString()});
+    const QString name = f[0].trimmed();
+    const QString unit = Unit ? f.value(1).trimmed() : QString();
+    if (name.isEmpty()) ++paste.BlankName;
+    else if (!FitsName(Name, name)) ++paste.LongName;
+    else if (Unit && f.size() < 2) ++paste.NoUnit;
+    else if (Unit && !FitsName(*Unit, unit)) ++paste.LongUnit;
+    else if (kfx::HasControlCharacter(name.toStdString()) || kfx::HasControlCharacter(unit.toStdString()))
+      ++paste.ControlCharacters;
+    else paste.Lines.push_back({name, unit});
   }
   return paste;
 }
 
-std::vector<TValuePasteLine> ReadValuePaste(TClipboardReader& Reader) {
-  std::vector<TValuePasteLine> lines;
+TValuePaste ReadValuePaste(TClipboardReader& Reader) {
+  TValuePaste paste;
   QStringList f;
+  bool first = true;
   while (Reader.NextLine(f)) {
-    if (f.size() < 2) continue;
-    const TAmountReading value = ReadAmount(f[1]);
-    if (value) lines.push_back({f[0], *value.Value});
+    const bool header = first && f.value(1).trimmed() == QStringLiteral("Valor");
+    first = false;
+    if (header) continue;
+    const TAmountReading value = ReadAmount(f.value(1));
+    if (f.size() < 2 || !value) ++paste.NotNumeric;
+    else paste.Lines.push_back({f[0].trimmed(), *value.Value});
   }
-  return lines;
+  return paste;
 }
 
 }  // namespace vorl

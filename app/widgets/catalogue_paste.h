@@ -20,13 +20,19 @@ struct TListPasteLine {
 
 struct TListPaste {
   std::vector<TListPasteLine> Lines;
-  int Skipped = 0;  // lines that cannot name an item
+  // Lines that cannot name an item, by reason.
+  int BlankName = 0;
+  int LongName = 0;
+  int NoUnit = 0;
+  int LongUnit = 0;
+  int ControlCharacters = 0;  // in the name or the unit
 };
 
-// The names of a pasted list. A first line that starts with the list's
-// title "Nombre" is its header and is left out. A line with a blank name, a
-// name longer than `Name` allows, or (with a `Unit` limit) no unit field or
-// a unit too long, is skipped and counted. Fields after those are not read.
+// The names of a pasted list, blanks around them trimmed. A first line that
+// starts with the list's title "Nombre" is its header and is left out. A line
+// with a blank name, a name longer than `Name` allows, (with a `Unit` limit)
+// no unit field or a unit too long, or a control character is skipped and
+// counted. Fields after those are not read.
 TListPaste ReadListPaste(TClipboardReader& Reader, const kfx::TNameLimit& Name, const kfx::TNameLimit* Unit);
 
 struct TValuePasteLine {
@@ -34,9 +40,15 @@ struct TValuePasteLine {
   Currency Valor;
 };
 
-// The lines whose second field reads as an amount (the user's decimal
-// separator); the others (fewer than two fields, a header, a text) are left
-// out without a count, as a copied grid's header is.
-std::vector<TValuePasteLine> ReadValuePaste(TClipboardReader& Reader);
+struct TValuePaste {
+  std::vector<TValuePasteLine> Lines;
+  int NotNumeric = 0;  // no second field, or one that is not an amount
+};
+
+// The lines whose second field reads as an amount (the shared number
+// reader), names trimmed. A first line whose second field is the grids'
+// title "Valor" is a copied grid's header and is left out; any other line
+// whose value does not read is counted.
+TValuePaste ReadValuePaste(TClipboardReader& Reader);
 
 }  // namespace vorl

@@ -87,6 +87,7 @@ struct TCatalogueSpec {
   bool RetryPosts = false;                // a failed post of the list asks Abort or Retry
   int DetCopyHiddenColumn = -1;           // a values column left out of the clipboard copy
   bool OwnFindDialog = false;             // a find dialog of the window's own that stays open
+  const char* ValueNameUnknown = "";      // why a values paste skips a name no item holds
 };
 
 class TCatalogueForm : public TMdiForm {

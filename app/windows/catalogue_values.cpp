@@ -2,6 +2,8 @@
 // calculation from an expression.
 #include "windows/catalogue_form.h"
 
+#include <QSet>
+
 #include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
 #include "shell/ui_services.h"
@@ -10,6 +12,7 @@
 #include "widgets/clipboard_reader.h"
 #include "widgets/db_grid.h"
 #include "widgets/grid_helpers.h"
+#include "widgets/paste_report.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
 #include "windows/element_calculation.h"
@@ -56,15 +59,24 @@ void TCatalogueForm::ValuesPaste() {
   const auto item = ItemId();
   if (!item || !Writable() || state_ != TState::Browse) return;
   TClipboardReader clip = TClipboardReader::FromClipboard();
+  const TValuePaste paste = ReadValuePaste(clip);
   std::vector<TValueWrite> writes;
+  int unknown = 0;
   // A name the grid shows first, then any of the catalogue; others are skipped.
-  for (const TValuePasteLine& line : ReadValuePaste(clip)) {
+  for (const TValuePasteLine& line : paste.Lines) {
     const std::int32_t key = ValueKeyShown(line.Nombre).value_or(ValueKeyByName(line.Nombre));
     if (key != 0) writes.push_back(ValuePair(*item, key, line.Valor));
+    else ++unknown;
   }
-  if (writes.empty()) return;
-  AddorChgValores(*dmKFX, writes);
-  Refrescar(*que, -2);
+  if (!writes.empty()) {
+    AddorChgValores(*dmKFX, writes);
+    Refrescar(*que, -2);
+  }
+  TPasteReport report;
+  report.Taken(static_cast<int>(writes.size()), "se pegó", "se pegaron");
+  report.Refused(paste.NotNumeric, U("falta el valor o no es un número"));
+  report.Refused(unknown, U(spec_.ValueNameUnknown));
+  report.Show();
 }
 
 void TCatalogueForm::ValuesCopy() {
@@ -91,19 +103,33 @@ void TCatalogueForm::ListPaste() {
   if (!Writable() || state_ != TState::Browse) return;
   TClipboardReader clip = TClipboardReader::FromClipboard();
   const TListPaste paste = ReadListPaste(clip, spec_.NameLimit, spec_.UnitLimit);
+  QSet<QString> seen;
+  int added = 0, existing = 0, repeated = 0;
   if (!paste.Lines.empty()) {
     db::Transaction pasting(dmKFX->Db());
-    for (const TListPasteLine& line : paste.Lines) CreatePasted(line);
+    for (const TListPasteLine& line : paste.Lines) {
+      if (seen.contains(line.Nombre)) {
+        ++repeated;
+        continue;
+      }
+      seen.insert(line.Nombre);
+      ++(CreatePasted(line) ? added : existing);
+    }
     pasting.Commit();
     Refrescar(*tab, 0);
   }
-  if (paste.Skipped == 0) return;
-  QString text = (paste.Skipped == 1 ? U("Se omitió 1 línea del portapapeles")
-                                     : U("Se omitieron %1 líneas del portapapeles").arg(paste.Skipped)) +
-                 U(": el nombre está vacío o tiene más de %1 caracteres").arg(spec_.NameLimit.MaxLength);
+  TPasteReport report;
+  report.Taken(added, "se agregó", "se agregaron");
+  report.Kept(existing, "ya existía y quedó como estaba", "ya existían y quedaron como estaban");
+  report.Kept(repeated, "repetía el nombre de una línea anterior", "repetían el nombre de una línea anterior");
+  report.Refused(paste.BlankName, U("el nombre está vacío"));
+  report.Refused(paste.LongName, U("el nombre tiene más de %1 caracteres").arg(spec_.NameLimit.MaxLength));
+  report.Refused(paste.NoUnit, U("falta la unidad (la segunda columna)"));
   if (spec_.UnitLimit)
-    text += U(", o falta la unidad o tiene más de %1 caracteres").arg(spec_.UnitLimit->MaxLength);
-  ShowWarning(text + U(". Las demás líneas se agregaron."));
+    report.Refused(paste.LongUnit, U("la unidad tiene más de %1 caracteres").arg(spec_.UnitLimit->MaxLength));
+  report.Refused(paste.ControlCharacters,
+                 U("el nombre o la unidad tiene caracteres de control (tabuladores u otros invisibles)"));
+  report.Show();
 }
 
 }  // namespace vorl

@@ -23,6 +23,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/restriction_grid.h"
 #include "windows/formula_window.h"
+#include "widgets/paste_report.h"
 #include "windows/restriction_paste.h"
 
 namespace vorl {
@@ -259,11 +260,21 @@ void TfFor::PasteExecute(TRestrictionGrid& Grid) {
     ShowWarning(U(kForeignPasteHeader));
     return;
   }
-  if (paste.Limits.empty()) return;
-  TFrozenGrid frozen(Grid);
-  ApplyPastedLimits(*dmKFX, R.tIdM, ins, paste.Limits);
-  RefreshCatalogueMarks(Grid);
-  Refrescar(Grid.Query(), -2);
+  TPastedLimitsResult applied;
+  if (!paste.Limits.empty()) {
+    TFrozenGrid frozen(Grid);
+    applied = ApplyPastedLimits(*dmKFX, R.tIdM, ins, paste.Limits);
+    RefreshCatalogueMarks(Grid);
+    Refrescar(Grid.Query(), -2);
+  }
+  TPasteReport report;
+  report.Taken(applied.Added, "se agregó como restricción nueva", "se agregaron como restricciones nuevas");
+  report.Taken(applied.Changed, "cambió una restricción que ya estaba", "cambiaron restricciones que ya estaban");
+  report.Refused(paste.MissingFields, U("faltan la restricción mínima o la máxima"));
+  report.Refused(paste.BadLimits, U("una restricción no es un número o es negativa"));
+  report.Refused(applied.Unknown,
+                 ins ? U("no hay ningún insumo con ese nombre") : U("no hay ningún nutriente con ese nombre"));
+  report.Show();
 }
 
 void TfFor::acSavInsExecute() {

@@ -50,6 +50,7 @@ TCatalogueSpec IngredientsSpec() {
   s.RetryPosts = true;
   s.DetCopyHiddenColumn = 1;  // the units: the copy pastes into either window
   s.OwnFindDialog = true;
+  s.ValueNameUnknown = "no hay ningún nutriente con ese nombre";
   return s;
 }
 

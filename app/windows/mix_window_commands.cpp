@@ -15,6 +15,7 @@
 #include "widgets/cell_grid.h"
 #include "widgets/clipboard_reader.h"
 #include "widgets/grid_helpers.h"
+#include "widgets/paste_report.h"
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
 #include "widgets/sql_table_model.h"
@@ -92,25 +93,43 @@ void TfMMAF::acPasteTabExecute() {
   // Mínima", "Resultado", ...) brings its header; other text is all data.
   std::vector<TMixPasteLine> lines;
   int valueField = 1;
+  int noQuantity = 0, badQuantity = 0;
   const auto take = [&] {
-    if (fields.size() < valueField + 1) return;
+    if (fields.size() < valueField + 1) {
+      ++noQuantity;
+      return;
+    }
     const TAmountReading r = ReadAmount(fields[valueField]);
-    if (!r || r.Value->Raw() < 0) return;
-    lines.push_back({fields[0].toStdString(), *r.Value});
+    if (!r || r.Value->Raw() < 0) {
+      ++badQuantity;
+      return;
+    }
+    lines.push_back({fields[0].trimmed().toStdString(), *r.Value});
   };
   if (fields.value(0) == "Insumo") valueField = fields.size() > 2 && fields[2] == "Resultado" ? 2 : 1;
   else take();
   while (clip.NextLine(fields)) take();
 
   // The list comes back and the mix is recomputed whatever happens.
-  TControlsOff off(qMMI);
-  try {
-    PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines);
-  } catch (...) {
+  TMixPasteResult pasted;
+  {
+    TControlsOff off(qMMI);
+    try {
+      pasted = PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines);
+    } catch (...) {
+      Recompute(true, true, -2);
+      throw;
+    }
     Recompute(true, true, -2);
-    throw;
   }
-  Recompute(true, true, -2);
+  TPasteReport report;
+  report.Taken(pasted.Added, "se agregó a la mezcla", "se agregaron a la mezcla");
+  report.Taken(pasted.Changed, "cambió la cantidad de un insumo de la mezcla",
+               "cambiaron la cantidad de insumos de la mezcla");
+  report.Refused(noQuantity, U("falta la cantidad"));
+  report.Refused(badQuantity, U("la cantidad no es un número o es negativa"));
+  report.Refused(pasted.Unknown, U("no hay ningún insumo con ese nombre"));
+  report.Show();
 }
 
 void TfMMAF::CopyExecute(int Tag) {

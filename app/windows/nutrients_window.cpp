@@ -43,6 +43,7 @@ TCatalogueSpec NutrientsSpec() {
   s.ValueSortClauses = OrderBy(NutValueSortClauses);
   s.NameLimit = kfx::kNutrientName;
   s.UnitLimit = &kfx::kUnit;
+  s.ValueNameUnknown = "no hay ningún insumo con ese nombre";
   return s;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/restriction_paste.h"
 
+#include "formula_queries.h"
 #include "widgets/amount_text.h"
 #include "widgets/clipboard_reader.h"
 #include "widgets/qt_text.h"
@@ -40,15 +41,20 @@ TRestrictionPaste ReadRestrictionPaste(TLimitKind Kind, TClipboardReader& Clip) 
   }
 
   for (bool more = header ? Clip.NextLine(f) : true; more; more = Clip.NextLine(f)) {
-    if (f.size() <= maxField) continue;
+    if (f.size() <= maxField) {
+      ++paste.MissingFields;
+      continue;
+    }
     const auto min = ReadLimit(f[1]);
-    if (!min) continue;
-    // An empty nutrient maximum is no maximum; an ingredient needs one.
+    // An empty maximum is read as the editor and the solve read it.
     std::optional<Currency> max;
-    if (Kind == TLimitKind::Nutrient && f[maxField].trimmed().isEmpty()) max = Currency();
+    if (f[maxField].trimmed().isEmpty()) max = Kind == TLimitKind::Nutrient ? Currency() : kNoIngredientMaximum;
     else max = ReadLimit(f[maxField]);
-    if (!max) continue;
-    paste.Limits.push_back({f[0].toStdString(), *min, *max});
+    if (!min || !max) {
+      ++paste.BadLimits;
+      continue;
+    }
+    paste.Limits.push_back({f[0].trimmed().toStdString(), *min, *max});
   }
   return paste;
 }

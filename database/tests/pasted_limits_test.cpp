@@ -29,13 +29,17 @@ TEST_F(PastedLimitsTest, EditsRestrictedNamesAddsCatalogueNamesAndSkipsUnknownOn
       {"Cebada", Amount(1), Amount(2)},       // nowhere: skipped
       {"Trigo", Amount(2), Amount(25)},       // added above: edited, not added twice
   };
-  EXPECT_EQ(ApplyPastedLimits(dm, t, true, lines), 3);
+  const TPastedLimitsResult result = ApplyPastedLimits(dm, t, true, lines);
+  EXPECT_EQ(result.Applied(), 3);
+  EXPECT_EQ(result.Added, 1);
+  EXPECT_EQ(result.Changed, 2);
+  EXPECT_EQ(result.Unknown, 1);
   EXPECT_EQ(Limits("TRI"), (std::vector<std::string>{Row(ids.maiz, "50000", "500000"), Row(ids.soya, "0", "0"),
                                                      Row(ids.trigo, "20000", "250000")}));
 
   // Nutrients: a maximum of 0 is no maximum.
   const std::vector<TPastedLimit> nutrients = {{"Grasa", Amount(2), Amount(0)}, {"Fibra", Amount(1), Amount(0)}};
-  EXPECT_EQ(ApplyPastedLimits(dm, t, false, nutrients), 2);
+  EXPECT_EQ(ApplyPastedLimits(dm, t, false, nutrients).Applied(), 2);
   EXPECT_EQ(Limits("TRN"), (std::vector<std::string>{Row(ids.proteina, "180000", "NULL"),
                                                      Row(ids.grasa, "20000", "NULL"),
                                                      Row(ids.fibra, "10000", "NULL")}));
