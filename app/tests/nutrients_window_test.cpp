@@ -185,6 +185,32 @@ TEST_F(NutrientsWindow, EditsArePostedCancelledOrRefused) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre = 'Nuevo nutriente'"), 0);
 }
 
+TEST_F(NutrientsWindow, ATakenNameIsRefusedAndBlanksAroundATypedNameAreDropped) {
+  Select(Sodio);
+  const std::int32_t sodio = ids.Nut(Sodio);
+  // Another nutrient's name, blanks around it: refused, naming it; nothing changes.
+  nut->ListEdit();
+  Type(nut->dbgNut, 0, "  Calcio ");
+  nut->acNutPost->trigger();
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(ui.Messages("error")[0].startsWith(U("Ya existe un nutriente llamado «Calcio»."))) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre = 'Calcio'"), 1);
+  EXPECT_EQ(dm.GetIdNutriente(Sodio), sodio);
+  ui.Clear();
+  nut->ListCancel();
+  // A free name is stored without the blanks typed around it.
+  nut->ListEdit();
+  Type(nut->dbgNut, 0, "  Sodio total  ");
+  Type(nut->dbgNut, 1, " g ");
+  nut->acNutPost->trigger();
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(dm.GetIdNutriente("Sodio total"), sodio);
+  EXPECT_EQ(Count("SELECT Unidad = 'g' FROM Nut WHERE Id = " + std::to_string(sodio)), 1);
+  // A copy takes a free name.
+  nut->acNutCopy->trigger();
+  EXPECT_GT(dm.GetIdNutriente("Sodio total copia"), 0);
+}
+
 TEST_F(NutrientsWindow, DeleteAsksAndRefusesGroupPricesAndNutrientsOfOpenFormulas) {
   // The starter formula limits fat; while its window is open fat stays.
   TfForAF* f = OpenFormula(ids.Iniciador);

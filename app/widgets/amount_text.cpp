@@ -58,22 +58,19 @@ bool IsGroupSeparator(QChar c, QChar group) {
 
 // The text without its group separators when they group the whole part
 // before the decimal separator by three ("1.234.567,5", never "1.5" or
-// "12.34"); the text itself when it has none; nothing when they stand
-// anywhere else.
+// "12.34"); the text itself when it has none there; nothing when they
+// group otherwise.
 std::optional<QString> WithoutGroups(QStringView t, QChar decimal) {
   const QString group = GroupSeparator();
   if (group.size() != 1) return t.toString();
   const QChar g = group[0];
   qsizetype end = 0;  // end of the whole part
   while (end < t.size() && t[end] != decimal && t[end] != u'e' && t[end] != u'E') ++end;
+  // A separator after the whole part stays in the text, which then does not read.
   bool grouped = false;
-  for (qsizetype i = 0; i < t.size(); ++i)
-    if (IsGroupSeparator(t[i], g)) {
-      if (i >= end) return std::nullopt;
-      grouped = true;
-    }
+  for (qsizetype i = 0; i < end; ++i) grouped = grouped || IsGroupSeparator(t[i], g);
   if (!grouped) return t.toString();
-  qsizetype start = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+  const qsizetype start = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
   QString out = t.left(start).toString();
   // Groups: 1 to 3 digits first, then exactly 3 after every separator.
   qsizetype digits = 0;
