@@ -86,8 +86,31 @@ TEST_F(FormulaReports, CancellingTheBatchPromptWritesNothing) {
   // Text that is no number is refused by the prompt itself.
   ui.Inputs = {QString("mucho"), std::nullopt};
   f->acBatch->trigger();
-  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("information: No es un valor numérico."))) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("warning: No es un valor numérico."))) << ui.Log.join('\n').toStdString();
   EXPECT_TRUE(Workbooks().isEmpty());
+}
+
+TEST_F(FormulaReports, TheBatchPromptReadsTheLocalesGroupSeparators) {
+  if (!HaveXlrd()) GTEST_SKIP() << "python3-xlrd is not installed";
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  ui.Inputs = {QString("1,500")};
+  f->acBatch->trigger();
+  QLocale::setDefault(before);
+  ASSERT_EQ(Workbooks().size(), 1) << ui.Log.join('\n').toStdString();
+  // The batch's weights add up to the typed weight.
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c",
+                      "import sys, xlrd\n"
+                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                      "print('|'.join(str(c.value) for r in range(s.nrows) for c in s.row(r)))",
+                      QDir(reportsDir).filePath(Workbooks()[0])});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString cells = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(cells.contains("|1500.0")) << cells.toStdString();
 }
 
 TEST_F(FormulaReports, OnlyACompletedSolveEnablesThem) {

@@ -23,6 +23,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/grid_keys.h"
 #include "widgets/grid_helpers.h"
+#include "widgets/prompts.h"
 #include "widgets/name_limit.h"
 #include "widgets/post_retry.h"
 #include "group_rows.h"
@@ -568,12 +569,11 @@ void TfForAF::acAporteExecute() { SolvedMix().PrintAporteNutricional(); }
 
 void TfForAF::acBatchExecute() {
   TMixAF& mix = SolvedMix();
-  double peso = KgPerTon;
-  const std::string prompt = "Ingrese el peso del lote (" + std::string(UnitKg) + ")";
-  if (!InputCurr("Hacer lote", prompt, peso)) return;
-  const auto amount = Currency::TryFromDouble(peso);
-  if (!amount) throw std::range_error("El peso del lote no cabe en un importe.");
-  mix.PrintBatch(*amount);
+  // The shared number reader, as every other prompt: the user's separators.
+  Currency peso = Currency::FromInt(static_cast<std::int64_t>(KgPerTon));
+  const QString prompt = U("Ingrese el peso del lote (") + U(UnitKg) + ")";
+  if (!InputAmount(U("Hacer lote"), prompt, peso, true)) return;
+  mix.PrintBatch(peso);
 }
 
 void TfForAF::InitMix() {
