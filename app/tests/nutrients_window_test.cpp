@@ -373,6 +373,8 @@ struct TValuePasteCase {
   const char* clipboard;
   bool hideZeros;
   std::vector<std::pair<const char*, std::optional<double>>> expected;  // ingredient -> Grasa after the paste
+  // The warning when a line is not written; every line read is counted once.
+  const char* report = "";
 };
 
 void PrintTo(const TValuePasteCase& c, std::ostream* os) { *os << c.name; }
@@ -399,6 +401,7 @@ TEST_P(NutrientsValuesPaste, WritesTheLinesThatNameAnIngredient) {
   }
   EXPECT_EQ(ValuesOfNutrient(grasa), before);
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(ui.Messages("warning"), *c.report ? QStringList{U(c.report)} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -407,7 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
         TValuePasteCase{"TheGridsOwnCopy", "Insumos\tValor\t\r\nMaíz amarillo\t4.5\t\r\nSorgo\t3\t\r\n", false,
                         {{Maiz, 4.5}, {Sorgo, 3}}},
         TValuePasteCase{"AHiddenZero", "Premezcla vitamínica\t0.5\r\n", true, {{Premezcla, 0.5}}},
-        TValuePasteCase{"UnknownIngredientAndText", "Yuca\t3\nMaíz amarillo\tmucho\n\tsolo\n", false, {}},
+        TValuePasteCase{"UnknownIngredientAndText", "Yuca\t3\nMaíz amarillo\tmucho\n\tsolo\n", false, {},
+                        "Se leyeron 3 líneas del portapapeles:\n"
+                        "• No se tomó ninguna.\n"
+                        "• 2 se omitieron porque falta el valor o no es un número.\n"
+                        "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
+                        "Corrija las líneas omitidas y vuelva a pegarlas."},
         TValuePasteCase{"EveryLineBreak", "Sorgo\t1\rTrigo\t2\nAceite de soya\t3\r\n", false,
                         {{Sorgo, 1}, {Trigo, 2}, {Aceite, 3}}},
         TValuePasteCase{"AnIngredientWithoutValue", "Carbonato de calcio\t0.12345\r\n", false,
