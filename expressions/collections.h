@@ -4,6 +4,7 @@
 // bisection. Items are plain pointers; ownership follows the rules below.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -143,6 +144,20 @@ public:
     if (Search(KeyOf(Item), i) && !Duplicates) return false;
     this->Insert(i, Item);
     return true;
+  }
+
+  // Adds items whose keys are distinct and absent from the list, sorting
+  // them once instead of shifting the list for each. On failure (memory)
+  // the list is as it was and the items stay with the caller.
+  void AddAbsent(std::vector<std::unique_ptr<T>>& Items) {
+    auto& items = this->FItems;
+    items.reserve(items.size() + Items.size());
+    const auto old = static_cast<std::ptrdiff_t>(items.size());
+    for (auto& item : Items) items.push_back(item.release());
+    Items.clear();
+    auto less = [this](T* a, T* b) { return Compare(KeyOf(a), KeyOf(b)) < 0; };
+    std::sort(items.begin() + old, items.end(), less);
+    std::inplace_merge(items.begin(), items.begin() + old, items.end(), less);
   }
 
   // Takes the item of an equal key out (without freeing it), then Add.

@@ -120,17 +120,20 @@ private:
   bool ScanToken(const std::u32string& AText, std::size_t& Pos, std::size_t& Start,
                  std::size_t& End, bool& IsLiteral) const;
   void ScanNumber(const std::u32string& AText, std::size_t& Pos, bool Hex) const;
-  TExprWord* ClassifyToken(std::u32string Token, bool IsLiteral);
+  struct TNewNames;
+  TExprWord* ClassifyToken(std::u32string Token, bool IsLiteral, TNewNames& NewNames);
   TExprWord* BindStringArguments(TSimpleStringFunction* AFunction, TExprWord* ALeft,
                                  TExprWord* ARight);
   TExprWord* StandardWord(std::u32string_view AName) const;
 
-  // Tree building, folding and linking.
+  // Tree building, folding and linking. The tree is built over index
+  // ranges [From, To) of one token list, which is never copied.
+  struct TTokenRanges;
   TExpressionRec* NewRecord();
-  TExpressionRec* BuildTree(TExprCollection Tokens, int Depth);
+  TExpressionRec* BuildTree(const TTokenRanges& Tokens, int From, int To, int Depth);
   void CheckOperandWord(TExprWord* AWord) const;
-  void StoreArgument(TExpressionRec* Rec, int& K, TExprCollection Tokens, int Depth,
-                     bool IsFunctionArgument);
+  void StoreArgument(TExpressionRec* Rec, int& K, const TTokenRanges& Tokens, int From, int To,
+                     int Depth, bool IsFunctionArgument);
   [[noreturn]] void RaiseSyntaxError() const;
   static bool AllArgumentsPresent(const TExpressionRec* Rec);
   TExpressionRec* FoldConstants(TExpressionRec* Rec);

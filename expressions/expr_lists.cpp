@@ -7,18 +7,6 @@
 
 namespace vorl::expr {
 
-TExprCollection TExprCollection::Range(int From, int To) const {
-  TExprCollection out(To >= From ? To - From + 1 : 0);
-  for (int i = std::max(From, 0); i <= To && i < Count(); ++i) out.Add(Items(i));
-  return out;
-}
-
-void TExprCollection::RemoveRange(int Index, int ACount) {
-  if (Index < 0 || Index >= Count() || ACount <= 0) return;
-  const int last = std::min(Count(), Index + ACount);
-  FItems.erase(FItems.begin() + Index, FItems.begin() + last);
-}
-
 void TExprCollection::Check() const {
   int balance = 0;
   for (TExprWord* w : FItems) {

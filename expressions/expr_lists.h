@@ -1,6 +1,8 @@
 #pragma once
 // The token list of one text and the parser's sorted word list.
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "collections.h"
 #include "expr_words.h"
@@ -15,11 +17,8 @@ public:
     FItems.swap(other.FItems);
   }
 
-  // Tokens From..To (inclusive) as a new list; empty when To < From.
-  TExprCollection Range(int From, int To) const;
-  // Takes Count tokens out from Index on, as far as the list reaches.
-  void RemoveRange(int Index, int ACount);
-  void Replace(int Index, TExprWord* Word) { FItems.at(static_cast<std::size_t>(Index)) = Word; }
+  // The whole list becomes Words.
+  void Assign(std::vector<TExprWord*> Words) { FItems = std::move(Words); }
 
   // "(" and ")" must balance over the whole list.
   void Check() const;

@@ -20,6 +20,17 @@ std::string StripQuotes(std::string s) {
   return s;
 }
 
+// Each doubled apostrophe as one.
+std::string UndoubleApostrophes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] == '\'' && i + 1 < s.size() && s[i + 1] == '\'') ++i;
+  }
+  return out;
+}
+
 TStringFunc ComparisonFor(const std::u32string& AOper) {
   if (AOper == U"=") return StrEqual;
   if (AOper == U">") return StrGreater;
@@ -32,6 +43,15 @@ TStringFunc ComparisonFor(const std::u32string& AOper) {
 }
 
 }  // namespace
+
+std::string QuotedLiteral(std::string_view Text) {
+  std::string out = "'";
+  for (const char c : Text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
 
 TExprWord::TExprWord(std::u32string AName, TDoubleFunc ADoubleFunc)
     : FName(std::move(AName)), FDoubleFunc(ADoubleFunc) {}
@@ -64,7 +84,7 @@ TDoubleVariable::TDoubleVariable(std::u32string AName, double* AValue)
     : TExprWord(std::move(AName), &OpCopyValue), FValue(AValue) {}
 
 TStringConstant::TStringConstant(std::u32string AValue)
-    : TExprWord(AValue, &OpCopyValue), FValue(StripQuotes(ToUtf8(AValue))) {}
+    : TExprWord(AValue, &OpCopyValue), FValue(UndoubleApostrophes(StripQuotes(ToUtf8(AValue)))) {}
 
 TStringVariable::TStringVariable(std::u32string AName, std::string* AValue)
     : TExprWord(std::move(AName), &OpCopyValue), FValue(AValue) {}

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vorl::expr {
 
@@ -125,7 +126,8 @@ private:
   double* FValue;
 };
 
-// String literal: named as written, apostrophes included.
+// String literal: named as written, apostrophes included. The value is
+// the text between the apostrophes, a doubled apostrophe read as one.
 class TStringConstant : public TExprWord {
 public:
   explicit TStringConstant(std::u32string AValue);
@@ -235,5 +237,9 @@ double StrGreaterEqual(const std::string& s1, const std::string& s2);
 double StrLessEqual(const std::string& s1, const std::string& s2);
 double StrNotEqual(const std::string& s1, const std::string& s2);
 double StrInList(const std::string& s1, const std::string& s2);
+
+// The string literal that reads back as Text: between apostrophes, each
+// apostrophe inside doubled. "Vit. D'3" gives 'Vit. D''3'.
+std::string QuotedLiteral(std::string_view Text);
 
 }  // namespace vorl::expr

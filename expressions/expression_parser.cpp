@@ -39,17 +39,17 @@ void TExpressionParser::DefineStandardWords() {
   add(std::make_unique<TFunction>(U"+", OpAdd, 2, true, 40));
   add(std::make_unique<TFunction>(U"-", OpSubtract, 2, true, 40));
   add(std::make_unique<TFunction>(U"exp", "el valor de e elevado a la potencia x", OpExp, 1));
-  add(std::make_unique<TFunction>(U"cuadrado", "el cuadrado de un n\uFFFDmero (x*x)", OpSquare, 1));
-  add(std::make_unique<TFunction>(U"raiz", "la ra\uFFFDz cuadrada de un n\uFFFDmero", OpSqrt, 1));
+  add(std::make_unique<TFunction>(U"cuadrado", "el cuadrado de un número (x*x)", OpSquare, 1));
+  add(std::make_unique<TFunction>(U"raiz", "la raíz cuadrada de un número", OpSqrt, 1));
   add(std::make_unique<TFunction>(U"abs", "valor absoluto", OpAbs, 1));
-  add(std::make_unique<TFunction>(U"redondear", "redondea al entero m\uFFFDs cercano", OpRound, 1));
-  add(std::make_unique<TFunction>(U"truncar", "trunca un n\uFFFDmero real a entero", OpTrunc, 1));
+  add(std::make_unique<TFunction>(U"redondear", "redondea al entero más cercano", OpRound, 1));
+  add(std::make_unique<TFunction>(U"truncar", "trunca un número real a entero", OpTrunc, 1));
   add(std::make_unique<TFunction>(U"ln", "logaritmo natural de x", OpLn, 1));
   add(std::make_unique<TFunction>(U"log10", "logaritmo base 10 de x", OpLog10, 1));
   add(std::make_unique<TFunction>(U"logN", "logaritmo base x de y", OpLogN, 2));
   add(std::make_unique<TFunction>(U"potencia", "potencia: x^y", OpPower, 2));
   add(std::make_unique<TFunction>(U"pot", "potencia: x^y", OpPower, 2));
-  add(std::make_unique<TFunction>(U"pot_entero", "potencia de n\uFFFDmero entero: x^y", OpIntPower, 2));
+  add(std::make_unique<TFunction>(U"pot_entero", "potencia de número entero: x^y", OpIntPower, 2));
   AddReplaceUnguarded(std::unique_ptr<TExprWord>(TSimpleStringFunction::CreateQuery(
       U"E", "Valor del elemento E", QueryDefaultOne, nullptr, nullptr)));
 }

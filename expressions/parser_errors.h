@@ -1,6 +1,6 @@
 #pragma once
 // Exceptions of the expression evaluator and the texts it shows. The parse
-// messages are the system's own, replacement characters included.
+// messages are the system's own.
 #include <stdexcept>
 #include <string>
 
@@ -26,10 +26,10 @@ public:
 };
 
 namespace msg {
-inline constexpr const char* kPrefix = "Error en expresi\uFFFDn matem\uFFFDtica: ";
+inline constexpr const char* kPrefix = "Error en expresión matemática: ";
 inline constexpr const char* kTooManyArguments = "Demasiados argumentos";
-inline constexpr const char* kOddBrackets = "Par\uFFFDntesis impar";
-inline constexpr const char* kNotTextOperand = " no es un operando v\uFFFDlido de texto";
+inline constexpr const char* kOddBrackets = "Paréntesis impar";
+inline constexpr const char* kNotTextOperand = " no es un operando válido de texto";
 inline constexpr const char* kTwoOperands = " two space limited variables/constants";
 inline constexpr const char* kUnknownFunction = " is an unknown function";
 inline constexpr const char* kEmptyBrackets = "Empty brackets ()";

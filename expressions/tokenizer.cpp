@@ -1,6 +1,9 @@
 // Cutting a text into words and checking and rewriting the token list
 // before the tree is built.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -89,9 +92,16 @@ bool TCustomExpressionParser::ScanToken(const std::u32string& AText, std::size_t
     if (Pos == Start) ++Pos;
     IsLiteral = true;
   } else if (c == U'\'') {
+    // Up to the next lone apostrophe: a doubled one stands for one
+    // apostrophe inside the text, as SQL writes it ('Vit. D''3').
     ++Pos;
-    while (Pos < n && AText[Pos] != U'\'') ++Pos;
-    if (Pos < n) ++Pos;
+    for (;;) {
+      while (Pos < n && AText[Pos] != U'\'') ++Pos;
+      if (Pos >= n) break;
+      ++Pos;
+      if (Pos >= n || AText[Pos] != U'\'') break;
+      ++Pos;
+    }
     IsLiteral = true;
   } else if (c == U'_' || (c >= U'a' && c <= U'z')) {
     ++Pos;
@@ -116,13 +126,37 @@ bool TCustomExpressionParser::ScanToken(const std::u32string& AText, std::size_t
   return true;
 }
 
-TExprWord* TCustomExpressionParser::ClassifyToken(std::u32string Token, bool IsLiteral) {
+// Names no word has, met while splitting one text. They join the word list
+// together at the end: inserting each into the sorted list would shift the
+// list once per name.
+struct TCustomExpressionParser::TNewNames {
+  struct TLess {
+    bool operator()(std::u32string_view a, std::u32string_view b) const {
+      return CompareNames(a, b) < 0;
+    }
+  };
+  std::map<std::u32string_view, TGeneratedVariable*, TLess> ByName;
+  std::vector<std::unique_ptr<TExprWord>> Words;
+
+  TGeneratedVariable* Find(std::u32string_view Name) const {
+    const auto at = ByName.find(Name);
+    return at == ByName.end() ? nullptr : at->second;
+  }
+  TGeneratedVariable* Add(std::u32string Name) {
+    auto w = std::make_unique<TGeneratedVariable>(std::move(Name));
+    TGeneratedVariable* raw = w.get();
+    Words.push_back(std::move(w));
+    ByName.emplace(raw->Name(), raw);
+    return raw;
+  }
+};
+
+TExprWord* TCustomExpressionParser::ClassifyToken(std::u32string Token, bool IsLiteral,
+                                                  TNewNames& NewNames) {
   if (!IsLiteral) {
     if (TExprWord* w = WordsList->Find(Token)) return w;
-    auto g = std::make_unique<TGeneratedVariable>(std::move(Token));
-    TExprWord* raw = g.get();
-    WordsList->Add(g.release());
-    return raw;
+    if (TExprWord* w = NewNames.Find(Token)) return w;
+    return NewNames.Add(std::move(Token));
   }
   if (Token.front() == FHexChar) {
     Token.front() = U'$';
@@ -147,12 +181,20 @@ TExprCollection TCustomExpressionParser::SplitTokens(const std::u32string& AText
   std::size_t start = 0;
   std::size_t end = 0;
   bool literal = false;
-  while (ScanToken(text, pos, start, end, literal)) {
-    std::u32string token = Trim(std::u32string_view(text).substr(start, end - start));
-    // A control character between tokens makes no token.
-    if (token.empty()) continue;
-    tokens.Add(ClassifyToken(std::move(token), literal));
+  // The names met stay with the parser, also when a later token fails.
+  TNewNames newNames;
+  try {
+    while (ScanToken(text, pos, start, end, literal)) {
+      std::u32string token = Trim(std::u32string_view(text).substr(start, end - start));
+      // A control character between tokens makes no token.
+      if (token.empty()) continue;
+      tokens.Add(ClassifyToken(std::move(token), literal, newNames));
+    }
+  } catch (...) {
+    WordsList->AddAbsent(newNames.Words);
+    throw;
   }
+  WordsList->AddAbsent(newNames.Words);
   return tokens;
 }
 
@@ -170,49 +212,47 @@ TExprWord* TCustomExpressionParser::BindStringArguments(TSimpleStringFunction* A
   return raw;
 }
 
+// Each pass reads the list once and writes what it keeps into a new one, so
+// that dropping and merging tokens costs nothing per token: the time is
+// linear in the length of the text.
 void TCustomExpressionParser::ValidateTokens(TExprCollection& Tokens) {
   Tokens.Check();
+  const int n = Tokens.Count();
 
-  auto at = [&Tokens](int k) -> TExprWord* {
-    return k >= 0 && k < Tokens.Count() ? Tokens[k] : nullptr;
-  };
-
-  for (int i = 0; i < Tokens.Count(); ++i) {
-    TExprWord* t = Tokens[i];
-    TExprWord* prev = at(i - 1);
+  std::vector<TExprWord*> kept;
+  kept.reserve(static_cast<std::size_t>(n));
+  for (int r = 0; r < n;) {
+    TExprWord* t = Tokens[r];
+    TExprWord* prev = kept.empty() ? nullptr : kept.back();
+    int after = r + 1;  // the first token not yet read
 
     // A run of signs where an operand is due becomes one unary sign.
-    const bool unaryPlace = i == 0 || IsType(prev, vtComma) || IsType(prev, vtLeftBracket) ||
+    const bool unaryPlace = !prev || IsType(prev, vtComma) || IsType(prev, vtLeftBracket) ||
                             (prev->IsOper() && prev->NFunctionArg() == 2);
     if ((IsNamed(t, U"-") || IsNamed(t, U"+")) && unaryPlace) {
       int sign = IsNamed(t, U"-") ? -1 : 1;
-      int j = i + 1;
-      for (; j < Tokens.Count() && (IsNamed(Tokens[j], U"-") || IsNamed(Tokens[j], U"+")); ++j)
-        if (IsNamed(Tokens[j], U"-")) sign = -sign;
-      Tokens.RemoveRange(i + 1, j - i - 1);
+      for (; after < n && (IsNamed(Tokens[after], U"-") || IsNamed(Tokens[after], U"+")); ++after)
+        if (IsNamed(Tokens[after], U"-")) sign = -sign;
       TExprWord* unary = StandardWord(sign < 0 ? U"-@" : U"+@");
       if (!unary) RaiseSyntaxError();
-      Tokens.Replace(i, unary);
       t = unary;
     }
 
     // Runs of "not" where an operand is due: an even run cancels out.
-    if (IsNamed(t, U"not") && (i == 0 || IsType(prev, vtLeftBracket) || prev->IsOper())) {
-      int j = i + 1;
-      while (j < Tokens.Count() && IsNamed(Tokens[j], U"not") &&
+    if (IsNamed(t, U"not") && (!prev || IsType(prev, vtLeftBracket) || prev->IsOper())) {
+      int j = r + 1;
+      while (j < n && IsNamed(Tokens[j], U"not") &&
              (IsType(Tokens[j - 1], vtLeftBracket) || Tokens[j - 1]->IsOper()))
         ++j;
-      const int run = j - i;
-      if (run % 2 == 0) {
-        Tokens.RemoveRange(i, run);
-        if (i >= Tokens.Count()) break;
-        t = Tokens[i];
-      } else {
-        Tokens.RemoveRange(i + 1, run - 1);
+      after = j;
+      if ((j - r) % 2 == 0) {
+        if (j >= n) break;
+        t = Tokens[j];
+        after = j + 1;
       }
     }
 
-    TExprWord* next = at(i + 1);
+    TExprWord* next = after < n ? Tokens[after] : nullptr;
     if (next && t->isVariable() && next->isVariable())
       throw EParserException(msg::Prefixed(t->NameUtf8() + msg::kTwoOperands));
     if (IsType(next, vtLeftBracket) && dynamic_cast<TGeneratedVariable*>(t))
@@ -231,41 +271,56 @@ void TCustomExpressionParser::ValidateTokens(TExprCollection& Tokens) {
     if (IsNamed(t, U"^") && next && IsPlainLiteral(*next) &&
         next->Name().find(FDecimSeparator) == std::u32string::npos &&
         IsWhole32(static_cast<TDoubleConstant*>(next)->Value())) {
-      if (TExprWord* intPower = StandardWord(U"^@")) Tokens.Replace(i, intPower);
+      if (TExprWord* intPower = StandardWord(U"^@")) t = intPower;
     }
+    kept.push_back(t);
+    r = after;
   }
 
-  // String arguments and string operators, from the end backwards.
-  for (int i = Tokens.Count() - 2; i >= 0; --i) {
-    TExprWord* t = Tokens[i];
-    if (!IsType(t, vtString)) continue;
-    if (i >= 2) {
-      if (auto* f = dynamic_cast<TSimpleStringFunction*>(Tokens[i - 2])) {
+  // String arguments and string operators, from the end backwards. What is
+  // done lies in `done`, last token first: done.back() follows token i.
+  std::vector<TExprWord*> done;
+  done.reserve(kept.size());
+  auto after = [&done](std::size_t k) -> TExprWord* {
+    return k <= done.size() ? done[done.size() - k] : nullptr;
+  };
+  int i = static_cast<int>(kept.size()) - 1;
+  if (i >= 0) done.push_back(kept[static_cast<std::size_t>(i--)]);
+  for (; i >= 0; --i) {
+    TExprWord* t = kept[static_cast<std::size_t>(i)];
+    if (IsType(t, vtString) && i >= 2) {
+      if (auto* f = dynamic_cast<TSimpleStringFunction*>(kept[static_cast<std::size_t>(i - 2)])) {
         // Bound only in the exact shape f(literal) or f(literal;literal);
         // anything else would silently drop or misread an argument.
-        const bool opens = IsType(at(i - 1), vtLeftBracket);
-        if (opens && IsType(at(i + 1), vtComma) && IsType(at(i + 2), vtString) &&
-            IsType(at(i + 3), vtRightBracket)) {
-          Tokens.Replace(i - 2, BindStringArguments(f, t, at(i + 2)));
-          Tokens.RemoveRange(i - 1, 5);
+        const bool opens = IsType(kept[static_cast<std::size_t>(i - 1)], vtLeftBracket);
+        if (opens && IsType(after(1), vtComma) && IsType(after(2), vtString) &&
+            IsType(after(3), vtRightBracket)) {
+          TExprWord* bound = BindStringArguments(f, t, after(2));
+          done.resize(done.size() - 3);
+          done.push_back(bound);
           i -= 2;
           continue;
         }
-        if (opens && IsType(at(i + 1), vtRightBracket)) {
-          Tokens.Replace(i - 2, BindStringArguments(f, t, nullptr));
-          Tokens.RemoveRange(i - 1, 3);
+        if (opens && IsType(after(1), vtRightBracket)) {
+          TExprWord* bound = BindStringArguments(f, t, nullptr);
+          done.pop_back();
+          done.push_back(bound);
           i -= 2;
           continue;
         }
       }
     }
-    if (IsType(at(i + 2), vtString)) {
-      auto op = std::make_unique<TLogicalStringOper>(Tokens[i + 1]->Name(), t, at(i + 2));
-      Tokens.Replace(i, op.get());
+    if (IsType(t, vtString) && IsType(after(2), vtString)) {
+      auto op = std::make_unique<TLogicalStringOper>(after(1)->Name(), t, after(2));
+      done.resize(done.size() - 2);
+      done.push_back(op.get());
       ConstantsList->Add(op.release());
-      Tokens.RemoveRange(i + 1, 2);
+      continue;
     }
+    done.push_back(t);
   }
+  std::reverse(done.begin(), done.end());
+  Tokens.Assign(std::move(done));
 }
 
 }  // namespace vorl::expr

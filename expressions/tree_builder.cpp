@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "custom_parser.h"
@@ -53,6 +54,26 @@ std::vector<TExpressionRec*> FirstArgumentChain(TExpressionRec* Rec, Follow foll
   return chain;
 }
 
+// Where each bracket's partner stands; nothing when a ")" comes before its
+// "(" (the counts balance already, so that is the only way to be unpaired).
+std::optional<std::vector<int>> PairBrackets(const TExprCollection& Tokens) {
+  std::vector<int> partner(static_cast<std::size_t>(Tokens.Count()), -1);
+  std::vector<int> open;
+  for (int i = 0; i < Tokens.Count(); ++i) {
+    const TVarType t = Tokens[i]->VarType();
+    if (t == vtLeftBracket) {
+      open.push_back(i);
+    } else if (t == vtRightBracket) {
+      if (open.empty()) return std::nullopt;
+      partner[static_cast<std::size_t>(open.back())] = i;
+      partner[static_cast<std::size_t>(i)] = open.back();
+      open.pop_back();
+    }
+  }
+  if (!open.empty()) return std::nullopt;
+  return partner;
+}
+
 }  // namespace
 
 TExpressionRec* TCustomExpressionParser::NewRecord() {
@@ -78,23 +99,49 @@ void TCustomExpressionParser::CheckOperandWord(TExprWord* AWord) const {
   if (!AWord->DoubleFunc()) RaiseSyntaxError();  // a bracket or separator
 }
 
-void TCustomExpressionParser::StoreArgument(TExpressionRec* Rec, int& K, TExprCollection Tokens,
-                                            int Depth, bool IsFunctionArgument) {
+// The validated token list with, for every bracket, the position of its
+// partner: a bracketed group is stepped over in one move, so each pass of
+// the builder costs the tokens at its own level, not the whole text.
+struct TCustomExpressionParser::TTokenRanges {
+  const TExprCollection& List;
+  std::vector<int> Partner;  // -1 for a token that is no bracket
+
+  TExprWord* operator[](int i) const { return List[i]; }
+  bool Opens(int i) const { return List[i]->VarType() == vtLeftBracket; }
+  // First token of [From, To) that takes arguments outside brackets; To
+  // when there is none.
+  int NextOper(int From, int To) const {
+    for (int i = From; i < To; ++i) {
+      if (List[i]->NFunctionArg() > 0) return i;
+      if (Opens(i)) i = Partner[static_cast<std::size_t>(i)];
+    }
+    return To;
+  }
+};
+
+void TCustomExpressionParser::StoreArgument(TExpressionRec* Rec, int& K, const TTokenRanges& Tokens,
+                                            int From, int To, int Depth, bool IsFunctionArgument) {
   // An argument the word never reads would be dropped without a word.
   if (K >= ArgCount(Rec)) {
     if (IsFunctionArgument) throw EParserException(msg::kTooManyArguments);
     RaiseSyntaxError();
   }
-  Rec->ArgList[static_cast<std::size_t>(K)] = BuildTree(std::move(Tokens), Depth + 1);
+  // Refused before going down, so that nothing is spent on a text too deep.
+  if (Depth + 1 > kMaxNesting) throw EParserException(msg::Prefixed(msg::kTooDeep));
+  Rec->ArgList[static_cast<std::size_t>(K)] = BuildTree(Tokens, From, To, Depth + 1);
   ++K;
 }
 
-TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int Depth) {
-  if (Depth > kMaxNesting) throw EParserException(msg::Prefixed(msg::kTooDeep));
+TExpressionRec* TCustomExpressionParser::BuildTree(const TTokenRanges& Tokens, int From, int To,
+                                                   int Depth) {
   // Once an operator is found outside brackets, no pair encloses the whole
-  // list any more: one look at the start is enough.
-  Tokens.EraseExtraBrackets();
-  int s = 0;
+  // range any more: one look at the start is enough.
+  while (To - From >= 2 && Tokens.Opens(From) &&
+         Tokens.Partner[static_cast<std::size_t>(From)] == To - 1) {
+    ++From;
+    --To;
+  }
+  int s = From;
   TExpressionRec* prev = nullptr;
   for (;;) {
     TExpressionRec* rec = NewRecord();
@@ -105,8 +152,8 @@ TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int D
     }
     prev = rec;
 
-    if (Tokens.Count() == 1 && k == 0) {
-      TExprWord* w = Tokens[0];
+    if (To - From == 1 && k == 0) {
+      TExprWord* w = Tokens[From];
       CheckOperandWord(w);
       rec->ExprWord = w;
       rec->Oper = w->DoubleFunc();
@@ -115,46 +162,41 @@ TExpressionRec* TCustomExpressionParser::BuildTree(TExprCollection Tokens, int D
       return rec;
     }
 
-    int o = Tokens.NextOper(s);
-    if (o >= Tokens.Count()) RaiseSyntaxError();
+    int o = Tokens.NextOper(s, To);
+    if (o >= To) RaiseSyntaxError();
     TExprWord* w = Tokens[o];
     rec->ExprWord = w;
     rec->Oper = w->DoubleFunc();
 
     if (w->IsOper()) {
-      if (o > s) StoreArgument(rec, k, Tokens.Range(s, o - 1), Depth, false);
+      if (o > s) StoreArgument(rec, k, Tokens, s, o, Depth, false);
     } else {
       // A function starts its own part: an operand before it would be lost.
       if (k > 0 || o > s) RaiseSyntaxError();
-      int i = o + 1;
-      if (i >= Tokens.Count() || Tokens[i]->VarType() != vtLeftBracket) RaiseSyntaxError();
-      int depth = 1;
-      int argStart = i + 1;
-      while (i < Tokens.Count() - 1 && depth != 0) {
-        ++i;
-        const TVarType t = Tokens[i]->VarType();
-        if (t == vtLeftBracket) {
-          ++depth;
-        } else if (t == vtRightBracket) {
-          --depth;
-        } else if (t == vtComma && depth == 1) {
-          StoreArgument(rec, k, Tokens.Range(argStart, i - 1), Depth, true);
+      const int open = o + 1;
+      if (open >= To || !Tokens.Opens(open)) RaiseSyntaxError();
+      const int close = Tokens.Partner[static_cast<std::size_t>(open)];
+      int argStart = open + 1;
+      for (int i = argStart; i < close; ++i) {
+        if (Tokens.Opens(i)) {
+          i = Tokens.Partner[static_cast<std::size_t>(i)];
+        } else if (Tokens[i]->VarType() == vtComma) {
+          StoreArgument(rec, k, Tokens, argStart, i, Depth, true);
           argStart = i + 1;
         }
       }
-      if (depth != 0) RaiseSyntaxError();
-      StoreArgument(rec, k, Tokens.Range(argStart, i - 1), Depth, true);
-      o = i;
+      StoreArgument(rec, k, Tokens, argStart, close, Depth, true);
+      o = close;
     }
 
     // The right operand runs up to the next operator that binds no tighter.
-    int e = Tokens.NextOper(o + 1);
-    while (e < Tokens.Count() && Precedence(Tokens[e]) < Precedence(w)) e = Tokens.NextOper(e + 1);
-    if (e > o + 1) StoreArgument(rec, k, Tokens.Range(o + 1, e - 1), Depth, false);
+    int e = Tokens.NextOper(o + 1, To);
+    while (e < To && Precedence(Tokens[e]) < Precedence(w)) e = Tokens.NextOper(e + 1, To);
+    if (e > o + 1) StoreArgument(rec, k, Tokens, o + 1, e, Depth, false);
 
     NoteVariation(rec);
     s = e;
-    if (e >= Tokens.Count()) return rec;
+    if (e >= To) return rec;
   }
 }
 
@@ -254,7 +296,10 @@ std::unique_ptr<TRecordChain> TCustomExpressionParser::CompileExpressionText(
   try {
     TExprCollection tokens = SplitTokens(AText);
     ValidateTokens(tokens);
-    TExpressionRec* tree = BuildTree(std::move(tokens), 0);
+    auto partners = PairBrackets(tokens);
+    if (!partners) RaiseSyntaxError();
+    const TTokenRanges ranges{tokens, std::move(*partners)};
+    TExpressionRec* tree = BuildTree(ranges, 0, tokens.Count(), 0);
     CurrentRec = nullptr;
     if (!AllArgumentsPresent(tree)) throw EParserException(msg::Prefixed(msg::kTooFewArguments));
     if (FOptimize) tree = FoldConstants(tree);

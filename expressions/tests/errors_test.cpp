@@ -28,8 +28,8 @@ const std::string kTooFew = kPrefix + "Syntax error: function or operand has too
 
 TEST(ErrorMessages, TokenValidation) {
   const ErrorCase cases[] = {
-      {"(2", "Par" RC "ntesis impar"},
-      {"2)", "Par" RC "ntesis impar"},
+      {"(2", "Paréntesis impar"},
+      {"2)", "Paréntesis impar"},
       {"Abs(2)", kPrefix + "A two space limited variables/constants"},
       {"logN(2,8)", kPrefix + "log two space limited variables/constants"},
       {"1 < 2", kPrefix + "1 two space limited variables/constants"},
@@ -45,9 +45,9 @@ TEST(ErrorMessages, TokenValidation) {
       {"(2)(3)", kPrefix + "Missing operand between )("},
       {"(2)3", kPrefix + "Missing operand between ) and constant/variable"},
       {"2(3)", kPrefix + "Missing operand between constant/variable and ("},
-      {"'a' + 'b'", "+ no es un operando v" RC "lido de texto"},
-      {"'a','b'", ", no es un operando v" RC "lido de texto"},
-      {"E('a'+'b')", "+ no es un operando v" RC "lido de texto"},
+      {"'a' + 'b'", "+ no es un operando válido de texto"},
+      {"'a','b'", ", no es un operando válido de texto"},
+      {"E('a'+'b')", "+ no es un operando válido de texto"},
   };
   ExpectErrors(std::begin(cases), std::end(cases), U'.');
 }

@@ -10,10 +10,9 @@
 
 namespace vorl::expr::testing {
 
-// Bytes of the replacement character, spelled out so that the expected
-// messages do not come from the code under test.
-#define RC "\xEF\xBF\xBD"
-inline const std::string kPrefix = "Error en expresi" RC "n matem" RC "tica: ";
+// Spelled out so that the expected messages do not come from the code
+// under test.
+inline const std::string kPrefix = "Error en expresión matemática: ";
 
 inline double Eval(const std::string& text, char32_t decim = U'.') {
   TExpressionParser p(decim);

@@ -17,7 +17,7 @@ namespace {
 
 // A look-up over a few named values that counts its calls.
 struct LookUp {
-  std::map<std::string, double> values{{"Proteína", 20.5}, {"Grasa", 3}};
+  std::map<std::string, double> values{{"Proteína", 20.5}, {"Grasa", 3}, {"Vit. D'3", 7}};
   std::vector<std::string> calls;
   TQueryFunc Func() {
     return [this](const std::string& name) {
@@ -112,7 +112,11 @@ TEST(Parser, StringArgumentsOfTheLookUp) {
       {"e('Grasa')*2", 6, {"Grasa"}},
       {"E('Grasa','Proteína')", 3, {"Grasa"}},  // the look-up reads one name
       {"E('')", std::nan(""), {""}},
-      {"E('Gra''sa')", std::nan(""), {}},  // no escape: two literals, then an error
+      // A doubled apostrophe is one apostrophe of the name, as SQL writes it.
+      {"E('Vit. D''3') + 1", 8, {"Vit. D'3"}},
+      {"E('''Grasa''')", std::nan(""), {"'Grasa'"}},
+      {"E('Grasa''') + E('''')", std::nan(""), {"Grasa'", "'"}},
+      {"E('Vit. D'3')", std::nan(""), {}},  // a lone apostrophe ends the name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -275,11 +279,11 @@ TEST(Parser, FunctionNamesAndDescriptions) {
   const Case cases[] = {
       {"logN(;)", "logaritmo base x de y"},
       {"LOGN", "logaritmo base x de y"},
-      {"cuadrado()", "el cuadrado de un n" RC "mero (x*x)"},
-      {"raiz", "la ra" RC "z cuadrada de un n" RC "mero"},
-      {"redondear", "redondea al entero m" RC "s cercano"},
-      {"truncar", "trunca un n" RC "mero real a entero"},
-      {"pot_entero", "potencia de n" RC "mero entero: x^y"},
+      {"cuadrado()", "el cuadrado de un número (x*x)"},
+      {"raiz", "la raíz cuadrada de un número"},
+      {"redondear", "redondea al entero más cercano"},
+      {"truncar", "trunca un número real a entero"},
+      {"pot_entero", "potencia de número entero: x^y"},
       {"potencia", "potencia: x^y"},
       {"exp", "el valor de e elevado a la potencia x"},
       {"abs", "valor absoluto"},

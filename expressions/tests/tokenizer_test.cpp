@@ -35,6 +35,9 @@ TEST(Tokenizer, SignsPowersAndLiteralsAfterValidation) {
       {"''", {"''"}},
       {"'a b'", {"'a b'"}},
       {"'abc", {"'abc"}},  // runs to the end of the text
+      {"'a''b'", {"'a''b'"}},  // a doubled apostrophe stays inside
+      {"'a'''+1", {"'a'''", "+", "1"}},
+      {"'a''", {"'a''"}},
       {"E('Proteína')", {"E"}},
       {"e('x')", {"E"}},  // words are found whatever the case
       {"é+1", {"é", "+", "1"}},  // a non-ASCII character is one token

@@ -18,6 +18,14 @@ TEST(Words, StringConstantKeepsApostrophesInItsNameOnly) {
   EXPECT_EQ(abc.AsPointer(), nullptr);  // a text has no number
   EXPECT_EQ(TStringConstant(U"'").AsString(), "");
   EXPECT_EQ(TStringConstant(U"'Proteína").AsString(), "'Proteína");  // unterminated
+  // A doubled apostrophe inside is one; QuotedLiteral writes names so.
+  EXPECT_EQ(TStringConstant(U"'Vit. D''3'").AsString(), "Vit. D'3");
+  EXPECT_EQ(TStringConstant(U"''''").AsString(), "'");
+  for (const std::string text : {"Vit. D'3", "", "'", "''x'"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TStringConstant(ToUtf32(QuotedLiteral(text))).AsString(), text);
+  }
+  EXPECT_EQ(QuotedLiteral("Vit. D'3"), "'Vit. D''3'");
 
   std::string held = "'x'";
   TStringVariable var(U"s", &held);
@@ -81,7 +89,7 @@ TEST(Words, LogicalStringOperatorsCompareByCharacterCode) {
     TLogicalStringOper bad(U"+", &a, &b);
     FAIL() << "no error";
   } catch (const EParserException& e) {
-    EXPECT_STREQ(e.what(), "+ no es un operando v" RC "lido de texto");
+    EXPECT_STREQ(e.what(), "+ no es un operando válido de texto");
   }
 }
 
