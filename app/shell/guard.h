@@ -2,11 +2,16 @@
 // No exception ever leaves one of our event handlers or slots: each runs
 // inside Guard, which shows the message in the application's error box and
 // returns to the event loop.
+#include <QString>
 #include <exception>
 #include <type_traits>
 #include <utility>
 
 namespace vorl {
+
+// The text the user reads for an exception: its message, or a Spanish one
+// where the run-time's own would reach the user in English (no memory left).
+QString ExceptionText(const std::exception& e);
 
 // Shows the exception's text the way an unhandled error is shown.
 void ShowException(const std::exception& e);

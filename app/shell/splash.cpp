@@ -184,7 +184,7 @@ void TSplash::RecibeMensajes(qintptr WParam) {
       try {
         RunSequence();
       } catch (const std::exception& e) {
-        ErrorAndWait(QString::fromUtf8(e.what()));
+        ErrorAndWait(ExceptionText(e));
         qApp->removeEventFilter(this);
         Ui().ProcessMessages();
         Ui().Terminate();

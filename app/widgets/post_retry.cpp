@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "shell/guard.h"
 #include "shell/ui_services.h"
 
 namespace vorl {
@@ -12,7 +13,7 @@ bool PostWithRetry(const std::function<void()>& Post, const std::function<void()
       Post();
       return true;
     } catch (const std::exception& e) {
-      switch (Ui().MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry)) {
+      switch (Ui().MessageDlg(ExceptionText(e), TMsgDlgType::Error, TMsgDlgButtons::AbortRetry)) {
         case TModalResult::Retry:
           continue;
         case TModalResult::Abort:
