@@ -202,7 +202,10 @@ void TfEdtFor::BuildComponents() {
             if (index >= 0)
               helplabel->setText(U(MyParser.GetFunctionDescription(FunctionsCombo->currentText().toStdString())));
           }));
-  const auto addName = Guarded([this] { InsertToken(U("E('") + CurrentName() + U("') ")); });
+  // The name as a text literal: an apostrophe in it is doubled.
+  const auto addName = Guarded([this] {
+    InsertToken(U("E(") + U(expr::QuotedLiteral(CurrentName().toStdString())) + U(") "));
+  });
   connect(btAdd, &QPushButton::clicked, this, addName);
   connect(dbg, &QTableWidget::cellDoubleClicked, this, addName);
   connect(btSalir, &QPushButton::clicked, this, &QDialog::reject);

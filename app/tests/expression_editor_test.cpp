@@ -102,6 +102,8 @@ TEST_F(ExpressionEditor, TokensAreInsertedByTheRulesOfSelectionAndBrackets) {
   const QChar sep = ArgSeparator(*d);
   const std::vector<std::string> none;
   auto empty = Open(1, &none);
+  const std::vector<std::string> quoted = {"Vit. D'3"};
+  auto apostrophe = Open(2, &quoted);
 
   enum class TBy { Key, Function, NameButton, NameDoubleClick };
   struct Case {
@@ -127,6 +129,8 @@ TEST_F(ExpressionEditor, TokensAreInsertedByTheRulesOfSelectionAndBrackets) {
       {"look-up of the current name", d.get(), "", 0, 0, TBy::NameButton, "", "E('Calcio') ", 11},
       {"double-click on a name", d.get(), "1+", 2, 0, TBy::NameDoubleClick, "", "1+E('Fibra Cruda') ", 18},
       {"empty name list", empty.get(), "", 0, 0, TBy::NameButton, "", "E('') ", 5},
+      {"an apostrophe of the name is doubled", apostrophe.get(), "", 0, 0, TBy::NameButton, "",
+       "E('Vit. D''3') ", 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

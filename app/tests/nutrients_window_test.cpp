@@ -9,7 +9,13 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
 #include "catalogue_fixture.h"
+#include "dialogs/expression_editor.h"
+#include "dialogs/qt_pick_services.h"
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
 #include "tdm_kfx.h"
@@ -465,6 +471,40 @@ TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients)
   EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
 }
 
+// A name with an apostrophe, inserted by the expression editor and looked
+// up by the calculation.
+TEST_F(NutrientsWindow, CalculationLooksUpANameWithAnApostropheInsertedByTheEditor) {
+  const std::string renamed = "Vit. D'3";
+  dm.Db().Execute("UPDATE Nut SET Nombre = 'Vit. D''3' WHERE Id = " + std::to_string(ids.Nut(Proteina)));
+  Select(Grasa);
+  TQtPickServices dialogs(main.get());
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    TfEdtFor* d = TfEdtFor::Shown();
+    if (!d) return;
+    shown = true;
+    for (int r = 0; r < d->dbg->rowCount(); ++r)
+      if (d->dbg->item(r, 0)->text() == U(renamed)) d->dbg->setCurrentCell(r, 0);
+    auto key = [d](const char* Caption) {
+      for (QPushButton* b : d->Keypad)
+        if (b->text() == Caption) return b;
+      return d->btSalir;
+    };
+    for (QPushButton* b : {d->btAdd, key(" / "), key("2"), key(" + "), key("1")})
+      QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(d->Expression(), "E('Vit. D''3') / 2 + 1 ");
+    QTest::mouseClick(d->btSave, Qt::LeftButton);
+  });
+  nut->acFx->trigger();
+  ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
+  const std::int32_t grasa = ids.Nut(Grasa);
+  EXPECT_EQ(Value(ids.Ins(Maiz), grasa), Currency::FromRaw(52500));    // 8.5 / 2 + 1
+  EXPECT_EQ(Value(ids.Ins(Soya44), grasa), Currency::FromRaw(230000));  // 44 / 2 + 1
+  EXPECT_EQ(Value(ids.Ins(Aceite), grasa), Currency::FromRaw(10000));   // none
+}
+
 TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) {
   Select(Grasa);
   const std::int32_t grasa = ids.Nut(Grasa);
@@ -475,6 +515,7 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
   } cases[] = {
       {"proteina * 2", "warning: La expresión usa nombres que no se encuentran:\n  proteina (no es una función"},
       {"E('Proteina Cruda') + 1", "warning: La expresión usa nombres que no se encuentran:\n  E('Proteina Cruda')"},
+      {"E('Vit. D''3') + 1", "warning: La expresión usa nombres que no se encuentran:\n  E('Vit. D''3') (no existe)"},
       {"ln(E('Grasa'))", "error: "},  // ln(0) at the first ingredient without fat
       {"2 + * 3", "error: "},
       {"   ", ""},

@@ -58,7 +58,8 @@ QString UnknownNamesQuestion(const TCalculated& Calc) {
   if (Calc.UnknownNames.isEmpty() && Calc.UnknownLookUps.isEmpty()) return {};
   QString text = U("La expresión usa nombres que no se encuentran:\n");
   for (const QString& n : Calc.UnknownNames) text += U("  %1 (no es una función ni un número)\n").arg(n);
-  for (const QString& n : Calc.UnknownLookUps) text += U("  E('%1') (no existe)\n").arg(n);
+  for (const QString& n : Calc.UnknownLookUps)
+    text += U("  E(%1) (no existe)\n").arg(U(expr::QuotedLiteral(n.toStdString())));
   text += U("Un nombre desconocido deja el resultado en 0 y un E('...') que no existe vale 0.\n"
             "¿Desea calcular y guardar los valores de todos modos?");
   return text;
