@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -289,6 +290,9 @@ void TfEdtFor::InsertToken(QString s) {
   if (bracket >= 0) c.setPosition(c.position() - 1);
   c.endEditBlock();
   ExpressionEdit->setTextCursor(c);
+  // Every insertion comes from a button or the name list: typing goes on
+  // in the expression.
+  ExpressionEdit->setFocus();
 }
 
 void TfEdtFor::EvaluateClick() {
@@ -346,6 +350,9 @@ void TfEdtFor::UpdateUndoItems() {
   miRedo->setEnabled(CanRedo());
 }
 
+// A key typed on the keypad, the function list or an insert button belongs
+// to the expression: the focus goes there, after the selection, and the key
+// is passed on, so that no typed character is lost.
 bool TfEdtFor::eventFilter(QObject* Watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
@@ -354,6 +361,9 @@ bool TfEdtFor::eventFilter(QObject* Watched, QEvent* e) {
       QTextCursor c = ExpressionEdit->textCursor();
       c.setPosition(c.selectionEnd());
       ExpressionEdit->setTextCursor(c);
+      QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       key->count());
+      QCoreApplication::sendEvent(ExpressionEdit, &passed);
       return true;
     }
   }

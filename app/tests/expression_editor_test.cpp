@@ -243,7 +243,9 @@ TEST_F(ExpressionEditor, ContextMenuHoldsOnlyTheRingWithItsState) {
   EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo +"}));
 }
 
-TEST_F(ExpressionEditor, KeysOnTheKeypadAndButtonsGoBackToTheExpression) {
+// A key that reaches the keypad or a button goes on to the expression,
+// after the selection, which it leaves as it was.
+TEST_F(ExpressionEditor, KeysOnTheKeypadAndButtonsGoOnToTheExpression) {
   auto d = Open();
   for (QWidget* w : std::initializer_list<QWidget*>{Key(*d, "7"), d->btFunction, d->btAdd, d->FunctionsCombo}) {
     SCOPED_TRACE(w->metaObject()->className());
@@ -253,10 +255,58 @@ TEST_F(ExpressionEditor, KeysOnTheKeypadAndButtonsGoBackToTheExpression) {
     QTest::keyClick(w, Qt::Key_Space);
     QTest::keyClick(w, Qt::Key_X);
     ProcessEvents();
-    EXPECT_EQ(d->Expression(), "abcd");
+    EXPECT_EQ(d->Expression(), "abc xd");
     EXPECT_TRUE(d->ExpressionEdit->hasFocus());
-    EXPECT_EQ(d->ExpressionEdit->textCursor().position(), 3);
+    EXPECT_EQ(d->ExpressionEdit->textCursor().position(), 5);
     EXPECT_FALSE(d->ExpressionEdit->textCursor().hasSelection());
+  }
+}
+
+// Keys go where the focus is, as a user's do: after a click on the keypad
+// or an insert button that is the expression again, so the next key typed
+// is never lost.
+TEST_F(ExpressionEditor, AfterAnyInsertTypingGoesOnInTheExpression) {
+  struct Case {
+    const char* name;
+    std::function<void(TfEdtFor&)> clicks;
+    QString typed;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"Agregar Precio, then the * key, then 1.1",
+       [](TfEdtFor& d) {
+         for (int r = 0; r < d.dbg->rowCount(); ++r)
+           if (d.dbg->item(r, 0)->text() == U(texts::Precio)) d.dbg->setCurrentCell(r, 0);
+         Click(d.btAdd);
+         Click(Key(d, " * "));
+       },
+       "1.1", "E('Precio') * 1.1 "},
+      {"a digit key", [](TfEdtFor& d) { Click(Key(d, "7")); }, "5", "75"},
+      {"a function", [](TfEdtFor& d) {
+         d.FunctionsCombo->setCurrentIndex(Entry(d, "abs("));
+         Click(d.btFunction);
+       },
+       "-2", "abs(-2)"},
+      {"a double-click on a name", [](TfEdtFor& d) {
+         const QRect r = d.dbg->visualItemRect(d.dbg->item(0, 0));
+         QTest::mouseClick(d.dbg->viewport(), Qt::LeftButton, {}, r.center());
+         QTest::mouseDClick(d.dbg->viewport(), Qt::LeftButton, {}, r.center());
+         ProcessEvents();
+       },
+       "*2", "E('Precio')*2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = Open(2);
+    c.clicks(*d);
+    for (const QChar ch : c.typed) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, ch.toLatin1());
+      ProcessEvents();
+    }
+    EXPECT_EQ(d->Expression(), c.expected);
+    EXPECT_TRUE(d->ExpressionEdit->hasFocus());
   }
 }
 
