@@ -1,7 +1,10 @@
 #include "catalogue_rows.h"
 
+#include <set>
+
 #include "catalogue_names.h"
 #include "database_error.h"
+#include "mix_limits.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
@@ -27,6 +30,14 @@ void RefuseGroupPrice(TdmKFX& dm, std::int32_t N, const std::string& Verb) {
 
 void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
   db::Connection& db = dm.Db();
+  // Prices no mix of their ingredient can cost are refused before writing.
+  std::set<std::int32_t> prices;
+  {
+    db::Statement read = db.Prepare("SELECT DISTINCT Precio FROM Grupos WHERE Precio IS NOT NULL");
+    while (read.Step()) prices.insert(ops::ColumnId(read, 0));
+  }
+  for (const TValueWrite& v : Values)
+    if (prices.contains(v.N)) CheckPriceInMixes(dm, v.I, v.N, v.Valor, "Guardar el valor");
   db::Transaction transaction(db);
   // One statement for every row: the pair's key decides between adding and changing.
   db::Statement upsert = db.Prepare(

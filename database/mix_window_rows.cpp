@@ -1,6 +1,11 @@
 #include "mix_window_rows.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
 #include "database_error.h"
+#include "mix_limits.h"
 #include "operation_helpers.h"
 #include "stored_date.h"
 #include "tdm_kfx.h"
@@ -9,16 +14,18 @@ namespace vorl {
 
 namespace {
 
-const Currency kHundred = Currency::FromInt(100);
 const char* const kMixMissing = "La mezcla ya no existe en la base de datos.";
 
-std::vector<std::int32_t> ContentNutrients(TdmKFX& dm, std::int32_t M) {
-  std::vector<std::int32_t> ids;
-  if (!dm.Db().TableExists("DET")) return ids;
-  db::Statement read = dm.NewQuery("SELECT IdN FROM temp.DET WHERE IdM = ? ORDER BY IdN");
-  read.Bind(1, M);
-  while (read.Step()) ids.push_back(ops::ColumnId(read, 0));
-  return ids;
+using Wide = __int128;
+constexpr Wide kMaxRaw = std::numeric_limits<std::int64_t>::max();
+constexpr Wide kMinRaw = std::numeric_limits<std::int64_t>::min();
+
+bool InRange(Wide raw) { return raw >= kMinRaw && raw <= kMaxRaw; }
+
+std::string Quoted(const std::string& name) { return "«" + name + "»"; }
+
+std::string PastedLine(const TMixPasteLine& line) {
+  return line.Line > 0 ? "Pegar, línea " + std::to_string(line.Line) : std::string("Pegar");
 }
 
 }  // namespace
@@ -45,32 +52,142 @@ void SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, Currency Costo) 
                       StoredDateTimeText(When), Costo, M);
 }
 
-TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M) {
-  db::Statement read = dm.NewQuery("SELECT Valor, Costo FROM MIns WHERE IdM = ? AND Usar = 1");
-  read.Bind(1, M);
-  // Checked sums: a total too large for an amount is an error, not a wrap.
-  TMixTotals totals;
-  while (read.Step()) {
-    if (auto v = read.ColumnOptCurrency(0)) totals.Suma += *v;
-    if (auto c = read.ColumnOptCurrency(1)) totals.Costo += *c;
+TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
+  TKeptQuery read(dm,
+                  "SELECT I.Nombre, MI.Valor, MI.Costo, "
+                  "(SELECT V.Valor FROM Vals V WHERE V.IdI = MI.IdI AND V.IdN = ?) "
+                  "FROM MIns MI LEFT JOIN Ins I ON I.Id = MI.IdI WHERE MI.IdM = ? AND MI.Usar = 1 ORDER BY MI.IdI");
+  read->BindAll(Px, M);
+  // Sums in a wider type: a total no amount holds is named, not wrapped.
+  Wide suma = 0, costo = 0;
+  std::string largestItem, costliestItem, uncosted;
+  Wide largest = -1, costliest = -1;
+  while (read->Step()) {
+    const std::string name = read->ColumnOptText(0).value_or(std::string());
+    const std::optional<Currency> valor = read->ColumnOptCurrency(1);
+    const std::optional<Currency> cost = read->ColumnOptCurrency(2);
+    if (valor) {
+      suma += valor->Raw();
+      if (valor->Raw() > largest) largest = valor->Raw(), largestItem = name;
+    }
+    if (cost) {
+      costo += cost->Raw();
+      if (cost->Raw() > costliest) costliest = cost->Raw(), costliestItem = name;
+    } else if (Px > 0 && valor && !read->IsNull(3) && uncosted.empty()) {
+      uncosted = name;
+    }
   }
+  TMixTotals totals;
+  std::vector<std::string> problems;
+  if (InRange(suma)) {
+    totals.Suma = Currency::FromRaw(static_cast<std::int64_t>(suma));
+  } else {
+    totals.SumaOk = false;
+    problems.push_back("La suma de las cantidades no cabe en un importe, así que no se calculan los porcentajes ni "
+                       "los contenidos: corrija o elimine el insumo de mayor cantidad (" + Quoted(largestItem) + ").");
+  }
+  if (!uncosted.empty()) {
+    totals.CostoOk = false;
+    problems.push_back("No se puede calcular el costo de " + Quoted(uncosted) +
+                       ": su cantidad por su precio no cabe en un importe. Corrija la cantidad o el precio, o "
+                       "elimine el insumo.");
+  } else if (InRange(costo)) {
+    totals.Costo = Currency::FromRaw(static_cast<std::int64_t>(costo));
+  } else {
+    totals.CostoOk = false;
+    problems.push_back("El costo total no cabe en un importe: corrija o elimine el insumo de mayor costo (" +
+                       Quoted(costliestItem) + ").");
+  }
+  for (const std::string& p : problems) totals.Problema += (totals.Problema.empty() ? "" : " ") + p;
   return totals;
 }
 
-void PorcentajesMezcla(TdmKFX& dm, std::int32_t M, Currency Suma) {
-  if (Suma.Raw() <= 0) return;
-  // Quantity x 100 is exact; the one division rounds halves to even.
-  ops::RewriteUsedMixItems(dm.Db(), M, "Valor", "Perc", [&](Currency v) { return v * kHundred / Suma; });
+std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency> Suma) {
+  if (Suma && Suma->Raw() <= 0) return {};
+  struct Share {
+    std::int32_t ins;
+    std::optional<Currency> perc;
+  };
+  std::vector<Share> shares;
+  std::string problem;
+  {
+    TKeptQuery read(dm,
+                    "SELECT MI.IdI, I.Nombre, MI.Valor FROM MIns MI LEFT JOIN Ins I ON I.Id = MI.IdI "
+                    "WHERE MI.IdM = ? AND MI.Usar = 1");
+    read->Bind(1, M);
+    while (read->Step()) {
+      Share share{ops::ColumnId(*read, 0), std::nullopt};
+      // Quantity x 100 / Suma in a wider type; the one division rounds
+      // halves to even.
+      if (const auto v = read->ColumnOptCurrency(2); v && Suma) {
+        share.perc = mixmath::Share(*v, *Suma);
+        if (!share.perc && problem.empty())
+          problem = "No se puede calcular el porcentaje de " + Quoted(read->ColumnOptText(1).value_or("")) +
+                    ": corrija su cantidad.";
+      }
+      shares.push_back(share);
+    }
+  }
+  db::Transaction transaction(dm.Db());
+  TKeptQuery write(dm, "UPDATE MIns SET Perc = ? WHERE IdM = ? AND IdI = ?");
+  for (const Share& share : shares) {
+    write->BindAll(share.perc, M, share.ins).Execute();
+    write->Reset();
+  }
+  transaction.Commit();
+  return problem;
 }
 
-void ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
-  const std::vector<std::int32_t> nutrients = ContentNutrients(dm, M);
-  if (nutrients.empty()) return;
-  db::Connection& db = dm.Db();
-  db::Transaction transaction(db);
-  db::Statement write = db.Prepare("UPDATE temp.DET SET Valor = ? WHERE IdM = ? AND IdN = ?");
-  for (std::int32_t n : nutrients) write.BindAll(dm.CalculaCNMezcla(M, n), M, n).Execute();
+std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
+  if (!dm.Db().TableExists("DET")) return {};
+  struct Content {
+    std::int32_t nut;
+    std::string name;
+    Wide sum = 0;  // value x share, scaled by 10 000 x 10 000
+    bool overflow = false;
+  };
+  std::vector<Content> contents;
+  std::unordered_map<std::int32_t, std::size_t> at;
+  {
+    TKeptQuery read(dm, "SELECT IdN, Nombre FROM temp.DET WHERE IdM = ? ORDER BY IdN");
+    read->Bind(1, M);
+    while (read->Step()) {
+      const std::int32_t n = ops::ColumnId(*read, 0);
+      if (at.emplace(n, contents.size()).second)
+        contents.push_back({n, read->ColumnOptText(1).value_or(std::string())});
+    }
+  }
+  if (contents.empty()) return {};
+  {
+    // Driven from the mix's used items (the CROSS JOIN keeps that order), so
+    // the cost follows the mix's size, not the catalogue's.
+    TKeptQuery read(dm,
+                    "SELECT V.IdN, V.Valor, MI.Perc FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI "
+                    "WHERE MI.IdM = ? AND MI.Usar = 1 AND MI.Perc IS NOT NULL AND V.Valor IS NOT NULL");
+    read->Bind(1, M);
+    while (read->Step()) {
+      const auto it = at.find(ops::ColumnId(*read, 0));
+      if (it == at.end()) continue;
+      Content& c = contents[it->second];
+      // One product of two amounts always fits 128 bits; only the sum can leave.
+      const Wide product = static_cast<Wide>(read->ColumnCurrency(1).Raw()) * read->ColumnCurrency(2).Raw();
+      c.overflow = c.overflow || __builtin_add_overflow(c.sum, product, &c.sum);
+    }
+  }
+  std::string problem;
+  db::Transaction transaction(dm.Db());
+  TKeptQuery write(dm, "UPDATE temp.DET SET Valor = ? WHERE IdM = ? AND IdN = ?");
+  for (const Content& c : contents) {
+    // Divided by 100 (and the scale) once, halves to even.
+    const std::optional<Currency> value = c.overflow ? std::nullopt : mixmath::Content(c.sum);
+    if (!value && problem.empty())
+      problem = "No se puede calcular el contenido de " + Quoted(c.name) +
+                ": no cabe en un importe. Revise los valores de ese nutriente en los insumos de la mezcla.";
+    write->BindAll(value, M, c.nut).Execute();
+    write->Reset();
+  }
   transaction.Commit();
+  return problem;
 }
 
 void QuitarContenidosMezcla(TdmKFX& dm, std::int32_t M) {
@@ -80,9 +197,24 @@ void QuitarContenidosMezcla(TdmKFX& dm, std::int32_t M) {
 void PrecioItemMezcla(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,
                       Currency Precio) {
   if (Px <= 0) throw db::DatabaseError("El grupo de la mezcla no tiene un nutriente de precio.");
+  CheckPriceInMixes(dm, I, Px, Precio, "Editar precio");
   db::Transaction transaction(dm.Db());
   dm.AddorChgValor(I, Px, Precio);
   dm.EditarMI(M, I, Valor, Precio);
+  transaction.Commit();
+}
+
+void AgregarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px,
+                     const std::vector<std::pair<std::int32_t, Currency>>& Items) {
+  db::Transaction transaction(dm.Db());
+  for (const auto& [ins, valor] : Items) dm.NuevaMI(M, ins, Px, valor);
+  transaction.Commit();
+}
+
+void LlevarMezclaATotal(TdmKFX& dm, std::int32_t M, std::int32_t Px, Currency Total) {
+  db::Transaction transaction(dm.Db());
+  dm.LlevarATotal(M, Total);
+  dm.CalculaCostoMezcla(M, Px);
   transaction.Commit();
 }
 
@@ -103,12 +235,14 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
       const std::int32_t ins = ops::ColumnId(item, 0);
       const Currency price = item.ColumnOptCurrency(1).value_or(Currency());
       item.Reset();
+      CheckMixQuantity(dm, M, ins, Px, line.Valor, PastedLine(line));
       dm.EditarMI(M, ins, line.Valor, price);
       ++result.Changed;
       continue;
     }
     item.Reset();
     if (const std::int32_t ins = dm.GetIdInsumo(line.Nombre); ins != 0) {
+      CheckMixQuantity(dm, M, ins, Px, line.Valor, PastedLine(line));
       dm.NuevaMI(M, ins, Px, line.Valor);
       ++result.Added;
     } else {
@@ -121,25 +255,44 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
 
 std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::string& Nombre, std::int32_t Px,
                                      const TMixTotals& Totals) {
+  const std::string doing = "Guardar como insumo: ";
+  if (!Totals.SumaOk || !Totals.CostoOk)
+    throw db::DatabaseError(doing + "la suma o el costo de la mezcla no se pueden calcular. " + Totals.Problema);
   db::Connection& db = dm.Db();
-  db::Transaction transaction(db);
-  const std::int32_t id = dm.NuevoInsumo(Nombre);
-  bool pricedByContent = false;
+  // The contents, read before anything is written.
+  std::vector<std::pair<std::int32_t, Currency>> values;
   if (db.TableExists("DET")) {
-    std::vector<std::pair<std::int32_t, Currency>> values;
-    {
-      db::Statement read = db.Prepare("SELECT IdN, Valor FROM temp.DET WHERE IdM = ? ORDER BY IdN");
-      read.Bind(1, M);
-      while (read.Step())
-        values.emplace_back(ops::ColumnId(read, 0), read.ColumnOptCurrency(1).value_or(Currency()));
-    }
-    for (const auto& [n, value] : values) {
-      dm.AddValor(id, n, value);
-      pricedByContent |= n == Px;
+    db::Statement read = db.Prepare("SELECT IdN, Valor, Nombre FROM temp.DET WHERE IdM = ? ORDER BY IdN");
+    read.Bind(1, M);
+    while (read.Step()) {
+      // An empty content is one the recompute could not compute: 0 in its
+      // place would be wrong data.
+      if (read.IsNull(1))
+        throw db::DatabaseError(doing + "el contenido de " + Quoted(read.ColumnOptText(2).value_or("")) +
+                                " no se pudo calcular. Corrija la mezcla antes de guardarla como insumo.");
+      values.emplace_back(ops::ColumnId(read, 0), read.ColumnCurrency(1));
     }
   }
-  // The cost of one unit of quantity; a mix with nothing used has none.
-  if (!pricedByContent && Px > 0 && Totals.Suma.Raw() > 0) dm.AddValor(id, Px, Totals.Costo / Totals.Suma);
+  // The cost of one unit of quantity; a mix with nothing used has none, and
+  // then no price is stored at all, whatever the content table holds.
+  const bool hasTotal = Totals.Suma.Raw() > 0;
+  const bool pricedByContent =
+      hasTotal && std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == Px; });
+  std::optional<Currency> unitCost;
+  if (Px > 0 && hasTotal && !pricedByContent) {
+    try {
+      unitCost = Totals.Costo / Totals.Suma;
+    } catch (const CurrencyError&) {
+      throw db::DatabaseError(doing + "el costo por unidad de la mezcla (costo " + Totals.Costo.ToString() +
+                              " / suma " + Totals.Suma.ToString() +
+                              ") no cabe en un importe. Lleve la mezcla a un total mayor antes de guardarla.");
+    }
+  }
+  db::Transaction transaction(db);
+  const std::int32_t id = dm.NuevoInsumo(Nombre);
+  for (const auto& [n, value] : values)
+    if (n != Px || hasTotal) dm.AddValor(id, n, value);
+  if (unitCost) dm.AddValor(id, Px, *unitCost);
   transaction.Commit();
   return id;
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "currency.h"
@@ -31,16 +32,27 @@ void RenombrarMezcla(TdmKFX& dm, std::int32_t M, const std::string& Nombre);
 void SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, Currency Costo);
 
 // Total quantity and total cost of the used items (0 when there are none).
+// A mix stored by another tool or an older version may hold rows the
+// recompute cannot compute: nothing throws, the totals read 0 with their
+// flag off and Problema says what could not be computed and why.
 struct TMixTotals {
   Currency Suma;
   Currency Costo;
+  std::string Problema;
+  bool SumaOk = true;
+  bool CostoOk = true;
 };
-TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M);
+// With Px (the group's price nutrient) above 0, a used item with a quantity
+// and a price but no cost is named as a cost that could not be computed.
+TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px = 0);
 // Each used item's share in percent: quantity x 100 / Suma, halves to even.
-// With Suma not above 0 the shares keep their values.
-void PorcentajesMezcla(TdmKFX& dm, std::int32_t M, Currency Suma);
-// Each DET row of mix M gets the mix's content of its nutrient.
-void ContenidosMezcla(TdmKFX& dm, std::int32_t M);
+// With Suma not above 0 the shares keep their values; with no Suma (it could
+// not be computed) they become empty. Returns what could not be computed.
+std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency> Suma);
+// Each DET row of mix M gets the mix's content of its nutrient: the sum of
+// value x share over the used items, divided by 100, rounded once. A
+// content no amount holds is left empty and named in the text returned.
+std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M);
 // The DET rows of mix M go (its window closes).
 void QuitarContenidosMezcla(TdmKFX& dm, std::int32_t M);
 
@@ -49,14 +61,24 @@ void QuitarContenidosMezcla(TdmKFX& dm, std::int32_t M);
 void PrecioItemMezcla(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,
                       Currency Precio);
 
+// Items added from the picker: each ingredient with its quantity, used and
+// costed at its price (nutrient Px), in one transaction.
+void AgregarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px,
+                     const std::vector<std::pair<std::int32_t, Currency>>& Items);
+// The used items scaled to Total from their shares, then every item costed
+// at today's price (nutrient Px), in one transaction.
+void LlevarMezclaATotal(TdmKFX& dm, std::int32_t M, std::int32_t Px, Currency Total);
+
 // One pasted line: an ingredient name and its quantity.
 struct TMixPasteLine {
   std::string Nombre;
   Currency Valor;
+  int Line = 0;
 };
 // An item of the mix with that exact name gets the quantity (costed at its
 // own price); another known ingredient becomes a new used item; unknown
-// names are skipped. A name met twice is edited the second time.
+// names are skipped. A name met twice is edited the second time. Line is
+// the line's number in the pasted text, for a refusal.
 struct TMixPasteResult {
   int Added = 0;    // new items
   int Changed = 0;  // items the mix already had
@@ -66,7 +88,8 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
 
 // A new ingredient Nombre whose values are the mix's contents (its DET rows)
 // and whose price (nutrient Px) is the cost per unit of quantity, unless DET
-// holds a row for Px or the total is not above 0. Returns its id.
+// holds a row for Px. A mix whose total is not above 0 has no cost per unit:
+// the new ingredient gets no price at all, whatever DET holds. Returns its id.
 std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::string& Nombre, std::int32_t Px,
                                      const TMixTotals& Totals);
 

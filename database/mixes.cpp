@@ -3,6 +3,7 @@
 // fixed-point products, rounded to four decimals with halves to even.
 #include <vector>
 
+#include "mix_limits.h"
 #include "operation_helpers.h"
 #include "row_copies.h"
 #include "tdm_kfx.h"
@@ -40,11 +41,20 @@ std::optional<Currency> Cost(const std::optional<Currency>& valor,
   return *valor * *price;
 }
 
+// The price nutrient of mix M's group (0 when it has none).
+std::int32_t MixPriceNutrient(TdmKFX& dm, std::int32_t M) {
+  TKeptQuery read(dm, "SELECT G.Precio FROM Mezclas Z JOIN Grupos G ON G.Id = Z.IdG WHERE Z.Id = ?");
+  read->Bind(1, M);
+  if (!read->Step() || read->IsNull(0)) return 0;
+  return ops::ColumnId(*read, 0);
+}
+
 }  // namespace
 
 void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
+  CheckMixQuantity(*this, M, I, Px, Valor, "Agregar insumo");
   std::optional<Currency> price;
   {
     db::Statement get = db.Prepare("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
@@ -57,6 +67,14 @@ void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency V
 }
 
 void TdmKFX::EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px) {
+  // The item costed at the price given, the others at their own.
+  std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (items[k].IdI != I) continue;
+    items[k].Precio = Px;
+    CheckMixQuantity(std::move(items), k, Valor, "Editar la cantidad");
+    break;
+  }
   Db().Execute("UPDATE MIns SET Valor = ?, Costo = ? WHERE IdM = ? AND IdI = ?", Valor, Valor * Px,
                M, I);
 }
@@ -66,6 +84,10 @@ void TdmKFX::EliminarMI(std::int32_t M, std::int32_t I) {
 }
 
 void TdmKFX::SeleccionarMI(std::int32_t F, std::int32_t I) {
+  // Ticking an item adds its quantity and cost to the totals.
+  const std::vector<TMixItem> items = LeerItemsMezcla(*this, F, MixPriceNutrient(*this, F));
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (items[k].IdI == I && !items[k].Usar) CheckMixTick(items, k, "Usar el insumo");
   Db().Execute("UPDATE MIns SET Usar = CASE WHEN Usar THEN 0 ELSE 1 END WHERE IdM = ? AND IdI = ?",
                F, I);
 }
@@ -88,21 +110,29 @@ void TdmKFX::CalculaCostoMezcla(std::int32_t M, std::int32_t N) {
     while (read.Step())
       items.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2)});
   }
+  // A cost no amount holds is left empty (the window names the item); the
+  // mix still opens.
   db::Statement write = db.Prepare("UPDATE MIns SET Costo = ? WHERE IdM = ? AND IdI = ?");
-  for (const Item& item : items) write.BindAll(Cost(item.valor, item.price), M, item.ins).Execute();
+  for (const Item& item : items) {
+    std::optional<Currency> cost;
+    if (item.valor && item.price) cost = mixmath::Product(*item.valor, *item.price);
+    write.BindAll(cost, M, item.ins).Execute();
+  }
   transaction.Commit();
 }
 
 Currency TdmKFX::CalculaCNMezcla(std::int32_t M, std::int32_t N) {
-  db::Statement read = NewQuery(
-      "SELECT V.Valor, MI.Perc FROM Vals V JOIN MIns MI ON V.IdI = MI.IdI "
-      "WHERE V.IdN = ? AND MI.IdM = ? AND MI.Usar = 1");
-  read.BindAll(N, M);
+  // Driven from the mix's items (the CROSS JOIN keeps that order): each
+  // item's value is one look-up by key, whatever the catalogue's size.
+  TKeptQuery read(*this,
+                  "SELECT V.Valor, MI.Perc FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI AND V.IdN = ? "
+                  "WHERE MI.IdM = ? AND MI.Usar = 1");
+  read->BindAll(N, M);
   // Sum of value x share over the used rows, divided by 100, rounded once.
   ops::ProductSum sum;
-  while (read.Step()) {
-    if (read.IsNull(0) || read.IsNull(1)) continue;
-    sum.Add(read.ColumnCurrency(0), read.ColumnCurrency(1));
+  while (read->Step()) {
+    if (read->IsNull(0) || read->IsNull(1)) continue;
+    sum.Add(read->ColumnCurrency(0), read->ColumnCurrency(1));
   }
   return sum.DividedBy(100);
 }
@@ -132,6 +162,14 @@ void TdmKFX::AddNutsATabla(std::int32_t M, std::int32_t G) {
 }
 
 void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
+  {
+    const std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
+    std::vector<std::optional<Currency>> perc;
+    TKeptQuery read(*this, "SELECT Perc FROM MIns WHERE IdM = ? ORDER BY IdI");
+    read->Bind(1, M);
+    while (read->Step()) perc.push_back(read->ColumnOptCurrency(0));
+    CheckMixTotal(items, perc, Total, "Llevar a un nuevo total");
+  }
   // Each used row's share of the new total: Perc x (Total / 100).
   const Currency perPercent = Total / Currency::FromInt(100);
   ops::RewriteUsedMixItems(Db(), M, "Perc", "Valor", [&](Currency perc) { return perc * perPercent; });

@@ -1,15 +1,19 @@
 // Nutrients, ingredients and the content matrix Vals.
 #include "catalogue_names.h"
+#include "mix_limits.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
 namespace vorl {
 
 void TdmKFX::AddValor(std::int32_t I, std::int32_t N, Currency Valor) {
+  // A price no mix of the ingredient can cost is refused before writing.
+  CheckPriceInMixes(*this, I, N, Valor, "Guardar el valor");
   Db().Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)", I, N, Valor);
 }
 
 void TdmKFX::CambiarValor(std::int32_t I, std::int32_t N, Currency Valor) {
+  CheckPriceInMixes(*this, I, N, Valor, "Guardar el valor");
   Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Valor, I, N);
 }
 

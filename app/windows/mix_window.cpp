@@ -311,6 +311,12 @@ void TfMMAF::BuildLayout() {
     e->setFixedWidth(130);
   }
   ll->addLayout(totals);
+  lbProblema = new QLabel(left);
+  lbProblema->setObjectName("lbProblema");
+  lbProblema->setWordWrap(true);
+  lbProblema->setStyleSheet("color: #a00000");
+  lbProblema->hide();
+  ll->addWidget(lbProblema);
   split->addWidget(left);
 
   dbgdet = new TDbGrid(split);
@@ -358,7 +364,9 @@ void TfMMAF::ShowMezcla(std::int32_t M) {
   dmKFX->EnsureMixContentTable();
   det->SetParams({TCell(std::int64_t{M})});
 
-  // Costs at today's prices, then totals and shares.
+  // Costs at today's prices, then totals and shares. A stored row the
+  // recompute cannot compute is shown empty with its reason; the mix opens.
+  problem_.clear();
   dmKFX->CalculaCostoMezcla(M, R.Precio);
   UpdateTotals();
   UpdatePercents();
@@ -369,6 +377,7 @@ void TfMMAF::ShowMezcla(std::int32_t M) {
     det->Open();
   }
   UpdateContents();
+  ShowProblem();
   TActionUpdater::Instance().UpdateAll();
 }
 
@@ -383,27 +392,54 @@ void TfMMAF::ShowMixRow() {
 }
 
 void TfMMAF::UpdateTotals() {
-  const TMixTotals totals = TotalesMezcla(*dmKFX, R.IdM);
+  const TMixTotals totals = TotalesMezcla(*dmKFX, R.IdM, R.Precio);
   R.Suma = totals.Suma;
   R.Costo = totals.Costo;
-  edSuma->setText(GroupedAmountText(R.Suma, 4));
-  edCosto->setText(GroupedAmountText(R.Costo, 2));
+  sumaOk_ = totals.SumaOk;
+  costoOk_ = totals.CostoOk;
+  edSuma->setText(totals.SumaOk ? GroupedAmountText(R.Suma, 4) : QString());
+  edCosto->setText(totals.CostoOk ? GroupedAmountText(R.Costo, 2) : QString());
+  AddProblem(totals.Problema);
 }
 
-void TfMMAF::UpdatePercents() { PorcentajesMezcla(*dmKFX, R.IdM, R.Suma); }
+void TfMMAF::UpdatePercents() {
+  AddProblem(PorcentajesMezcla(*dmKFX, R.IdM, sumaOk_ ? std::optional<Currency>(R.Suma) : std::nullopt));
+}
 
 void TfMMAF::UpdateContents() {
   TControlsOff off(det);
-  ContenidosMezcla(*dmKFX, R.IdM);
+  AddProblem(ContenidosMezcla(*dmKFX, R.IdM));
   Refrescar(*det, 0);
 }
 
+void TfMMAF::AddProblem(const std::string& Problem) {
+  if (Problem.empty() || problem_.find(Problem) != std::string::npos) return;
+  problem_ += (problem_.empty() ? "" : " ") + Problem;
+}
+
+void TfMMAF::ShowProblem() {
+  lbProblema->setText(U(problem_));
+  lbProblema->setVisible(!problem_.empty());
+}
+
 void TfMMAF::Recompute(bool Percents, bool Contents, std::int64_t ListItem) {
+  problem_.clear();
   UpdateTotals();
   if (Percents) UpdatePercents();
   if (Contents) UpdateContents();
   Refrescar(*qMMI, ListItem);
+  ShowProblem();
   TActionUpdater::Instance().UpdateAll();
+}
+
+void TfMMAF::Change(const std::function<void()>& Write, bool Percents, bool Contents, std::int64_t ListItem) {
+  try {
+    Write();
+  } catch (...) {
+    Recompute(true, true, -2);
+    throw;
+  }
+  Recompute(Percents, Contents, ListItem);
 }
 
 bool TfMMAF::NameEdited() const { return !closed_ && DBEdit1->text() != shownName_; }
@@ -433,10 +469,8 @@ void TfMMAF::acMMCancelExecute() {
 void TfMMAF::CellClicked(int Column) {
   switch (Column) {
     case kColUsar:
-      if (const auto id = CurrentIdI(); id && Writable()) {
-        dmKFX->SeleccionarMI(R.IdM, *id);
-        Recompute(true, true, 0);
-      }
+      if (const auto id = CurrentIdI(); id && Writable())
+        Change([&] { dmKFX->SeleccionarMI(R.IdM, *id); }, true, true, 0);
       break;
     case kColValor:
       acMIEditExecute();

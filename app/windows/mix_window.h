@@ -8,7 +8,9 @@
 // by one window at most.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "shell/mdi_form.h"
 #include "shared_records.h"
@@ -77,6 +79,8 @@ public:
   QLabel* DBText2;
   QLineEdit* edSuma;
   QLineEdit* edCosto;
+  // What the last recompute could not compute and why; hidden when empty.
+  QLabel* lbProblema;
   TCellGrid* dbg;
   TDbGrid* dbgdet;
   QTabWidget* ts;
@@ -117,6 +121,12 @@ private:
   // The recompute after a change: totals, then (when asked) shares and
   // contents, then the item list refreshed with Refrescar's code.
   void Recompute(bool Percents, bool Contents, std::int64_t ListItem);
+  // Runs a command's write, then the recompute; when the write fails the
+  // window reloads everything from the file before the error is shown, so
+  // the grid, the totals and the file agree.
+  void Change(const std::function<void()>& Write, bool Percents, bool Contents, std::int64_t ListItem);
+  void ShowProblem();
+  void AddProblem(const std::string& Problem);
   void UpdateTotals();
   void UpdatePercents();
   void UpdateContents();
@@ -128,6 +138,9 @@ private:
 
   TGridKeys* keys_ = nullptr;
   QString shownName_;
+  std::string problem_;
+  bool sumaOk_ = true;
+  bool costoOk_ = true;
   bool closed_ = false;
 };
 

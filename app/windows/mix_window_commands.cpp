@@ -46,19 +46,13 @@ void TfMMAF::acMIAddExecute() {
     if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt), value, true))
       items.emplace_back(item.Id, value);
   }
-  {
-    db::Transaction adding(dmKFX->Db());
-    for (const auto& [id, value] : items) dmKFX->NuevaMI(R.IdM, id, R.Precio, value);
-    adding.Commit();
-  }
-  Recompute(true, true, 0);
+  Change([&] { AgregarEnMezcla(*dmKFX, R.IdM, R.Precio, items); }, true, true, 0);
 }
 
 void TfMMAF::acMIDelExecute() {
   const auto id = CurrentIdI();
   if (!id || !Writable()) return;
-  dmKFX->EliminarMI(R.IdM, *id);
-  Recompute(true, true, -1);
+  Change([&] { dmKFX->EliminarMI(R.IdM, *id); }, true, true, -1);
 }
 
 void TfMMAF::acMIEditExecute() {
@@ -67,8 +61,7 @@ void TfMMAF::acMIEditExecute() {
   Currency value = AmountField(*qMMI, "Valor").value_or(Currency());
   const Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
   if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt), value, true)) return;
-  dmKFX->EditarMI(R.IdM, *id, value, price);
-  Recompute(true, true, 0);
+  Change([&] { dmKFX->EditarMI(R.IdM, *id, value, price); }, true, true, 0);
 }
 
 void TfMMAF::acPxExecute() {
@@ -79,8 +72,7 @@ void TfMMAF::acPxExecute() {
   const Currency quantity = AmountField(*qMMI, "Valor").value_or(Currency());
   if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewValuePrompt), price, true)) return;
   // The ingredient's own price: every formula and mix priced by it sees it.
-  PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, price);
-  Recompute(false, true, 0);
+  Change([&] { PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, price); }, false, true, 0);
 }
 
 void TfMMAF::acPasteTabExecute() {
@@ -94,6 +86,7 @@ void TfMMAF::acPasteTabExecute() {
   std::vector<TMixPasteLine> lines;
   int valueField = 1;
   int noQuantity = 0, badQuantity = 0;
+  int lineNumber = 1;
   const auto take = [&] {
     if (fields.size() < valueField + 1) {
       ++noQuantity;
@@ -104,23 +97,20 @@ void TfMMAF::acPasteTabExecute() {
       ++badQuantity;
       return;
     }
-    lines.push_back({fields[0].trimmed().toStdString(), *r.Value});
+    lines.push_back({fields[0].trimmed().toStdString(), *r.Value, lineNumber});
   };
   if (fields.value(0) == "Insumo") valueField = fields.size() > 2 && fields[2] == "Resultado" ? 2 : 1;
   else take();
-  while (clip.NextLine(fields)) take();
+  while (clip.NextLine(fields)) {
+    ++lineNumber;
+    take();
+  }
 
   // The list comes back and the mix is recomputed whatever happens.
   TMixPasteResult pasted;
   {
     TControlsOff off(qMMI);
-    try {
-      pasted = PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines);
-    } catch (...) {
-      Recompute(true, true, -2);
-      throw;
-    }
-    Recompute(true, true, -2);
+    Change([&] { pasted = PegarEnMezcla(*dmKFX, R.IdM, R.Precio, lines); }, true, true, -2);
   }
   TPasteReport report;
   report.Taken(pasted.Added, "se agregó a la mezcla", "se agregaron a la mezcla");
@@ -150,14 +140,8 @@ void TfMMAF::acSumExecute() {
   if (!Writable()) return;
   Currency total = R.Suma;
   if (!InputAmount(U("Nuevo total"), U("Ingrese nuevo total:"), total, true)) return;
-  {
-    db::Transaction scaling(dmKFX->Db());
-    dmKFX->LlevarATotal(R.IdM, total);
-    dmKFX->CalculaCostoMezcla(R.IdM, R.Precio);
-    scaling.Commit();
-  }
   // The shares, and so the contents, stay as they were.
-  Recompute(false, false, 0);
+  Change([&] { LlevarMezclaATotal(*dmKFX, R.IdM, R.Precio, total); }, false, false, 0);
 }
 
 void TfMMAF::acSavInsExecute() {
@@ -166,7 +150,7 @@ void TfMMAF::acSavInsExecute() {
   if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
     return;
   TControlsOff off(det);
-  GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, {R.Suma, R.Costo});
+  GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, {R.Suma, R.Costo, problem_, sumaOk_, costoOk_});
 }
 
 void TfMMAF::acShowRepExecute() {

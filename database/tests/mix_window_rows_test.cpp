@@ -4,6 +4,7 @@
 
 #include "database_error.h"
 #include "fixed_clock.h"
+#include "mix_limits.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
 
@@ -64,12 +65,27 @@ TEST_F(MixWindowRowsTest, TotalsCountUsedItemsAndRefuseToWrap) {
   EXPECT_EQ(t.Suma, Currency());
   PorcentajesMezcla(dm, m, t.Suma);
   EXPECT_EQ(Snapshot(), before);
-  // Two quantities whose sum no amount holds.
+  // Two quantities whose sum no amount holds: the second is refused before
+  // writing, naming the item and the largest quantity allowed.
   dm.SeleccionarMI(m, ids.maiz);
   dm.SeleccionarMI(m, ids.soya);
   dm.EditarMI(m, ids.maiz, Amount(9e14), Currency());
-  dm.EditarMI(m, ids.soya, Amount(9e14), Currency());
-  EXPECT_THROW(TotalesMezcla(dm, m), CurrencyError);
+  const TableSnapshot held = Snapshot();
+  try {
+    dm.EditarMI(m, ids.soya, Amount(9e14), Currency());
+    ADD_FAILURE() << "not refused";
+  } catch (const TMixRangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("«Soya»"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("El mayor valor permitido es 22337203685477.5807."), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Snapshot(), held);
+  // Written by another tool: the totals say what they cannot compute, and
+  // do not throw.
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?", Amount(9e14), m, ids.soya);
+  t = TotalesMezcla(dm, m);
+  EXPECT_FALSE(t.SumaOk);
+  EXPECT_NE(t.Problema.find("La suma de las cantidades no cabe"), std::string::npos) << t.Problema;
 }
 
 TEST_F(MixWindowRowsTest, TheMixRowIsRenamedAndStampedOnlyWhileItExists) {

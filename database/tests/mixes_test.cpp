@@ -1,6 +1,7 @@
 // Mixes: items, costs, contents, scaling, copies.
 #include <gtest/gtest.h>
 
+#include "mix_limits.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -47,9 +48,10 @@ TEST_F(MixesTest, ItemCostIsQuantityTimesPriceRoundedHalfToEven) {
     EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}),
               Amount(c.valor).Raw());
   }
-  // A product beyond the range of an amount is refused, not wrapped.
+  // A product beyond the range of an amount is refused before writing, not
+  // wrapped.
   const TableSnapshot before = Snapshot();
-  EXPECT_THROW(dm.EditarMI(m, ids.maiz, Amount(1e12), Amount(1e12)), CurrencyError);
+  EXPECT_THROW(dm.EditarMI(m, ids.maiz, Amount(1e12), Amount(1e12)), TMixRangeError);
   EXPECT_EQ(Snapshot(), before);
 }
 
