@@ -56,13 +56,20 @@ std::optional<Currency> LargestFitting(const std::function<bool(Currency)>& fits
 
 // Refuses `value` for item `k` unless the mix fits with it; `set` puts a
 // value into a copy of the items.
+// A mix that already cannot be recomputed (stored so by another tool) may
+// still have the item brought toward 0: that never makes it worse, and it is
+// how the user corrects it.
 void CheckValue(std::vector<TMixItem>& items, std::size_t k, Currency value, const std::string& Doing,
-                const char* What, const std::function<void(TMixItem&, Currency)>& set) {
+                const char* What, const std::optional<Currency>& old,
+                const std::function<void(TMixItem&, Currency)>& set) {
+  const bool fitted = mixmath::Fits(items);
   const auto fitsWith = [&](Currency v) {
     set(items[k], v);
     return mixmath::Fits(items);
   };
   if (fitsWith(value)) return;
+  const auto magnitude = [](Currency v) { return v.Raw() < 0 ? -static_cast<Wide>(v.Raw()) : Wide{v.Raw()}; };
+  if (!fitted && old && magnitude(value) <= magnitude(*old)) return;
   const std::optional<Currency> largest = LargestFitting(fitsWith);
   Refuse(Doing, What, value, items[k].Nombre, largest);
 }
@@ -128,18 +135,20 @@ bool Fits(const std::vector<TMixItem>& items) {
 }  // namespace mixmath
 
 void CheckMixQuantity(std::vector<TMixItem> items, std::size_t k, Currency Valor, const std::string& Doing) {
-  CheckValue(items, k, Valor, Doing, "la cantidad", [](TMixItem& item, Currency v) { item.Valor = v; });
+  const std::optional<Currency> old = items[k].Valor;
+  CheckValue(items, k, Valor, Doing, "la cantidad", old, [](TMixItem& item, Currency v) { item.Valor = v; });
 }
 
 void CheckMixPrice(std::vector<TMixItem> items, std::size_t k, Currency Precio, const std::string& Doing) {
-  CheckValue(items, k, Precio, Doing, "el precio", [](TMixItem& item, Currency v) { item.Precio = v; });
+  const std::optional<Currency> old = items[k].Precio;
+  CheckValue(items, k, Precio, Doing, "el precio", old, [](TMixItem& item, Currency v) { item.Precio = v; });
 }
 
 void CheckMixTick(std::vector<TMixItem> items, std::size_t k, const std::string& Doing) {
   items[k].Usar = true;
   if (mixmath::Fits(items)) return;
   const Currency valor = items[k].Valor.value_or(Currency());
-  CheckValue(items, k, valor, Doing, "la cantidad", [](TMixItem& item, Currency v) { item.Valor = v; });
+  CheckValue(items, k, valor, Doing, "la cantidad", std::nullopt, [](TMixItem& item, Currency v) { item.Valor = v; });
 }
 
 void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc, Currency Total,

@@ -158,7 +158,15 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     }
   }
   if (contents.empty()) return {};
+  // A used item with a quantity but no share (its total could not be
+  // computed) leaves every content unknown.
+  bool unknown = false;
   {
+    TKeptQuery read(dm, "SELECT 1 FROM MIns WHERE IdM = ? AND Usar = 1 AND Valor IS NOT NULL AND Perc IS NULL");
+    read->Bind(1, M);
+    unknown = read->Step();
+  }
+  if (!unknown) {
     // Driven from the mix's used items (the CROSS JOIN keeps that order), so
     // the cost follows the mix's size, not the catalogue's.
     TKeptQuery read(dm,
@@ -174,12 +182,13 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
       c.overflow = c.overflow || __builtin_add_overflow(c.sum, product, &c.sum);
     }
   }
-  std::string problem;
+  std::string problem =
+      unknown ? "Los contenidos no se calculan mientras falte el porcentaje de un insumo usado." : "";
   db::Transaction transaction(dm.Db());
   TKeptQuery write(dm, "UPDATE temp.DET SET Valor = ? WHERE IdM = ? AND IdN = ?");
   for (const Content& c : contents) {
     // Divided by 100 (and the scale) once, halves to even.
-    const std::optional<Currency> value = c.overflow ? std::nullopt : mixmath::Content(c.sum);
+    const std::optional<Currency> value = c.overflow || unknown ? std::nullopt : mixmath::Content(c.sum);
     if (!value && problem.empty())
       problem = "No se puede calcular el contenido de " + Quoted(c.name) +
                 ": no cabe en un importe. Revise los valores de ese nutriente en los insumos de la mezcla.";

@@ -1,0 +1,219 @@
+// The mix window with large amounts on the sample database's hand-made mix
+// (maize 600 at 0.28, soybean meal 345, ... total 1000): each command either
+// writes and shows what it wrote, or refuses before writing with a message
+// that says what was being done, the item, the value and the largest value
+// allowed; after any failure the grid, the totals and the file agree; a mix
+// stored past the limits opens, shows what it cannot compute and why, and is
+// corrected from the window. The two multi-row writes of the picker's add
+// and of "&Llevar a " each undo themselves when their second write fails.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "shell/action_updater.h"
+#include "widgets/amount_text.h"
+#include "widgets/cell_grid.h"
+#include "widgets/sql_table_model.h"
+#include "windows/mix_window.h"
+#include "windows_fixture.h"
+
+namespace vorl::testing {
+namespace {
+
+namespace names = fixtures::names;
+
+std::int64_t Raw(const char* text) { return Currency::Parse(text).Raw(); }
+
+class MixWindowLimits : public TWindowsFixture {
+protected:
+  std::int32_t Manual() const { return ids.Mezclas.back(); }
+  void Run(QAction* a) {
+    TActionUpdater::Instance().UpdateAll();
+    ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    a->trigger();
+    ProcessEvents();
+  }
+  std::optional<std::int64_t> Item(const char* ingredient, const char* column) {
+    db::Statement q = dm.NewQuery(std::string("SELECT ") + column + " FROM MIns WHERE IdM = ? AND IdI = ?");
+    q.BindAll(Manual(), ids.Ins(ingredient));
+    if (!q.Step()) return std::nullopt;
+    return q.ColumnOptInt64(0);
+  }
+  // The quantity the grid holds for an ingredient.
+  std::optional<std::int64_t> Shown(TfMMAF* w, const char* ingredient) {
+    if (!w->qMMI->LocateKey(ids.Ins(ingredient))) return std::nullopt;
+    const auto value = CellAmount(w->qMMI->FieldByName(w->qMMI->Current(), "Valor"));
+    return value ? std::optional<std::int64_t>(value->Raw()) : std::nullopt;
+  }
+  // The grid, the totals and the file agree.
+  void ExpectAgreement(TfMMAF* w) {
+    db::Statement q = dm.NewQuery("SELECT SUM(Valor), COUNT(*) FROM MIns WHERE IdM = ? AND Usar = 1");
+    q.Bind(1, Manual());
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(w->edSuma->text(), GroupedAmountText(Currency::FromRaw(q.ColumnInt64(0)), 4));
+    EXPECT_EQ(w->R.Suma.Raw(), q.ColumnInt64(0));
+    EXPECT_EQ(w->qMMI->RecordCount(), Count("SELECT COUNT(*) FROM MIns WHERE IdM = " + std::to_string(Manual())));
+    for (const char* ingredient : {names::Maiz, names::Soya44, names::Sal})
+      EXPECT_EQ(Shown(w, ingredient), Item(ingredient, "Valor")) << ingredient;
+    EXPECT_FALSE(w->qMMI->ControlsDisabled());
+  }
+};
+
+TEST_F(MixWindowLimits, LargeAmountsAreWrittenAndShownOrRefusedBeforeWriting) {
+  struct Case {
+    const char* what;
+    std::function<void(TfMMAF*)> act;
+    std::vector<const char*> refusal;  // empty: written and shown
+  };
+  const Case cases[] = {
+      {"an item added with 100000000000000",
+       [&](TfMMAF* w) {
+         picks.Ticks = {QStringList{QString::fromUtf8(names::Sorgo)}};
+         ui.Inputs = {QString("100000000000000")};
+         Run(w->acMIAdd);
+       },
+       {}},
+      {"a pasted line of 500000000000000",
+       [&](TfMMAF* w) {
+         QGuiApplication::clipboard()->setText(QString::fromUtf8("Trigo\t500000000000000\r\n"));
+         Run(w->acPasteTab);
+       },
+       {}},
+      {"scaled to 100000000000000",
+       [&](TfMMAF* w) {
+         ui.Inputs = {QString("100000000000000")};
+         Run(w->acSum);
+       },
+       {}},
+      {"maize edited to 900000000000000",
+       [&](TfMMAF* w) {
+         ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Maiz)));
+         ui.Inputs = {QString("900000000000000")};
+         Run(w->acMIEdit);
+       },
+       {}},
+      {"maize and then soybean meal edited to 900000000000000",
+       [&](TfMMAF* w) {
+         ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Maiz)));
+         ui.Inputs = {QString("900000000000000")};
+         Run(w->acMIEdit);
+         ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Soya44)));
+         ui.Inputs = {QString("900000000000000")};
+         Run(w->acMIEdit);
+       },
+       {"Editar la cantidad: la cantidad 900000000000000.0000 de «Harina de soya 44%»",
+        "El mayor valor permitido es"}},
+      {"a pasted line past the total, on line 2",
+       [&](TfMMAF* w) {
+         QGuiApplication::clipboard()->setText(QString::fromUtf8("Insumo\tValor\r\nSal común\t922337203685477\r\n"));
+         Run(w->acPasteTab);
+       },
+       {"Pegar, línea 2: la cantidad 922337203685477.0000 de «Sal común»", "El mayor valor permitido es"}},
+      {"maize priced 900000000000000",
+       [&](TfMMAF* w) {
+         ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Maiz)));
+         ui.Inputs = {QString("900000000000000")};
+         Run(w->acPx);
+       },
+       // The price is the ingredient's own: every mix priced by it is checked,
+       // and the first that could not be recomputed is named.
+       {"Editar precio (mezcla «", "el precio 900000000000000.0000 de «Maíz amarillo»",
+        "El mayor valor permitido es"}},
+      {"maize priced 1000, then scaled past what its cost holds",
+       [&](TfMMAF* w) {
+         ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Maiz)));
+         ui.Inputs = {QString("1000"), QString("10000000000000")};
+         Run(w->acPx);
+         Run(w->acSum);
+       },
+       {"Llevar a un nuevo total: el total 10000000000000.0000", "El mayor valor permitido es"}},
+  };
+  // Each case starts from the mix and the prices as the sample has them.
+  dm.Db().Execute("CREATE TEMP TABLE items AS SELECT * FROM MIns WHERE IdM = ?", Manual());
+  dm.Db().Execute("CREATE TEMP TABLE prices AS SELECT * FROM Vals WHERE IdN = ?", ids.Precio);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dm.Db().Execute("DELETE FROM MIns WHERE IdM = ?", Manual());
+    dm.Db().Exec("INSERT INTO MIns SELECT * FROM temp.items");
+    dm.Db().Execute("DELETE FROM Vals WHERE IdN = ?", ids.Precio);
+    dm.Db().Exec("INSERT INTO Vals SELECT * FROM temp.prices");
+    TfMMAF* w = OpenMix(Manual());
+    ASSERT_NE(w, nullptr);
+    ui.Clear();
+    const std::int64_t rows = Count("SELECT COUNT(*) FROM MIns WHERE IdM = " + std::to_string(Manual()));
+    c.act(w);
+    const QStringList errors = ui.Messages("error");
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(errors.isEmpty()) << ui.Log.join('\n').toStdString();
+      EXPECT_FALSE(w->lbProblema->isVisible()) << w->lbProblema->text().toStdString();
+    } else {
+      ASSERT_EQ(errors.size(), 1) << ui.Log.join('\n').toStdString();
+      for (const char* piece : c.refusal)
+        EXPECT_TRUE(errors[0].contains(QString::fromUtf8(piece))) << errors[0].toStdString();
+      EXPECT_EQ(Count("SELECT COUNT(*) FROM MIns WHERE IdM = " + std::to_string(Manual())), rows);
+    }
+    ExpectAgreement(w);
+    SubOf(w)->close();
+    ProcessEvents();
+  }
+}
+
+TEST_F(MixWindowLimits, AMixStoredPastTheLimitsOpensAndIsCorrectedFromTheWindow) {
+  // Two quantities whose sum no amount holds, written by another tool.
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI IN (?, ?)", Currency::Parse("900000000000000"),
+                  Manual(), ids.Ins(names::Maiz), ids.Ins(names::Soya44));
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(w->qMMI->RecordCount(), 7);
+  EXPECT_EQ(w->edSuma->text(), QString());
+  EXPECT_FALSE(w->lbProblema->isHidden());
+  EXPECT_TRUE(w->lbProblema->text().contains(QString::fromUtf8("La suma de las cantidades no cabe")))
+      << w->lbProblema->text().toStdString();
+  // The shares and contents it cannot compute are empty.
+  EXPECT_EQ(Item(names::Maiz, "Perc"), std::nullopt);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM temp.DET WHERE Valor IS NOT NULL AND IdM = " + std::to_string(Manual())), 0);
+  // Correcting one quantity brings the whole mix back.
+  ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Soya44)));
+  ui.Inputs = {QString("345")};
+  Run(w->acMIEdit);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(w->lbProblema->isHidden()) << w->lbProblema->text().toStdString();
+  EXPECT_EQ(Item(names::Soya44, "Perc").has_value(), true);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM temp.DET WHERE Valor IS NULL AND IdM = " + std::to_string(Manual())), 0);
+  ExpectAgreement(w);
+}
+
+TEST_F(MixWindowLimits, ItemsAddedFromThePickerAreOneTransaction) {
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  // The second insert fails: the first must not stay.
+  dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.MIns WHEN NEW.IdI = " +
+               std::to_string(ids.Ins(names::Trigo)) + " BEGIN SELECT RAISE(ABORT, 'no'); END");
+  picks.Ticks = {QStringList{QString::fromUtf8(names::Sorgo), QString::fromUtf8(names::Trigo)}};
+  ui.Inputs = {QString("10"), QString("20")};
+  Run(w->acMIAdd);
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_FALSE(Item(names::Sorgo, "Valor").has_value());
+  EXPECT_FALSE(Item(names::Trigo, "Valor").has_value());
+  ExpectAgreement(w);
+  dm.Db().Exec("DROP TRIGGER temp.refuse");
+}
+
+TEST_F(MixWindowLimits, ScalingToATotalIsOneTransaction) {
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  // The quantities are rewritten, then the costs; the costs fail.
+  dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Costo ON main.MIns BEGIN SELECT RAISE(ABORT, 'no'); END");
+  ui.Inputs = {QString("2000")};
+  Run(w->acSum);
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(Item(names::Maiz, "Valor"), Raw("600"));
+  EXPECT_EQ(w->edSuma->text(), GroupedAmountText(Currency::FromInt(1000), 4));
+  ExpectAgreement(w);
+  dm.Db().Exec("DROP TRIGGER temp.refuse");
+}
+
+}  // namespace
+}  // namespace vorl::testing
