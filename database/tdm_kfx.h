@@ -31,6 +31,16 @@
 
 namespace vorl {
 
+// A factor that would take a working formula's limit out of an amount's
+// range; the message names the limit, LargestFactor is the largest factor
+// every limit of the formula takes.
+class TFactorRangeError : public CurrencyError {
+public:
+  TFactorRangeError(const std::string& what, double largestFactor)
+      : CurrencyError(what), LargestFactor(largestFactor) {}
+  double LargestFactor;
+};
+
 // Format version of the files this program writes and reads without upgrade.
 inline constexpr std::int32_t kKFXVersion = 250309;
 
@@ -177,6 +187,9 @@ public:
   virtual void GuardarFormulaTemporal(std::int32_t T, std::int32_t D);
   std::int32_t GuardarNFormulaTemporal(std::int32_t T);
   void CopiarFormulaDesde(std::int32_t fd, std::int32_t FH, bool Ins);
+  // Every nutrient limit of working formula Formula times Factor. A limit
+  // that would leave an amount's range is refused before anything is written
+  // (TFactorRangeError, naming it and the largest factor allowed).
   void Factorizar(std::int32_t Formula, double Factor);
   void NuevaRI(std::int32_t F, std::int32_t I, Currency Min, Currency Max);
   void NuevaRN(std::int32_t F, std::int32_t I, Currency Min, Currency Max);

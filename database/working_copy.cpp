@@ -1,5 +1,8 @@
 // The working copy of an open formula (TEMP tables TF, TRI, TRN): building
 // it from a stored formula, editing its restrictions and results, saving it.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "operation_helpers.h"
@@ -138,22 +141,44 @@ void TdmKFX::Factorizar(std::int32_t Formula, double Factor) {
   struct Limits {
     std::int32_t nut;
     std::optional<Currency> min, max;
+    std::string name;
   };
   std::vector<Limits> rows;
   {
-    db::Statement read = db.Prepare("SELECT IdN, \"Min\", \"Max\" FROM temp.TRN WHERE IdF = ?");
+    db::Statement read = db.Prepare(
+        "SELECT TRN.IdN, TRN.\"Min\", TRN.\"Max\", N.Nombre FROM temp.TRN LEFT JOIN Nut N ON N.Id = TRN.IdN "
+        "WHERE TRN.IdF = ?");
     read.Bind(1, Formula);
     while (read.Step())
-      rows.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2)});
+      rows.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2),
+                       read.ColumnOptText(3).value_or(std::string())});
   }
+  // The largest factor every limit can be multiplied by and still be stored.
+  double largest = std::numeric_limits<double>::infinity();
+  for (const Limits& row : rows)
+    for (const auto& v : {row.min, row.max})
+      if (v && v->Raw() != 0)
+        largest = std::min(largest, 9223372036854775807.0 / std::fabs(static_cast<double>(v->Raw())) * (1 - 1e-12));
   // Each limit times the factor, rounded as a stored amount; NULL stays NULL.
-  auto scaled = [Factor](const std::optional<Currency>& v) -> std::optional<Currency> {
-    if (!v) return std::nullopt;
-    return ops::ScaleAmount(*v, Factor);
-  };
+  // A limit the factor takes out of range is named before anything is written.
+  std::vector<std::pair<std::optional<Currency>, std::optional<Currency>>> scaled;
+  for (const Limits& row : rows) {
+    const auto scale = [&](const std::optional<Currency>& v, const char* which) -> std::optional<Currency> {
+      if (!v) return std::nullopt;
+      try {
+        return ops::ScaleAmount(*v, Factor);
+      } catch (const CurrencyError&) {
+        throw TFactorRangeError(std::string("Factorizar: el ") + which + " " + v->ToString() + " de «" + row.name +
+                                    "» multiplicado por el factor no cabe en un importe.",
+                                largest);
+      }
+    };
+    scaled.emplace_back(scale(row.min, "mínimo"), scale(row.max, "máximo"));
+  }
   db::Statement write =
       db.Prepare("UPDATE temp.TRN SET \"Min\" = ?, \"Max\" = ? WHERE IdF = ? AND IdN = ?");
-  for (const Limits& row : rows) write.BindAll(scaled(row.min), scaled(row.max), Formula, row.nut).Execute();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    write.BindAll(scaled[i].first, scaled[i].second, Formula, rows[i].nut).Execute();
   transaction.Commit();
 }
 

@@ -342,6 +342,34 @@ TEST_F(FormulaCommands, FactorScalesEveryNutrientLimit) {
   EXPECT_EQ(Limits(*f, false), nutrients);
 }
 
+TEST_F(FormulaCommands, AFactorPastTheLimitsIsRefusedNamingTheLimitAndTheLargestValue) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  const auto nutrients = Limits(*f, false);
+  // Energy 3000 to 900000000000000: its maximum 3100 would leave the range.
+  Select(*f->dbgN, n::Energia);
+  ui.Clear();
+  ui.Inputs = {"900000000000000"};
+  Run(f->acFactor);
+  const QStringList errors = ui.Messages("error");
+  ASSERT_EQ(errors.size(), 1) << ui.Log.join('\n').toStdString();
+  for (const char* piece : {"Factorizar: el máximo 3100.0000 de «Energía Metabolizable»",
+                            "El valor 900000000000000.0000 está fuera de rango",
+                            "el mayor valor permitido para esta restricción es "})
+    EXPECT_TRUE(errors[0].contains(U(piece))) << errors[0].toStdString();
+  EXPECT_EQ(Limits(*f, false), nutrients);
+  // The largest value named is taken.
+  const QString largest = errors[0].section(U("es "), -1).chopped(1);
+  ui.Clear();
+  ui.Inputs = {largest};
+  Run(f->acFactor);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  // The factor is a double: at fifteen digits the minimum is the typed value
+  // to within its last digits.
+  const double minimum = QString::fromStdString(Limit(*f, false, n::Energia)).section('|', 0, 0).toDouble();
+  EXPECT_NEAR(minimum, largest.toDouble(), largest.toDouble() * 1e-12);
+}
+
 TEST(ShortfallNeed, PercentOfTheIngredientThatCoversTheShortfall) {
   struct Case {
     const char *min, *resul, *content;

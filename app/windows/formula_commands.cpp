@@ -2,6 +2,7 @@
 // delete, price, factor, inspect, copy and paste, the lists of another
 // formula, and the solved formula kept as an ingredient or a mix.
 #include <QAction>
+#include <cmath>
 
 #include "dialogs/pickers.h"
 #include "dialogs/restriction_editor.h"
@@ -9,6 +10,7 @@
 #include "helpers.h"
 #include "mix_abs.h"
 #include "pasted_limits.h"
+#include "range_error.h"
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
 #include "shell/custom_events.h"
@@ -191,7 +193,17 @@ void TfFor::acFactorExecute() {
   };
   if (!Ui().InputQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción:"), text, accept) || !wanted)
     return;
-  dmKFX->Factorizar(R.tIdM, SafeDivide(wanted->ToDouble(), old.ToDouble()));
+  try {
+    dmKFX->Factorizar(R.tIdM, SafeDivide(wanted->ToDouble(), old.ToDouble()));
+  } catch (const TFactorRangeError& e) {
+    // The largest value the user may type for this limit.
+    const std::optional<Currency> largest =
+        Currency::TryFromDouble(std::floor(old.ToDouble() * e.LargestFactor * 10000) / 10000);
+    std::string text = e.what();
+    text += " El valor " + wanted->ToString() + " está fuera de rango";
+    text += largest ? "; el mayor valor permitido para esta restricción es " + largest->ToString() + "." : ".";
+    throw ERangeError(text);
+  }
   Refrescar(dbgN->Query(), -2);
 }
 
