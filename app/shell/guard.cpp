@@ -1,7 +1,12 @@
 #include "shell/guard.h"
 
+#include <QAction>
 #include <QString>
+#include <limits>
 #include <new>
+#include <string_view>
+
+#include "currency.h"
 
 #include "shell/ui_services.h"
 
@@ -20,6 +25,19 @@ void ShowException(const std::exception& e) {
   try {
     ShowError(ExceptionText(e));
   } catch (...) {
+  }
+}
+
+void RunCommand(const QAction* a, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const CurrencyError& e) {
+    if (std::string_view(e.what()) != "Valor fuera de rango.") throw;
+    const QString command = a->text().remove('&').trimmed();
+    const Currency largest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency smallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min());
+    throw CurrencyError(command.toStdString() + ": un importe queda fuera de rango; el mayor valor permitido es " +
+                        largest.ToString() + " y el menor " + smallest.ToString() + ".");
   }
 }
 

@@ -4,8 +4,11 @@
 // returns to the event loop.
 #include <QString>
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
+
+class QAction;
 
 namespace vorl {
 
@@ -27,6 +30,11 @@ void Guard(F&& f) noexcept {
     ShowUnknownException();
   }
 }
+
+// Runs the command of action `a`. An amount out of range that reaches here
+// with nothing but the bare range text ("Valor fuera de rango.") gets the
+// command's name and the range of an amount, so no message is only that.
+void RunCommand(const QAction* a, const std::function<void()>& f);
 
 // A slot that runs `f` inside Guard; `f` may ignore the signal's arguments.
 template <class F>

@@ -142,7 +142,7 @@ void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {
       {A.DetAdd, &TCatalogueForm::AddVal},      {A.DetDel, &TCatalogueForm::ValueDelete},
       {A.DetEdit, &TCatalogueForm::EditVal},    {A.PasteList, &TCatalogueForm::ListPaste},
       {A.CopyDet, &TCatalogueForm::ValuesCopy}, {A.PasteDet, &TCatalogueForm::ValuesPaste}};
-  for (const auto& [a, f] : handlers) connect(a, &QAction::triggered, this, Guarded([this, f = f] { (this->*f)(); }));
+  for (const auto& [a, f] : handlers) connect(a, &QAction::triggered, this, Guarded([this, a = a, f = f] { RunCommand(a, [&] { (this->*f)(); }); }));
   connect(A.CopyList, &QAction::triggered, this, Guarded([this] { CopyGridToClip(dbgList); }));
   connect(A.AllList, &QAction::triggered, this, Guarded([this] { SelectAllGrid(dbgList); }));
   connect(A.AllDet, &QAction::triggered, this, Guarded([this] { SelectAllGrid(dbgDet); }));

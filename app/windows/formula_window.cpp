@@ -225,7 +225,7 @@ void TfFor::BuildGridCommands() {
       {acCopyRN, &TfFor::acCopyRNExecute}, {acSavIns, &TfFor::acSavInsExecute},
       {acSavMM, &TfFor::acSavMMExecute}};
   for (auto [action, run] : commands)
-    connect(action, &QAction::triggered, this, Guarded([this, run = run] { (this->*run)(); }));
+    connect(action, &QAction::triggered, this, Guarded([this, action = action, run = run] { RunCommand(action, [&] { (this->*run)(); }); }));
 
   auto& updater = TActionUpdater::Instance();
   for (QAction* a : {acRIEdit, acRIDel}) updater.Add(a, [this] { return UsedRow(*dbgI); });

@@ -189,7 +189,7 @@ void TfMMAF::BuildActions() {
       {acShowRep, &TfMMAF::acShowRepExecute},   {acShowAN, &TfMMAF::acShowANExecute},
       {acPasteTab, &TfMMAF::acPasteTabExecute}, {acMMPost, &TfMMAF::acMMPostExecute},
       {acMMCancel, &TfMMAF::acMMCancelExecute}};
-  for (const auto& [a, f] : handlers) connect(a, &QAction::triggered, this, Guarded([this, f = f] { (this->*f)(); }));
+  for (const auto& [a, f] : handlers) connect(a, &QAction::triggered, this, Guarded([this, a = a, f = f] { RunCommand(a, [&] { (this->*f)(); }); }));
   for (QAction* a : {acCopyTab, acCopyCN})
     connect(a, &QAction::triggered, this, Guarded([this, a] { CopyExecute(a->data().toInt()); }));
   for (QAction* a : {acSelAllTab, acSelAllCN})
