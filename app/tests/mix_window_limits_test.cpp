@@ -10,12 +10,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "shell/action_updater.h"
 #include "widgets/amount_text.h"
 #include "widgets/cell_grid.h"
 #include "widgets/sql_table_model.h"
 #include "windows/mix_window.h"
+#include "screenshots.h"
 #include "windows_fixture.h"
 
 namespace vorl::testing {
@@ -213,6 +215,19 @@ TEST_F(MixWindowLimits, ScalingToATotalIsOneTransaction) {
   EXPECT_EQ(w->edSuma->text(), GroupedAmountText(Currency::FromInt(1000), 4));
   ExpectAgreement(w);
   dm.Db().Exec("DROP TRIGGER temp.refuse");
+}
+
+// A picture of a mix stored past the limits, as it opens.
+TEST_F(MixWindowLimits, Screenshot) {
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
+  main->resize(1280, 780);
+  main->move(0, 0);
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI IN (?, ?)", Currency::Parse("900000000000000"),
+                  Manual(), ids.Ins(names::Maiz), ids.Ins(names::Soya44));
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  SettleForScreenshot();
+  SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "mix_window_past_the_limits.png");
 }
 
 }  // namespace
