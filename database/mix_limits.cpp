@@ -91,23 +91,20 @@ std::vector<TMixItem> LeerItemsMezcla(TdmKFX& dm, std::int32_t M, std::int32_t P
 
 namespace mixmath {
 
-std::optional<Currency> Product(Currency a, Currency b) {
-  const Wide raw = ProductRaw(a, b);
+std::optional<Currency> FromWide(__int128 raw) {
   if (!InRange(raw)) return std::nullopt;
   return Currency::FromRaw(static_cast<std::int64_t>(raw));
 }
+
+std::optional<Currency> Product(Currency a, Currency b) { return FromWide(ProductRaw(a, b)); }
 
 std::optional<Currency> Share(Currency quantity, Currency Suma) {
   // Quantity x 100 x 10 000 fits 128 bits whatever the amounts.
-  const Wide raw = DivHalfEven(static_cast<Wide>(quantity.Raw()) * 100 * Currency::Scale, Suma.Raw());
-  if (!InRange(raw)) return std::nullopt;
-  return Currency::FromRaw(static_cast<std::int64_t>(raw));
+  return FromWide(DivHalfEven(static_cast<Wide>(quantity.Raw()) * 100 * Currency::Scale, Suma.Raw()));
 }
 
 std::optional<Currency> Content(__int128 sumOfRawProducts) {
-  const Wide raw = DivHalfEven(sumOfRawProducts, static_cast<Wide>(100) * Currency::Scale);
-  if (!InRange(raw)) return std::nullopt;
-  return Currency::FromRaw(static_cast<std::int64_t>(raw));
+  return FromWide(DivHalfEven(sumOfRawProducts, static_cast<Wide>(100) * Currency::Scale));
 }
 
 bool Fits(const std::vector<TMixItem>& items) {

@@ -38,6 +38,9 @@ std::vector<TMixItem> LeerItemsMezcla(TdmKFX& dm, std::int32_t M, std::int32_t P
 
 namespace mixmath {
 
+// A raw sum (amount x 10 000) as an amount; nothing when no amount holds it.
+std::optional<Currency> FromWide(__int128 raw);
+
 // a x b rounded to four decimals, halves to even; nothing when no amount
 // holds it.
 std::optional<Currency> Product(Currency a, Currency b);

@@ -1,7 +1,6 @@
 #include "mix_window_rows.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 #include "database_error.h"
@@ -17,10 +16,6 @@ namespace {
 const char* const kMixMissing = "La mezcla ya no existe en la base de datos.";
 
 using Wide = __int128;
-constexpr Wide kMaxRaw = std::numeric_limits<std::int64_t>::max();
-constexpr Wide kMinRaw = std::numeric_limits<std::int64_t>::min();
-
-bool InRange(Wide raw) { return raw >= kMinRaw && raw <= kMaxRaw; }
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
@@ -79,8 +74,8 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
   }
   TMixTotals totals;
   std::vector<std::string> problems;
-  if (InRange(suma)) {
-    totals.Suma = Currency::FromRaw(static_cast<std::int64_t>(suma));
+  if (const auto s = mixmath::FromWide(suma)) {
+    totals.Suma = *s;
   } else {
     totals.SumaOk = false;
     problems.push_back("La suma de las cantidades no cabe en un importe, así que no se calculan los porcentajes ni "
@@ -91,8 +86,8 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
     problems.push_back("No se puede calcular el costo de " + Quoted(uncosted) +
                        ": su cantidad por su precio no cabe en un importe. Corrija la cantidad o el precio, o "
                        "elimine el insumo.");
-  } else if (InRange(costo)) {
-    totals.Costo = Currency::FromRaw(static_cast<std::int64_t>(costo));
+  } else if (const auto c = mixmath::FromWide(costo)) {
+    totals.Costo = *c;
   } else {
     totals.CostoOk = false;
     problems.push_back("El costo total no cabe en un importe: corrija o elimine el insumo de mayor costo (" +
