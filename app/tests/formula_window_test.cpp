@@ -61,8 +61,8 @@ TEST_F(FormulaWindow, OpensWithResultsHiddenAndReportCommandsOff) {
   EXPECT_EQ(f->lbG->text(), QString::fromUtf8(fixtures::names::Grupo));
   EXPECT_EQ(f->R.IdM, ids.Iniciador);
   EXPECT_NE(f->R.tIdM, 0);
-  EXPECT_TRUE(f->lbCosto->text().startsWith("Costo: ("));
-  EXPECT_TRUE(f->lbCosto->text().endsWith("):"));
+  // The sample's price nutrient has no unit: no empty brackets.
+  EXPECT_EQ(f->lbCosto->text(), "Costo:");
   EXPECT_FALSE(f->dbgI->ResultColumnShown());
   EXPECT_FALSE(f->dbgN->ResultColumnShown());
   EXPECT_TRUE(f->txtDif->isHidden());
@@ -460,21 +460,30 @@ namespace {
 TEST_F(FormulaWindow, PanelsShareTheWidthAndNarrowToolBarsLoseTheirCaptions) {
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
-  struct Case {
-    int width;
-    Qt::ToolButtonStyle ingredients, nutrients;
-  };
+  PressF9(*f);
   SubOf(f)->showNormal();
-  for (const Case& c : {Case{1200, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextBesideIcon},
-                        Case{700, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}}) {
-    SCOPED_TRACE(c.width);
-    SubOf(f)->resize(c.width + 20, 500);
+  // Wide enough: every bar shows its captions. Narrower: a bar shows them
+  // only while none of its commands is left for the "»" overflow.
+  for (int width : {1400, 1024, 820, 700}) {
+    SCOPED_TRACE(width);
+    SubOf(f)->resize(width + SubOf(f)->width() - f->width(), 500);
     ProcessEvents();
     const QList<int> sizes = f->split->sizes();
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_LE(std::abs(sizes[0] - sizes[1]), f->split->handleWidth() + 1);
-    EXPECT_EQ(f->tbI->toolButtonStyle(), c.ingredients);
-    EXPECT_EQ(f->tbN->toolButtonStyle(), c.nutrients);
+    for (QToolBar* bar : {f->atb, f->tbI, f->tbN}) {
+      SCOPED_TRACE(bar->objectName().toStdString());
+      if (width == 1400) EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      if (bar->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;
+      for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(bar->rect().contains(QRect(button->pos(), button->size())));
+      }
+    }
   }
 }
 
@@ -561,6 +570,35 @@ TEST_F(FormulaWindow, TheHeaderStaysReadableDownToTheMinimumWidth) {
       for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
     }
     EXPECT_EQ(placed.size(), 11u);
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, CostCaptionsNameThePriceUnitOnlyWhenThereIsOne) {
+  struct Case {
+    const char* unit;
+    const char* costo;
+    const char* anterior;
+    const char* diferencia;
+  };
+  for (const Case& c : {Case{"", "Costo:", "Anterior:", "Diferencia:"},
+                        Case{"$/t", "Costo: ($/t):", "Anterior: ($/t):", "Diferencia: ($/t):"}}) {
+    SCOPED_TRACE(c.unit);
+    dm.Db().Execute("UPDATE Nut SET Unidad = ? WHERE Id = ?", std::string(c.unit), ids.Precio);
+    TfForAF* f = OpenFormula(ids.Iniciador);
+    ASSERT_NE(f, nullptr);
+    PressF9(*f);
+    EXPECT_EQ(f->lbCosto->text(), QString::fromUtf8(c.costo));
+    EXPECT_EQ(f->lbCA->text(), QString::fromUtf8(c.anterior));
+    EXPECT_EQ(f->lbDif->text(), QString::fromUtf8(c.diferencia));
+    f->SaveClose->setChecked(false);
+    f->DiscardWindow();
+    ProcessEvents();
   }
 }
 

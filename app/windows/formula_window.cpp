@@ -40,6 +40,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
+#include "widgets/tool_bar_captions.h"
 
 namespace vorl {
 
@@ -54,10 +55,6 @@ std::vector<TfFor*>& FormulaWindows() {
   static std::vector<TfFor*> windows;
   return windows;
 }
-
-// Tool bars show their captions only while their panel is this wide.
-constexpr int kIngredientBarCaptions = 306;
-constexpr int kNutrientBarCaptions = 362;
 
 QLabel* Caption(const char* Text, QWidget* Parent) {
   auto* l = new QLabel(U(Text), Parent);
@@ -390,7 +387,9 @@ void TfFor::ShowFormula(std::int32_t F) {
   dmKFX->CargarPrecioNyU(R.Precio, name, unit);
   PxUnidad = U(unit);
   hasPrice_ = R.Precio > 0 && !name.empty();
-  for (QLabel* l : {lbCosto, lbCA, lbDif}) l->setText(l->text() + " (" + PxUnidad + "):");
+  // "Costo: (unit):"; without a unit the caption stays "Costo:".
+  if (!PxUnidad.isEmpty())
+    for (QLabel* l : {lbCosto, lbCA, lbDif}) l->setText(l->text() + " (" + PxUnidad + "):");
 }
 
 void TfFor::ShowFormulaRow() {
@@ -533,8 +532,10 @@ void TfFor::resizeEvent(QResizeEvent* e) {
 void TfFor::FitPanels() {
   const int w = split->width();
   split->setSizes({w / 2, w - w / 2});
-  tbI->setToolButtonStyle(w / 2 > kIngredientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-  tbN->setToolButtonStyle(w - w / 2 > kNutrientBarCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  // Captions only while every captioned button of a bar fits its width.
+  FitToolBarCaptions(*tbI, w / 2, Qt::ToolButtonTextBesideIcon);
+  FitToolBarCaptions(*tbN, w - w / 2, Qt::ToolButtonTextBesideIcon);
+  FitToolBarCaptions(*atb, atb->width(), Qt::ToolButtonTextUnderIcon);
 }
 
 TfForAF::TfForAF(QWidget* Parent) : TfFor(Parent) {
