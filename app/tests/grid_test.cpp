@@ -225,26 +225,42 @@ TEST_F(Grid, FindByName) {
     bool matchCase, wholeWord;
     int found;  // expected key, 0 for none
   };
+  // From the first row, Maíz: the current row itself is found last.
   const Case cases[] = {{"ab", false, false, 7},     {"ab", true, false, 0}, {"Ab", true, false, 7},
                         {"abedul", false, true, 7}, {"Abe", false, true, 0}, {"soya", false, false, 22},
                         {"maíz", false, false, 15}, {"x", false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     model.SetCurrent(0);
-    EXPECT_EQ(FindName(model, c.text, c.matchCase, c.wholeWord), c.found != 0);
-    EXPECT_EQ(model.CurrentKey(), c.found ? c.found : 15);
+    const int row = NextName(model, c.text, c.matchCase, c.wholeWord);
+    EXPECT_EQ(row < 0 ? 0 : model.KeyAt(row).value_or(-1), c.found);
+    EXPECT_EQ(model.CurrentKey(), 15);
   }
-  // The dialog closes on a find and stays open otherwise.
+  // The dialog searches from the row after the current one, round past the
+  // end; it says so when no other row matches, and closes on a find.
+  TScriptedUi ui;
   TFindDialog fd;
   fd.findtab = &model;
-  fd.show();
-  fd.SetFindText("zz");
-  EXPECT_FALSE(fd.fdFind());
-  EXPECT_TRUE(fd.isVisible());
-  fd.SetFindText("soy");
-  EXPECT_TRUE(fd.fdFind());
-  EXPECT_FALSE(fd.isVisible());
-  EXPECT_EQ(model.CurrentKey(), 22);
+  const struct {
+    const char* text;
+    std::int64_t from, to;
+    const char* told;  // the start of the message, none on a find
+  } steps[] = {{"zz", 15, 15, "information: Ningún nombre coincide con «zz»"},
+               {"soy", 15, 22, nullptr},
+               {"soy", 22, 22, "information: No hay otro nombre que coincida con «soy»"},
+               {"ma", 22, 15, nullptr}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    ui.Clear();
+    ASSERT_TRUE(model.LocateKey(step.from));
+    fd.show();
+    fd.SetFindText(step.text);
+    EXPECT_EQ(fd.fdFind(), step.told == nullptr);
+    EXPECT_EQ(model.CurrentKey(), step.to);
+    EXPECT_EQ(fd.isVisible(), step.told != nullptr);
+    ASSERT_EQ(ui.Log.size(), step.told ? 1 : 0) << ui.Log.join('\n').toStdString();
+    if (step.told) EXPECT_TRUE(ui.Log[0].startsWith(QString::fromUtf8(step.told))) << ui.Log[0].toStdString();
+  }
 }
 
 TEST_F(Grid, EnterMovesThroughEditableColumns) {

@@ -474,6 +474,13 @@ TEST_F(IngredientsWindow, ItsOwnFindDialogStaysOpenWhileTheUserSearches) {
   EXPECT_TRUE(fd->fdFind());
   EXPECT_EQ(ins->ItemName(), Soya44);
   EXPECT_TRUE(fd->isVisible());
+  // "Buscar siguiente" goes on from the row after the current one, and
+  // round past the end.
+  EXPECT_TRUE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Soya48);
+  EXPECT_TRUE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Soya44);
+  EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
   fd->SetFindText("sorgo r");
   EXPECT_FALSE(fd->fdFind());
   EXPECT_EQ(ins->ItemName(), Soya44);
@@ -481,6 +488,15 @@ TEST_F(IngredientsWindow, ItsOwnFindDialogStaysOpenWhileTheUserSearches) {
   fd->SetFindText("sorgo");
   EXPECT_TRUE(fd->fdFind());
   EXPECT_EQ(ins->ItemName(), Sorgo);
+  // No other row matches: the user is told, and stays where they are.
+  ui.Clear();
+  EXPECT_FALSE(fd->fdFind());
+  EXPECT_EQ(ins->ItemName(), Sorgo);
+  EXPECT_EQ(ui.Messages("information"),
+            QStringList{U("No hay otro nombre que coincida con «sorgo»: el único es el de la fila actual.")});
+  // Placed beside the list it searches, none of the list's rows under it.
+  const QRect list(ins->dbgList->mapToGlobal(QPoint(0, 0)), ins->dbgList->size());
+  EXPECT_FALSE(fd->frameGeometry().intersects(list));
   SubOf(ins)->close();
   ProcessEvents();
 }

@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "widgets/grid_helpers.h"
 #include "shell/guard.h"
+#include "shell/ui_services.h"
+#include "widgets/qt_text.h"
 #include "widgets/sql_table_model.h"
 
 namespace vorl {
@@ -43,7 +47,21 @@ TFindDialog& TFindDialog::Shared() {
 
 void TFindDialog::ShowNear(QWidget* Near) {
   if (Near) {
-    const QPoint at = Near->mapToGlobal(QPoint(Near->width() / 3, 40));
+    // Beside the list, so the rows it searches stay in sight: on its right
+    // when there is room on the screen, else on its left, else below it.
+    adjustSize();
+    const QRect list(Near->mapToGlobal(QPoint(0, 0)), Near->size());
+    const QSize box = frameGeometry().size().expandedTo(sizeHint());
+    const QScreen* screen = Near->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(list.topLeft(), list.size() * 3);
+    constexpr int gap = 8;
+    QPoint at(list.right() + gap, list.top());
+    if (at.x() + box.width() > room.right()) {
+      at.setX(list.left() - gap - box.width());
+      if (at.x() < room.left()) at = QPoint(list.left(), list.bottom() + gap);
+    }
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - box.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - box.height())));
     move(at);
   }
   show();
@@ -58,8 +76,20 @@ void TFindDialog::SetWholeWord(bool On) { wholeWord_->setChecked(On); }
 
 bool TFindDialog::fdFind() {
   if (!findtab) return false;
-  if (!FindName(*findtab, edit_->text(), matchCase_->isChecked(), wholeWord_->isChecked()))
+  const QString text = edit_->text();
+  const int current = findtab->Current();
+  const int row = NextName(*findtab, text, matchCase_->isChecked(), wholeWord_->isChecked());
+  if (row < 0) {
+    Ui().MessageDlg(U("Ningún nombre coincide con «%1». Revise el texto o las opciones de búsqueda.").arg(text),
+                    TMsgDlgType::Information, TMsgDlgButtons::Ok);
     return false;
+  }
+  if (row == current) {
+    Ui().MessageDlg(U("No hay otro nombre que coincida con «%1»: el único es el de la fila actual.").arg(text),
+                    TMsgDlgType::Information, TMsgDlgButtons::Ok);
+    return false;
+  }
+  findtab->SetCurrent(row);
   if (CloseOnFind) close();
   return true;
 }

@@ -141,8 +141,8 @@ void Refrescar(TSqlTableModel& Q, std::int64_t Item) {
   }
 }
 
-bool FindName(TSqlTableModel& Table, const QString& Text, bool MatchCase, bool WholeWord) {
-  return Table.LocateText(QStringLiteral("Nombre"), Text, !MatchCase, !WholeWord);
+int NextName(const TSqlTableModel& Table, const QString& Text, bool MatchCase, bool WholeWord) {
+  return Table.FindText(QStringLiteral("Nombre"), Text, !MatchCase, !WholeWord, Table.Current() + 1);
 }
 
 void ShowFindDialog(TSqlTableModel* Table, QWidget* Near) {

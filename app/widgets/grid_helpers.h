@@ -34,10 +34,11 @@ void ReAbrir(TSqlTableModel& Q, std::int64_t Item);
 // reopen on the first row, -2 refresh in place, above 0 the row of that key.
 void Refrescar(TSqlTableModel& Q, std::int64_t Item);
 
-// The search of the find dialog: the first row (from the top) whose Nombre
-// matches `Text`, case-insensitive unless `MatchCase`, the start of the name
-// unless `WholeWord`. Moves there and returns true when found.
-bool FindName(TSqlTableModel& Table, const QString& Text, bool MatchCase, bool WholeWord);
+// The search of the find dialog: the first row whose Nombre matches `Text`,
+// case-insensitive unless `MatchCase`, the start of the name unless
+// `WholeWord`, searched from the row after the current one and on round
+// from the top; -1 when no row matches. The current row itself comes last.
+int NextName(const TSqlTableModel& Table, const QString& Text, bool MatchCase, bool WholeWord);
 
 // Shows the shared find dialog over `Table` (the `findtab` of the windows),
 // next to `Near`.

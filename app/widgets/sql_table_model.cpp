@@ -206,18 +206,25 @@ bool TSqlTableModel::LocateKey(std::int64_t Key) {
 
 bool TSqlTableModel::LocateText(const QString& FieldName, const QString& Text, bool CaseInsensitive,
                                 bool PartialKey) {
+  const int r = FindText(FieldName, Text, CaseInsensitive, PartialKey, 0);
+  if (r < 0) return false;
+  SetCurrent(r);
+  return true;
+}
+
+int TSqlTableModel::FindText(const QString& FieldName, const QString& Text, bool CaseInsensitive, bool PartialKey,
+                             int From) const {
   const int f = FieldIndex(FieldName);
-  if (f < 0) return false;
+  const int n = RecordCount();
+  if (f < 0 || n == 0) return -1;
   const auto cs = CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (int r = 0; r < RecordCount(); ++r) {
+  const int start = std::clamp(From, 0, n) % n;
+  for (int i = 0; i < n; ++i) {
+    const int r = (start + i) % n;
     const QString value = CellToText(rows_[r][f], TColumnKind::Text);
-    const bool match = PartialKey ? value.startsWith(Text, cs) : value.compare(Text, cs) == 0;
-    if (match) {
-      SetCurrent(r);
-      return true;
-    }
+    if (PartialKey ? value.startsWith(Text, cs) : value.compare(Text, cs) == 0) return r;
   }
-  return false;
+  return -1;
 }
 
 void TSqlTableModel::SetSortColumn(int Column) {

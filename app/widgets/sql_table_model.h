@@ -105,6 +105,10 @@ public:
   // First row whose text field `Name` matches `Text`; moves there when found.
   bool LocateText(const QString& FieldName, const QString& Text, bool CaseInsensitive,
                   bool PartialKey);
+  // The first row from `From` on, going round past the end to the rows
+  // before it, whose text field matches as LocateText does; -1 when none.
+  int FindText(const QString& FieldName, const QString& Text, bool CaseInsensitive, bool PartialKey,
+               int From) const;
 
   // Controls disabled: the grids are not told of current-row moves until
   // enabled again (a walk over the rows repaints once).
