@@ -163,6 +163,7 @@ void TfEdtFor::BuildComponents() {
   dbg->setSelectionMode(QAbstractItemView::SingleSelection);
   dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbg->setAlternatingRowColors(true);
+  dbg->setTabKeyNavigation(false);  // Tab goes on to the buttons
   dbg->setMinimumWidth(174);
   lower->addWidget(dbg, 1);
 

@@ -599,7 +599,8 @@ TEST_F(NutrientsWindow, FindAndTheClipboardKeysActOnTheGridWithTheFocus) {
   EXPECT_TRUE(Clipboard().startsWith("Nombre\tUnidad\t\r\nCalcio\t%\t\r\n")) << Clipboard().toStdString();
   EXPECT_EQ(Clipboard().count("\r\n"), 11);
   nut->dbgDet->setFocus();
-  nut->dbgDet->selectRow(0);
+  nut->dbgDet->selectionModel()->select(nut->dbgDet->model()->index(0, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QTest::keyClick(nut->dbgDet, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(), U("Insumos\tValor\t\r\nAceite de soya\t99.0000\t\r\n"));
   // With the focus in no grid the keys act on the values.

@@ -14,6 +14,9 @@ TDbGrid::TDbGrid(QWidget* Parent) : QTableView(Parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setAlternatingRowColors(false);  // the model shades odd records itself
+  // Tab and Shift+Tab go to the window's next and previous control; the
+  // arrow keys move inside the grid.
+  setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   FitRowNumbers();
   horizontalHeader()->setHighlightSections(false);
@@ -66,13 +69,11 @@ void TDbGrid::FollowModel() {
   const int col = currentIndex().isValid() ? currentIndex().column() : lastColumn_;
   if (row >= 0) {
     const QModelIndex at = model_->index(row, col);
-    selectionModel()->setCurrentIndex(at, selectCurrentRow_
-                                              ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                              : QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(at);
   } else {
     selectionModel()->clearCurrentIndex();
-    if (selectCurrentRow_) clearSelection();
+    clearSelection();
   }
   syncing_ = false;
 }

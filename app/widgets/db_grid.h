@@ -29,10 +29,6 @@ public:
 
   bool IsColumnReadOnly(int Column) const;
 
-  // Whether a current row that the program moves (a find, a refresh, a
-  // locate) becomes the selected row, so the user always sees which row is
-  // current; the user's own moves keep their selection rules either way.
-  void SetSelectCurrentRow(bool On) { selectCurrentRow_ = On; }
   // The in-place editor, when one is open: its text written into the model
   // and the editor closed, or closed without writing.
   void CommitEdit();
@@ -52,8 +48,11 @@ private:
   // The row-number column as wide as the largest row number.
   void FitRowNumbers();
   void OnTitleClick(int Column);
-  // The view's current cell (and, when asked for, its selection) to the
-  // model's current row.
+  // The view's current cell and its selection to the model's current row:
+  // a row the program moves to (a find, a refresh after an edit, a paste or
+  // a calculation, a locate) becomes the selected row, so the user always
+  // sees which row is current; the user's own moves keep their selection
+  // rules.
   void FollowModel();
   QWidget* OpenEditor() const;
 
@@ -61,7 +60,6 @@ private:
   std::vector<QString> sortLines_;
   std::int32_t sortOrder_ = 0;
   bool syncing_ = false;
-  bool selectCurrentRow_ = false;
   int lastColumn_ = 0;
 };
 

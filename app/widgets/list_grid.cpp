@@ -47,7 +47,7 @@ bool DecodeDraggedRows(const QMimeData* Data, TDraggedRows& Rows) {
   return true;
 }
 
-TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) { SetSelectCurrentRow(true); }
+TListGrid::TListGrid(int Tag, QWidget* Parent) : TDbGrid(Parent), tag_(Tag) {}
 
 void TListGrid::SetListModel(TSqlTableModel* Model) {
   SetDataModel(Model);
