@@ -5,7 +5,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
+#include <algorithm>
 
 #include "shell/guard.h"
 #include "shell/main_window.h"
@@ -31,6 +34,19 @@ QMessageBox::Icon IconOf(TMsgDlgType Type) {
     case TMsgDlgType::Confirmation: return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
+}
+
+// Wide enough for the whole caption in the title bar (drawn in a bold
+// face by most window managers, beside an icon and three buttons), within
+// the screen; a caption that names an item must not end in an ellipsis.
+void FitCaption(QDialog& Dialog) {
+  QFont bold = Dialog.font();
+  bold.setBold(true);
+  const int buttons = 4 * Dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Dialog);
+  int wanted = QFontMetrics(bold).horizontalAdvance(Dialog.windowTitle()) + buttons;
+  const QScreen* screen = Dialog.parentWidget() ? Dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) wanted = std::min(wanted, screen->availableGeometry().width() - 40);
+  Dialog.setMinimumWidth(std::max(Dialog.minimumSizeHint().width(), wanted));
 }
 
 }  // namespace
@@ -94,6 +110,7 @@ bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QS
   dlg.setWindowTitle(Caption);
   dlg.setLabelText(Prompt);
   dlg.setTextValue(Value);
+  FitCaption(dlg);
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return false;
     if (!Accept || Accept(dlg.textValue())) break;

@@ -140,7 +140,7 @@ TEST_F(FormulaCommands, ClickOrEnterActsByColumn) {
   ASSERT_NE(f, nullptr);
   dm.SeleccionarRN(f->R.tIdM, ids.Nut(n::Grasa));
   Refrescar(f->dbgN->Query(), 0);
-  const QString price = U("input: Cambiar precio del insumo Maíz amarillo / Ingrese el nuevo valor: [0.28]");
+  const QString price = U("input: Cambiar precio del insumo Maíz amarillo / Ingrese el nuevo precio de Maíz amarillo: [0.28]");
   const QString editMaiz = U("edit ingredient Maíz amarillo [0.0000|100.0000]");
   struct Case {
     TRestrictionGrid* grid;

@@ -183,9 +183,9 @@ TEST_F(MixWindow, EveryChangeRecomputesTotalsSharesAndContents) {
     EXPECT_EQ(Content(Manual(), names::Calcio), Raw(s.calcium));
   }
   // The prompts, with their captions and starting values.
-  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar el valor del insumo Sorgo / Ingrese el nuevo valor: [0]")));
-  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar el valor del insumo Maíz amarillo / Ingrese el nuevo valor: [600]")));
-  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar precio del insumo Premezcla vitamínica / Ingrese el nuevo valor: [3.5]")));
+  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar el valor del insumo Sorgo / Ingrese el nuevo valor de Sorgo: [0]")));
+  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar el valor del insumo Maíz amarillo / Ingrese el nuevo valor de Maíz amarillo: [600]")));
+  EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Cambiar precio del insumo Premezcla vitamínica / Ingrese el nuevo precio de Premezcla vitamínica: [3.5]")));
   EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("input: Nuevo total / Ingrese nuevo total: [977]")));
   EXPECT_EQ(dm.GetValor(ids.Ins(names::Premezcla), ids.Precio).Raw(), Raw("4"));
   // Untouched: the unticked oil keeps its quantity and its last share.
@@ -222,8 +222,8 @@ TEST_F(MixWindow, KeysAndClicksOnTheItemsAskWhatTheirColumnEdits) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);
   Activate(w);
-  const QString quantity = QString::fromUtf8("input: Cambiar el valor del insumo Maíz amarillo / Ingrese el nuevo valor: [600]");
-  const QString price = QString::fromUtf8("input: Cambiar precio del insumo Maíz amarillo / Ingrese el nuevo valor: [0.28]");
+  const QString quantity = QString::fromUtf8("input: Cambiar el valor del insumo Maíz amarillo / Ingrese el nuevo valor de Maíz amarillo: [600]");
+  const QString price = QString::fromUtf8("input: Cambiar precio del insumo Maíz amarillo / Ingrese el nuevo precio de Maíz amarillo: [0.28]");
   struct Case {
     const char* what;
     int column;  // the selected cell's column

@@ -20,6 +20,10 @@ bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
 bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
                QString& Value);
 
+// The prompt of a new price; %1 is the item's name, shown in the text as
+// well as in the caption, where a long name may be cut.
+inline constexpr const char* kNewPricePrompt = "Ingrese el nuevo precio de %1:";
+
 // The refusal of a blank name.
 inline constexpr const char* kBlankNameRefused = "Escriba un nombre: no puede quedar vacío.";
 // The refusal of a name with a control character (a tab, a line break).

@@ -166,7 +166,7 @@ void TfFor::acPxExecute() {
   const auto row = dbgI->RowAt();
   if (!row || !hasPrice_) return;
   Currency price = row->Valor.value_or(Currency());
-  if (!InputAmount(U("Cambiar precio del insumo ") + row->Nombre, U("Ingrese el nuevo valor:"), price, true))
+  if (!InputAmount(U("Cambiar precio del insumo ") + row->Nombre, U(kNewPricePrompt).arg(row->Nombre), price, true))
     return;
   // The price lives in the catalogue, for every formula and mix; the grid's
   // price may be older than the catalogue's, so add or change.

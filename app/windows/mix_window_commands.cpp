@@ -27,7 +27,8 @@ namespace vorl {
 namespace {
 
 constexpr const char* kQuantityCaption = "Cambiar el valor del insumo %1";
-constexpr const char* kNewValuePrompt = "Ingrese el nuevo valor:";
+// The item's name in the text too: a long name is cut in the title bar.
+constexpr const char* kNewValuePrompt = "Ingrese el nuevo valor de %1:";
 
 std::optional<Currency> AmountField(const TSqlTableModel& Q, const char* Name) {
   return CellAmount(Q.FieldByName(Q.Current(), Name));
@@ -43,7 +44,7 @@ void TfMMAF::acMIAddExecute() {
   std::vector<std::pair<std::int32_t, Currency>> items;
   for (const TPickItem& item : picked) {
     Currency value;
-    if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt), value, true))
+    if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt).arg(item.Nombre), value, true))
       items.emplace_back(item.Id, value);
   }
   Change([&] { AgregarEnMezcla(*dmKFX, R.IdM, R.Precio, items); }, true, true, 0);
@@ -60,7 +61,7 @@ void TfMMAF::acMIEditExecute() {
   if (!id || !Writable() || !dbg->currentIndex().isValid() || !CurrentUsed()) return;
   Currency value = AmountField(*qMMI, "Valor").value_or(Currency());
   const Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
-  if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt), value, true)) return;
+  if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt).arg(CurrentName()), value, true)) return;
   Change([&] { dmKFX->EditarMI(R.IdM, *id, value, price); }, true, true, 0);
 }
 
@@ -70,7 +71,7 @@ void TfMMAF::acPxExecute() {
   if (!id || !Writable() || R.Precio <= 0 || !CurrentUsed()) return;
   Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
   const Currency quantity = AmountField(*qMMI, "Valor").value_or(Currency());
-  if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewValuePrompt), price, true)) return;
+  if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewPricePrompt).arg(CurrentName()), price, true)) return;
   // The ingredient's own price: every formula and mix priced by it sees it.
   Change([&] { PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, price); }, false, true, 0);
 }
