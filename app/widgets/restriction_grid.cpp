@@ -95,7 +95,10 @@ void TRestrictionGrid::ShowResultColumn(bool Value) {
   const int row = query_->Current();
   const int col = std::max(0, currentIndex().column());
   query_->SetColumns(std::move(cols));
-  if (row >= 0) selectionModel()->setCurrentIndex(query_->index(row, col), QItemSelectionModel::NoUpdate);
+  // New columns read the rows again; the current row stays the selected one.
+  if (row >= 0)
+    selectionModel()->setCurrentIndex(query_->index(row, col),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::optional<std::int32_t> TRestrictionGrid::ItemId(int Row) const {

@@ -1,0 +1,97 @@
+// The keyboard in every window: Tab and Shift+Tab go from control to
+// control, grids included, so that every grid (and with it its Enter,
+// Ctrl+A, Ctrl+C and Ctrl+V) is reached without a mouse; the arrow keys move
+// inside a grid.
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <set>
+
+#include "catalogue_fixture.h"
+#include "shell/form_registry.h"
+#include "windows/catalogue_form.h"
+
+namespace vorl::testing {
+namespace {
+
+class KeyboardFocus : public TCatalogueFixture {
+protected:
+  // The grids a person sees in Form, in the order of the focus chain.
+  static std::vector<QTableView*> Grids(QWidget* Form) {
+    std::vector<QTableView*> grids;
+    for (QTableView* g : Form->findChildren<QTableView*>())
+      if (g->isVisibleTo(Form) && (g->focusPolicy() & Qt::TabFocus)) grids.push_back(g);
+    return grids;
+  }
+  // The widget that has the focus after Key is pressed where the focus is.
+  static QWidget* Press(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* at = QApplication::focusWidget();
+    if (!at) return nullptr;
+    QTest::keyClick(at, Key, Modifiers);
+    ProcessEvents();
+    return QApplication::focusWidget();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+  }
+};
+
+TEST_F(KeyboardFocus, TabGoesFromControlToControlAndArrowsMoveInsideAGrid) {
+  const struct {
+    const char* window;
+    std::function<QWidget*()> open;
+  } windows[] = {
+      {"formula", [this] { return static_cast<QWidget*>(OpenFormula(ids.Iniciador)); }},
+      {"mix", [this] { return static_cast<QWidget*>(OpenMix(ids.Mezclas.front())); }},
+      {"nutrients", [this] { return static_cast<QWidget*>(Open(kFormNutrients)); }},
+      {"ingredients", [this] { return static_cast<QWidget*>(Open(kFormIngredients)); }},
+      {"groups", [this] { return static_cast<QWidget*>(Groups()); }},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.window);
+    QWidget* form = w.open();
+    ASSERT_NE(form, nullptr);
+    Activate(form);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ProcessEvents();
+    const std::vector<QTableView*> grids = Grids(form);
+    ASSERT_FALSE(grids.empty());
+    for (QTableView* g : grids) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      // Tab and Shift+Tab leave the grid, and come back the other way.
+      for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        Focus(g);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        QWidget* next = Press(key);
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, g);
+        EXPECT_FALSE(g->isAncestorOf(next));
+        EXPECT_EQ(Press(key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab), g);
+      }
+      // Down and Up move the current row inside the grid.
+      if (g->model()->rowCount() >= 2) {
+        Focus(g);
+        g->setCurrentIndex(g->model()->index(0, g->currentIndex().isValid() ? g->currentIndex().column() : 1));
+        EXPECT_EQ(Press(Qt::Key_Down), g);
+        EXPECT_EQ(g->currentIndex().row(), 1);
+        EXPECT_EQ(Press(Qt::Key_Up), g);
+        EXPECT_EQ(g->currentIndex().row(), 0);
+      }
+    }
+    // Tab alone reaches every grid of the window from the first.
+    Focus(grids.front());
+    std::set<QTableView*> reached{grids.front()};
+    for (int i = 0; i < 60 && reached.size() < grids.size(); ++i) {
+      QWidget* at = Press(Qt::Key_Tab);
+      for (QTableView* g : grids)
+        if (at == g) reached.insert(g);
+    }
+    EXPECT_EQ(reached.size(), grids.size());
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing
