@@ -4,6 +4,8 @@
 // windows on one formula.
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,8 @@ protected:
   }
   // The colour the grid paints behind the text of a cell.
   QColor CellBackground(TRestrictionGrid& g, int row, int column) {
+    // The selected (current) row is drawn in the selection colour.
+    g.clearSelection();
     g.scrollTo(g.model()->index(row, column));
     const QImage shot = g.viewport()->grab().toImage();
     const QRect r = g.visualRect(g.model()->index(row, column));
@@ -599,6 +603,32 @@ TEST_F(FormulaWindow, CostCaptionsNameThePriceUnitOnlyWhenThereIsOne) {
     f->SaveClose->setChecked(false);
     f->DiscardWindow();
     ProcessEvents();
+  }
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+TEST_F(FormulaWindow, EveryColumnOfTheSolvedGridsFitsAt1024PixelsWide) {
+  main->resize(1024, 768);
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  ASSERT_TRUE(f->dbgI->ResultColumnShown());
+  ProcessEvents();
+  for (TRestrictionGrid* g : {f->dbgI, f->dbgN}) {
+    SCOPED_TRACE(g->objectName().toStdString());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      SCOPED_TRACE(c);
+      // Whole, title included, and inside the grid without scrolling.
+      EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c));
+      EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width());
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 #include "widgets/restriction_grid.h"
 #include "widgets/row_id.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "formula_queries.h"
 #include "widgets/grid_helpers.h"
@@ -57,6 +59,25 @@ TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
 
   horizontalHeader()->setHighlightSections(false);
   SetCellModel(query_);
+  // After the grid's own column setup, which reads the rows' widths again.
+  connect(query_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });
+}
+
+bool TRestrictionGrid::viewportEvent(QEvent* e) {
+  // Also when a scroll bar comes or goes.
+  if (e->type() == QEvent::Resize) FitColumns();
+  return TCellGrid::viewportEvent(e);
+}
+
+void TRestrictionGrid::FitColumns() {
+  int numbers = 0;
+  for (int c = 0; c < query_->columnCount(); ++c) {
+    if (c == kColNombre || isColumnHidden(c)) continue;
+    const int w = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+    setColumnWidth(c, w);
+    numbers += w;
+  }
+  setColumnWidth(kColNombre, std::max(horizontalHeader()->sectionSizeHint(kColNombre), viewport()->width() - numbers));
 }
 
 void TRestrictionGrid::OpenOn(std::int32_t Tid, std::int32_t Px) {
@@ -99,6 +120,7 @@ void TRestrictionGrid::ShowResultColumn(bool Value) {
   if (row >= 0)
     selectionModel()->setCurrentIndex(query_->index(row, col),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FitColumns();
 }
 
 std::optional<std::int32_t> TRestrictionGrid::ItemId(int Row) const {

@@ -78,8 +78,14 @@ public:
   Currency MinOf(const TRestrictionRow& R) const;
   Currency MaxOf(const TRestrictionRow& R) const;
 
+protected:
+  bool viewportEvent(QEvent* e) override;
+
 private:
   QVariant CellRole(int Row, int Column, int Role) const;
+  // Every shown column whole at the grid's width: the numbers and the tick
+  // as wide as their title and their widest text, the name the rest.
+  void FitColumns();
 
   TKind kind_;
   TSqlTableModel* query_;
