@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -39,14 +40,15 @@ QMessageBox::Icon IconOf(TMsgDlgType Type) {
 // Wide enough for the whole caption in the title bar (drawn in a bold
 // face by most window managers, beside an icon and three buttons), within
 // the screen; a caption that names an item must not end in an ellipsis.
-void FitCaption(QDialog& Dialog) {
+void FitCaption(QInputDialog& Dialog) {
   QFont bold = Dialog.font();
   bold.setBold(true);
   const int buttons = 4 * Dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Dialog);
   int wanted = QFontMetrics(bold).horizontalAdvance(Dialog.windowTitle()) + buttons;
   const QScreen* screen = Dialog.parentWidget() ? Dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (screen) wanted = std::min(wanted, screen->availableGeometry().width() - 40);
-  Dialog.setMinimumWidth(std::max(Dialog.minimumSizeHint().width(), wanted));
+  // The dialog's layout sizes it from its contents: the text box sets the width.
+  if (auto* edit = Dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(wanted);
 }
 
 }  // namespace

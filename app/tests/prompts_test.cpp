@@ -3,13 +3,18 @@
 // failed post.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <stdexcept>
 
+#include "modal_driver.h"
 #include "scripted_ui.h"
+#include "shell/qt_ui_services.h"
 #include "widgets/amount_text.h"
 #include "widgets/name_limit.h"
 #include "widgets/post_retry.h"
@@ -144,6 +149,31 @@ TEST(PostRetry, RetryTriesAgainAbortAbandonsOtherAnswersLetTheErrorGoOn) {
     EXPECT_EQ(abandoned, c.abandoned);
     EXPECT_EQ(rethrown, c.rethrown);
     EXPECT_EQ(ui.Messages("error").size(), static_cast<qsizetype>(std::min(c.failures, c.posts)));
+  }
+}
+
+TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {
+  TQtUiServices qt;
+  const QString longName = QString::fromUtf8("Harina de pescado peruano 65% prime");  // 35 characters
+  for (const QString& caption :
+       {QString::fromUtf8("Cambiar precio del insumo Sorgo"), QString::fromUtf8("Guardar como insumo"),
+        QString::fromUtf8("Cambiar el valor del insumo ") + longName, Repeat("Cambiar precio del insumo ", 20)}) {
+    SCOPED_TRACE(caption.toStdString());
+    int width = 0, room = 0;
+    QFont bold;
+    WhenModal<QInputDialog>([&](QInputDialog* d) {
+      width = d->width();
+      room = d->screen()->availableGeometry().width();
+      bold = d->font();
+      d->reject();
+    });
+    QString value("1");
+    EXPECT_FALSE(qt.InputQuery(caption, QString::fromUtf8("Ingrese el nuevo valor:"), value, {}));
+    bold.setBold(true);
+    // The whole caption, in the bold face of most title bars; never wider
+    // than the screen.
+    EXPECT_GE(width, std::min(QFontMetrics(bold).horizontalAdvance(caption), room - 40));
+    EXPECT_LE(width, room);
   }
 }
 
