@@ -26,9 +26,9 @@ std::unique_ptr<Workbook> TAporteXLS::BuildAporteXLS() {
   for (std::int32_t j = 1; j <= Xs; ++j) {
     Range head = sheet.GetRange(12, 2 + j, 13, 2 + j);
     ApplyHeaderLook(head);
+    // The row grows with the lines of the longest wrapped name.
     head.SetWrapText(true);
     head.SetColumnWidth(12);
-    head.Cell(1, 1).SetRowHeight(30);
     head.Cell(1, 1).SetValue(NN.at(static_cast<std::size_t>(j)));
     head.Cell(2, 1).SetValue(NU.at(static_cast<std::size_t>(j)));
   }

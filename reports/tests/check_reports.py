@@ -326,7 +326,11 @@ def check_contribution(book, mix):
         s.text(f"{col}12", n)
         s.look(f"{col}12", wrap=True, size=12, fill="mid blue", colour="white")
         s.width(col, 12)
-    s.check(s.sheet.rowinfo_map[11].height == 600, "B12", "row 12 height")
+    # The heads' row is as high as the longest wrapped name: "Energía
+    # metabolizable" takes three lines of the 12-point font in a column 12
+    # characters wide, "Calcio" and "Fósforo" one.
+    want = 315 if mix else 945
+    s.check(s.sheet.rowinfo_map[11].height == want, "B12", f"row 12 height {s.sheet.rowinfo_map[11].height}, not {want}")
     for i, (name, values) in enumerate(rows):
         name_cell(s, f"B{14 + i}", name)
         for j, v in enumerate(values):

@@ -41,7 +41,8 @@ TEST(ContributionReportTest, FormulaRowsContributionsAndTotal) {
   EXPECT_EQ(ValueAt(s, "D13").AsText(), "Kcal/kg");
   EXPECT_TRUE(FormatAt(s, "D12").wrap);
   EXPECT_DOUBLE_EQ(s.GetRange("D1", "D1").ColumnWidth(), 12);
-  EXPECT_DOUBLE_EQ(s.GetRange("A12", "A12").RowHeight(), 30);
+  // No height set by hand: the row grows with its wrapped names.
+  EXPECT_TRUE(s.RowHeights().find(12) == s.RowHeights().end());
 
   // Sal (0 in the solution) has no row; halves move away from zero.
   EXPECT_EQ(ValueAt(s, "B14").AsText(), "Maíz");

@@ -39,7 +39,7 @@ protected:
     fs::path saved = box_.SavedFile();
     ASSERT_EQ(box_.Opener().paths.size(), 1u);
     EXPECT_EQ(box_.Opener().paths[0], saved.string());
-    const fs::path script = fs::path(__FILE__).parent_path() / "check_reports.py";
+    const fs::path script = VORL_REPORT_CHECKER;
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string cmd = python + " '" + script.string() + "' " + kind + " '" + saved.string() + "' 2>&1";
     std::string output;

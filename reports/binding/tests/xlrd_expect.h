@@ -39,8 +39,7 @@ public:
       std::ofstream out(json);
       out << "[" << items_.str() << "\n]\n";
     }
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tests" / "check_reports.py";
+    const std::filesystem::path script = VORL_REPORT_CHECKER;
     const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string cmd = python + " '" + script.string() + "' expect '" + xls.string() + "' '" + json.string() + "' 2>&1";
     std::string output;
