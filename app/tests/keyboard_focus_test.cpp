@@ -10,6 +10,7 @@
 
 #include "catalogue_fixture.h"
 #include "shell/form_registry.h"
+#include "widgets/list_grid.h"
 #include "windows/catalogue_form.h"
 
 namespace vorl::testing {
@@ -65,10 +66,15 @@ TEST_F(KeyboardFocus, TabGoesFromControlToControlAndArrowsMoveInsideAGrid) {
       for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         Focus(g);
         ASSERT_EQ(QApplication::focusWidget(), g);
+        // The grid with the focus shows its selection in the full highlight,
+        // the others in a paler one.
+        const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+        EXPECT_EQ(g->palette().color(QPalette::Highlight), highlight);
         QWidget* next = Press(key);
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, g);
         EXPECT_FALSE(g->isAncestorOf(next));
+        EXPECT_NE(g->palette().color(QPalette::Highlight), highlight);
         EXPECT_EQ(Press(key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab), g);
       }
       // Down and Up move the current row inside the grid.
@@ -91,6 +97,29 @@ TEST_F(KeyboardFocus, TabGoesFromControlToControlAndArrowsMoveInsideAGrid) {
     }
     EXPECT_EQ(reached.size(), grids.size());
   }
+}
+
+TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {
+  TfGrupo* g = Groups();
+  ASSERT_NE(g, nullptr);
+  main->activateWindow();
+  QApplication::setActiveWindow(main.get());
+  ASSERT_TRUE(g->queF->LocateKey(ids.Crecimiento));
+  Focus(g->dbgF);
+  QTest::keyClick(g->dbgF, Qt::Key_Return, Qt::ControlModifier);
+  ProcessEvents();
+  ASSERT_NE(NewestFormula(), nullptr);
+  EXPECT_EQ(NewestFormula()->R.IdM, ids.Crecimiento);
+
+  Activate(g);
+  main->activateWindow();
+  QApplication::setActiveWindow(main.get());
+  g->pc->setCurrentIndex(1);
+  ASSERT_TRUE(g->queM->LocateKey(ids.Mezclas.back()));
+  Focus(g->dbgM);
+  QTest::keyClick(g->dbgM, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+  ProcessEvents();
+  EXPECT_NE(OpenMixWindow(ids.Mezclas.back()), nullptr);
 }
 
 }  // namespace

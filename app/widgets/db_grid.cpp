@@ -1,6 +1,7 @@
 #include "widgets/db_grid.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -19,6 +20,7 @@ TDbGrid::TDbGrid(QWidget* Parent) : QTableView(Parent) {
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   FitRowNumbers();
+  ShowFocus(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(true);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -88,6 +90,33 @@ void TDbGrid::changeEvent(QEvent* e) {
   QTableView::changeEvent(e);
   // A bold dialog font widens the row numbers too.
   if (e->type() == QEvent::FontChange) FitRowNumbers();
+}
+
+void TDbGrid::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  ShowFocus(true);
+}
+
+void TDbGrid::focusOutEvent(QFocusEvent* e) {
+  QTableView::focusOutEvent(e);
+  ShowFocus(false);
+}
+
+void TDbGrid::ShowFocus(bool On) {
+  const QPalette program = QApplication::palette();
+  QPalette p = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    const QColor highlight = program.color(group, QPalette::Highlight);
+    const QColor base = program.color(group, QPalette::Base);
+    // A third of the way from the base to the highlight.
+    const QColor pale = QColor::fromRgbF(base.redF() + (highlight.redF() - base.redF()) / 3,
+                                         base.greenF() + (highlight.greenF() - base.greenF()) / 3,
+                                         base.blueF() + (highlight.blueF() - base.blueF()) / 3);
+    p.setColor(group, QPalette::Highlight, On ? highlight : pale);
+    p.setColor(group, QPalette::HighlightedText,
+               On ? program.color(group, QPalette::HighlightedText) : program.color(group, QPalette::Text));
+  }
+  setPalette(p);
 }
 
 void TDbGrid::FitRowNumbers() {

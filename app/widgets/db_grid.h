@@ -42,6 +42,8 @@ protected:
   // list does nothing (no order, no bold title).
   void ClickTitlesOnlyWithRows();
   void changeEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
 private:
   void ApplyColumns();
@@ -55,6 +57,9 @@ private:
   // rules.
   void FollowModel();
   QWidget* OpenEditor() const;
+  // The selected rows in the full highlight while the grid has the focus,
+  // in a paler one otherwise: a keyboard user sees which grid the keys reach.
+  void ShowFocus(bool On);
 
   TSqlTableModel* model_ = nullptr;
   std::vector<QString> sortLines_;

@@ -359,6 +359,17 @@ void TfGrupo::BuildLayout() {
 
   connect(dbgF, &QAbstractItemView::doubleClicked, this, Guarded([this] { acFEditExecute(); }));
   connect(dbgM, &QAbstractItemView::doubleClicked, this, Guarded([this] { acMEditExecute(); }));
+  // Ctrl+Enter opens them from the keyboard (Enter moves through the columns).
+  for (auto [grid, action] : {std::pair{dbgF, acFEdit}, {dbgM, acMEdit}}) {
+    auto* open = new QAction(grid);
+    open->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(open);
+    connect(open, &QAction::triggered, action, [action = action] {
+      TActionUpdater::Instance().UpdateAll();
+      action->trigger();
+    });
+  }
   // The lists follow the current group; moving off an edited group keeps its changes.
   connect(tab, &TSqlTableModel::CurrentChanged, this, Guarded([this] {
             if (state_ == TState::Edit && editedId_ != GroupId()) {
