@@ -48,14 +48,15 @@ TFindDialog& TFindDialog::Shared() {
 void TFindDialog::ShowNear(QWidget* Near) {
   if (Near) {
     // Beside the list, so the rows it searches stay in sight: on its right
-    // when there is room on the screen, else on its left, else below it.
+    // when there is room on the screen, else on its left, else below it;
+    // level with the list's foot, where the rows beside it are fewest.
     adjustSize();
     const QRect list(Near->mapToGlobal(QPoint(0, 0)), Near->size());
     const QSize box = frameGeometry().size().expandedTo(sizeHint());
     const QScreen* screen = Near->screen();
     const QRect room = screen ? screen->availableGeometry() : QRect(list.topLeft(), list.size() * 3);
     constexpr int gap = 8;
-    QPoint at(list.right() + gap, list.top());
+    QPoint at(list.right() + gap, std::max(list.top(), list.bottom() - box.height()));
     if (at.x() + box.width() > room.right()) {
       at.setX(list.left() - gap - box.width());
       if (at.x() < room.left()) at = QPoint(list.left(), list.bottom() + gap);
