@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 #include "widgets/grid_helpers.h"
@@ -52,7 +53,10 @@ void TFindDialog::ShowNear(QWidget* Near) {
     // level with the list's foot, where the rows beside it are fewest.
     adjustSize();
     const QRect list(Near->mapToGlobal(QPoint(0, 0)), Near->size());
-    const QSize box = frameGeometry().size().expandedTo(sizeHint());
+    // Before its first showing the frame does not yet hold the title bar.
+    QSize box = frameGeometry().size().expandedTo(sizeHint());
+    if (!testAttribute(Qt::WA_WState_Visible) && frameGeometry().height() <= height())
+      box.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const QScreen* screen = Near->screen();
     const QRect room = screen ? screen->availableGeometry() : QRect(list.topLeft(), list.size() * 3);
     constexpr int gap = 8;
