@@ -44,10 +44,11 @@ inline constexpr const char* kTooFewArguments =
 inline constexpr const char* kNotBoolean = "Expression is not boolean";
 inline constexpr const char* kCannotReplace =
     "Cannot replace variable/function NFuntionArg doesn't match";
-// Our own additions, in the same style.
+// Our own additions, in Spanish and saying what to do.
 inline constexpr const char* kCannotReplaceInUse =
-    "Cannot replace variable/function used by a stored expression";
-inline constexpr const char* kTooDeep = "Expression nested too deeply";
+    "no se puede reemplazar una variable o función que usa una expresión guardada.";
+inline constexpr const char* kTooDeep =
+    "la expresión está anidada en demasiados niveles (más de 1000). Simplifíquela y vuelva a intentarlo.";
 
 inline std::string Prefixed(const std::string& ending) { return std::string(kPrefix) + ending; }
 }  // namespace msg

@@ -105,7 +105,8 @@ TEST(ErrorMessages, OperandsWithoutValueOrLeftUnread) {
 }
 
 TEST(ErrorMessages, DeepNestingIsRefused) {
-  const std::string tooDeep = kPrefix + "Expression nested too deeply";
+  const std::string tooDeep =
+      kPrefix + "la expresión está anidada en demasiados niveles (más de 1000). Simplifíquela y vuelva a intentarlo.";
   std::string nested;
   for (int i = 0; i < 3000; ++i) nested += "-(";
   nested += "1";

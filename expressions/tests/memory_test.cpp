@@ -40,7 +40,8 @@ std::string Outcome(TExpressionParser& p, const std::string& text) {
 // the rest of the text at every level took gigabytes.
 TEST(Memory, NestingCostsMemoryInProportionToTheText) {
   constexpr std::size_t kCeiling = 128u << 20;
-  const std::string tooDeep = kPrefix + "Expression nested too deeply";
+  const std::string tooDeep =
+      kPrefix + "la expresión está anidada en demasiados niveles (más de 1000). Simplifíquela y vuelva a intentarlo.";
   const std::string longSum = "1" + Repeated("+1", 99999);
   struct Case {
     const char* name;
