@@ -41,19 +41,23 @@ void TCNFromSol::CargarDatos() {
     VI[static_cast<std::size_t>(a)] = Currency::FromDoubleOrZero(item.SolReal);
   }
 
-  std::unordered_map<std::int32_t, std::int32_t> row;
-  for (std::int32_t r = Xs; r >= 1; --r) row[CN[static_cast<std::size_t>(r)]] = r;  // first wins
-  // One value per nutrient listed in any group; values of nutrients outside
-  // this group's list land in row 0, as an unknown nutrient does.
-  db::Statement st = dm_->NewQuery(
-      "SELECT V.IdN, V.Valor FROM Vals V WHERE V.IdI = ? "
-      "AND EXISTS (SELECT 1 FROM EN WHERE EN.IdN = V.IdN)");
+  // Row of each nutrient: its row in this group's list (the first wins), 0
+  // for a nutrient listed only in other groups, as an unknown nutrient lands.
+  // Values of nutrients listed in no group are not read. The nutrients listed
+  // anywhere are read once, not searched in EN for every value.
+  std::unordered_map<std::int64_t, std::int32_t> row;
+  {
+    db::Statement listed = dm_->NewQuery("SELECT DISTINCT IdN FROM EN WHERE IdN IS NOT NULL");
+    while (listed.Step()) row.emplace(listed.ColumnInt64(0), 0);
+  }
+  for (std::int32_t r = Xs; r >= 1; --r) row[CN[static_cast<std::size_t>(r)]] = r;
+  db::Statement st = dm_->NewQuery("SELECT IdN, Valor FROM Vals WHERE IdI = ? AND IdN IS NOT NULL");
   for (std::int32_t i = 1; i <= Ys; ++i) {
     st.Reset();
     st.Bind(1, CI[static_cast<std::size_t>(i)]);
     while (st.Step()) {
-      auto it = row.find(ops::ColumnId(st, 0));
-      Mat(it == row.end() ? 0 : it->second, i) = st.ColumnCurrency(1).ToDouble();
+      const auto it = row.find(st.ColumnInt64(0));
+      if (it != row.end()) Mat(it->second, i) = st.ColumnCurrency(1).ToDouble();
     }
   }
 }
