@@ -37,10 +37,11 @@ void TdmKFX::DelValor(std::int32_t I, std::int32_t N) {
 }
 
 Currency TdmKFX::GetValor(std::int32_t I, std::int32_t N) {
-  db::Statement get = NewQuery("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
-  get.BindAll(I, N);
-  if (!get.Step()) return Currency();
-  return get.ColumnOptCurrency(0).value_or(Currency());
+  // Kept: a calculation looks values up once per row it computes.
+  TKeptQuery get(*this, "SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
+  get->BindAll(I, N);
+  if (!get->Step()) return Currency();
+  return get->ColumnOptCurrency(0).value_or(Currency());
 }
 
 namespace {

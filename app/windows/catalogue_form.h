@@ -6,6 +6,7 @@
 // copy and select all; find; and the calculation of the values from an
 // expression. Each window gives its tables, texts, actions and layout, and
 // what differs between an ingredient and a nutrient.
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
@@ -211,7 +212,8 @@ private:
   void LeaveEditedRow();
   void TypeIntoRow(int Row, int Column, const QVariant& Value);
   void StartEditor();
-  std::optional<std::int32_t> ValueKeyShown(const QString& Name) const;
+  // The key of each name the values grid shows, the first row of a name winning.
+  QHash<QString, std::int32_t> ValueKeysShown() const;
 
   TCatalogueSpec spec_;
   TCatalogueActions ac_;

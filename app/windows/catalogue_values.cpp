@@ -47,12 +47,16 @@ void TCatalogueForm::ValueDelete() {
   PostMsg(this, spec_.Message, 3, next.value_or(*key));
 }
 
-std::optional<std::int32_t> TCatalogueForm::ValueKeyShown(const QString& Name) const {
+QHash<QString, std::int32_t> TCatalogueForm::ValueKeysShown() const {
+  QHash<QString, std::int32_t> keys;
   const int field = que->FieldIndex("Nombre");
+  keys.reserve(que->RecordCount());
   for (int r = 0; r < que->RecordCount(); ++r)
-    if (CellToText(que->Field(r, field), TColumnKind::Text) == Name)
-      if (const auto key = RowId(que->KeyAt(r))) return key;
-  return std::nullopt;
+    if (const auto key = RowId(que->KeyAt(r))) {
+      const QString name = CellToText(que->Field(r, field), TColumnKind::Text);
+      if (!keys.contains(name)) keys.insert(name, *key);
+    }
+  return keys;
 }
 
 void TCatalogueForm::ValuesPaste() {
@@ -63,8 +67,10 @@ void TCatalogueForm::ValuesPaste() {
   std::vector<TValueWrite> writes;
   int unknown = 0;
   // A name the grid shows first, then any of the catalogue; others are skipped.
+  const QHash<QString, std::int32_t> shown = ValueKeysShown();
   for (const TValuePasteLine& line : paste.Lines) {
-    const std::int32_t key = ValueKeyShown(line.Nombre).value_or(ValueKeyByName(line.Nombre));
+    const auto at = shown.constFind(line.Nombre);
+    const std::int32_t key = at != shown.cend() ? *at : ValueKeyByName(line.Nombre);
     if (key != 0) writes.push_back(ValuePair(*item, key, line.Valor));
     else ++unknown;
   }

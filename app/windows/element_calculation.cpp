@@ -28,20 +28,17 @@ TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalS
 
   // Compiled once without folding, so that no look-up runs: syntax errors
   // and the names the evaluator does not know come out before any value.
+  // The same compiled text then runs for every target, its look-ups
+  // reading that target's values.
   parser.SetOptimize(false);
-  parser.AddExpression(Calc.Expression);
+  const int index = parser.AddExpression(Calc.Expression);
   std::vector<expr::TGeneratedVariable*> generated;
   parser.GetGeneratedVars(generated);
   for (const expr::TGeneratedVariable* v : generated) out.UnknownNames << U(v->NameUtf8());
-  parser.ClearExpressions();
 
-  // Each target compiles the text again, so its look-ups read its values.
-  parser.SetOptimize(true);
   for (const std::int32_t t : Calc.Targets) {
     target = t;
-    const int index = parser.AddExpression(Calc.Expression);
     const double result = parser.GetResults(index);
-    parser.ClearExpressions();
     std::optional<Currency> amount = std::isnan(result) ? Currency() : Currency::TryFromDouble(result);
     if (!amount)
       throw std::range_error(U("El resultado de la expresión (%1) no cabe en un valor de contenido; no se guardó "
