@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,46 @@ TEST_F(BindingTest, SolutionContentCatalogueEdges) {
   count.Bind(1, I);
   count.Step();
   EXPECT_EQ(count.ColumnInt(0), 0);
+}
+
+TEST_F(BindingTest, SolutionContentOfNutrientsOutsideTheGroupsList) {
+  const std::int32_t T = Open(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  // One nutrient listed only in another group, one listed in no group (a
+  // price); the first solved ingredient holds a value of each.
+  const std::int32_t other = dm.CopiarGrupo(ids.Grupo);
+  const std::int32_t elsewhere = dm.NuevoNutriente("Listado en otro grupo", "%", 0);
+  dm.Db().Execute("DELETE FROM EN WHERE IdG = ? AND IdN = ?", ids.Grupo, elsewhere);
+  const std::int32_t nowhere = dm.NuevoNutriente("Sin grupo", "S/", 1);
+  ASSERT_NE(other, 0);
+  std::int32_t I = 0;
+  for (const auto& p : mix->InsCol)
+    if (p->SolReal > 0) {
+      I = p->Codigo;
+      break;
+    }
+  dm.AddValor(I, nowhere, Currency::FromInt(9));
+
+  struct Case {
+    const char* what;
+    std::optional<Currency> elsewhereValue;
+    Currency unknownRow;  // what an unknown nutrient reads: the last value that landed outside the list
+  };
+  const Case cases[] = {
+      {"a nutrient listed in another group lands outside the list", Currency::FromInt(7), Currency::FromInt(7)},
+      {"a nutrient listed in no group is not read at all", std::nullopt, Currency()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dm.DelValor(I, elsewhere);
+    if (c.elsewhereValue) dm.AddValor(I, elsewhere, *c.elsewhereValue);
+    TCNFromSol content(dm, mix->InsCol, ids.Grupo);
+    content.ProcesaContNutricional();
+    EXPECT_EQ(content.GetNutItem(elsewhere), 0);
+    EXPECT_EQ(content.GetIN(I, elsewhere), c.unknownRow);
+    EXPECT_EQ(content.GetIN(I, nowhere), c.unknownRow);
+    for (std::int32_t r = 1; r <= content.Xs; ++r) EXPECT_EQ(content.GetIN(I, content.CN[r]), dm.GetValor(I, content.CN[r]));
+  }
 }
 
 TEST_F(BindingTest, LoadRulesForLimitsAndPrices) {
