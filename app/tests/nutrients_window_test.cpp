@@ -428,6 +428,44 @@ INSTANTIATE_TEST_SUITE_P(
                         {{Carbonato, 0.1234}}}),
     [](const ::testing::TestParamInfo<TValuePasteCase>& info) { return std::string(info.param.name); });
 
+// Two ingredients of one name: a pasted name goes to the row the grid shows
+// first, and only a name the grid does not show goes to the catalogue's.
+TEST_F(NutrientsWindow, ValuesPasteGoesToTheFirstRowOfANameTheGridShows) {
+  const std::int32_t grasa = ids.Nut(Grasa);
+  const std::int32_t sorgo = ids.Ins(Sorgo);
+  const std::int32_t second = dm.NuevoInsumo(Sorgo);
+  const std::int32_t maizCopy = dm.NuevoInsumo(Maiz);
+  dm.DelValor(ids.Ins(Maiz), grasa);
+  struct Case {
+    const char* what;
+    bool bothShown;
+  };
+  for (const Case c : {Case{"only the second Sorgo is shown", false}, Case{"both are shown", true}}) {
+    SCOPED_TRACE(c.what);
+    dm.DelValor(sorgo, grasa);
+    dm.DelValor(second, grasa);
+    dm.AddValor(second, grasa, Currency::FromInt(1));
+    if (c.bothShown) dm.AddValor(sorgo, grasa, Currency::FromInt(1));
+    Select(Calcio);
+    Select(Grasa);
+    std::int32_t first = 0;
+    for (int r = 0; r < nut->que->RecordCount() && first == 0; ++r)
+      if (CellToText(nut->que->FieldByName(r, "Nombre"), TColumnKind::Text) == U(Sorgo))
+        first = static_cast<std::int32_t>(*nut->que->KeyAt(r));
+    ASSERT_NE(first, 0);
+    const std::int32_t other = first == sorgo ? second : sorgo;
+    const auto otherBefore = Value(other, grasa);
+    SetClipboard(U(Sorgo) + "\t9\r\n" + U(Maiz) + "\t8\r\n");
+    nut->ValuesPaste();
+    EXPECT_EQ(Value(first, grasa), Currency::FromInt(9));
+    EXPECT_EQ(Value(other, grasa), otherBefore);
+    // Maíz is not shown: the catalogue's first of that name takes it.
+    EXPECT_EQ(Value(ids.Ins(Maiz), grasa), Currency::FromInt(8));
+    EXPECT_EQ(Value(maizCopy, grasa), std::nullopt);
+    dm.DelValor(ids.Ins(Maiz), grasa);
+  }
+}
+
 TEST_F(NutrientsWindow, ListPasteSkipsHeadersExistingNamesAndBadLinesAndSaysHowMany) {
   const QString tooLong(36, 'x');
   SetClipboard(U("Nombre\tUnidad\t\r\n"
