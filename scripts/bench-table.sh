@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Runs the benchmarks several times and prints the README's performance
+# table: each operation beside its peer or floor measured in the same run,
+# as the range over the runs, with the processor and the load it ran under.
+# Usage: scripts/bench-table.sh [runs (3)] [build-dir (build)]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+build=${2:-$root/build}
+benches=(engine_bench binding_bench database_bench catalogue_scale_bench values_bench clipboard_bench
+         grid_copy_bench)
+# A benchmark of the mix window's recompute, where one is built, is picked up
+# from whichever of these programs holds it.
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${benches[@]}" >/dev/null
+export QT_QPA_PLATFORM=offscreen
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+echo "Processor: $(lscpu | sed -n 's/^Model name: *//p') ($(nproc) CPUs, $(lscpu | grep -o 'avx512f' | head -1 || true))" >&2
+for ((r = 1; r <= runs; r++)); do
+  for b in "${benches[@]}"; do
+    echo "run $r/$runs: $b (load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+    "$build/bench/$b" --benchmark_out="$out/$b.$r.json" --benchmark_out_format=json >"$out/$b.$r.txt" 2>/dev/null
+  done
+done
+
+python3 - "$out" "$runs" <<'EOF'
+import glob, json, os, re, sys
+
+out, runs = sys.argv[1], int(sys.argv[2])
+to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+def times(run):
+    """Every benchmark of one run: name -> real time per iteration in ms."""
+    t = {}
+    for path in glob.glob(os.path.join(out, f"*.{run}.json")):
+        with open(path) as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b:
+                t[b["name"]] = b["real_time"] * to_ms[b.get("time_unit", "ns")]
+    return t
+
+def text(bench, run):
+    with open(os.path.join(out, f"{bench}.{run}.txt")) as f:
+        return f.read()
+
+runs_t = [times(r) for r in range(1, runs + 1)]
+
+def span(values, fmt):
+    lo, hi = min(values), max(values)
+    a, b = fmt.format(lo), fmt.format(hi)
+    return a if a == b else f"{a}–{b}"
+
+def row(label, op, peer, peer_label):
+    pairs = [(t[op], t[peer]) for t in runs_t if op in t and peer in t]
+    if not pairs:
+        return
+    a = span([p[0] for p in pairs], "{:.3g}") if max(p[0] for p in pairs) < 100 else span([p[0] for p in pairs], "{:.0f}")
+    b = span([p[1] for p in pairs], "{:.3g}") if max(p[1] for p in pairs) < 100 else span([p[1] for p in pairs], "{:.0f}")
+    r = span([p[0] / p[1] for p in pairs], "{:.2f}")
+    print(f"| {label} | {a} | {peer_label} | {b} | {r} |")
+
+load = open("/proc/loadavg").read().split()[:3]
+print(f"{runs} runs; load average at the end {' '.join(load)}; times in ms (real time per call), ratio = operation / peer in the same run")
+print()
+print("| operation | ms | peer or floor | ms | ratio |")
+print("|---|---|---|---|---|")
+
+# The engine against GLPK: the engine_bench's own median over its formulas.
+eng = {}
+for r in range(1, runs + 1):
+    for m in re.finditer(r"^\s*(\d+x\d+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+\d+/\d+", text("engine_bench", r), re.M):
+        eng.setdefault(m.group(1), []).append((float(m.group(2)) / 1e3, float(m.group(3)) / 1e3, float(m.group(4))))
+for size, v in eng.items():
+    print(f"| engine solve {size} (median formula) | {span([x[0] for x in v], '{:.3g}')} | GLPK simplex | "
+          f"{span([x[1] for x in v], '{:.3g}')} | GLPK/engine {span([x[2] for x in v], '{:.2f}')} |")
+
+row("60 × 40 solve through the database", "BM_ThroughBinding", "BM_EngineAlone", "engine alone")
+row("open 9 MB file (1 000 × 100)", "BM_AbrirKFX", "BM_FileCheck/quick", "quick check")
+row("full integrity check, 9 MB", "BM_FileCheck/integrity", "BM_FileCheck/quick", "quick check")
+row("paste 1 000 values (database side)", "BM_PasteValues", "BM_BulkInsertValues", "bulk insert by id")
+sizes = ["200 × 50", "1 000 × 100", "3 000 × 300"]
+for n, s in enumerate(sizes):
+    row(f"open file {s}", f"BM_OpenCatalogue/{n}", f"BM_CatalogueCheck/quick/{n}", "quick check")
+for n, s in enumerate(sizes):
+    row(f"solution content {s}", f"BM_SolutionContent/{n}", f"BM_SolutionContentFloor/{n}", "IN (SELECT IdN FROM EN) form")
+for n, s in enumerate(sizes):
+    row(f"solution content {s}, correlated EXISTS (before)", f"BM_SolutionContentExists/{n}",
+        f"BM_SolutionContentFloor/{n}", "IN (SELECT IdN FROM EN) form")
+for n, s in enumerate(sizes):
+    row(f"values paste 10 000 lines {s}", f"BM_ValuesPaste/{n}", f"BM_ValuesPasteFloor/{n}", "SQL floor")
+for n, s in enumerate(sizes):
+    row(f"calculation, every ingredient {s}", f"BM_ElementCalculation/{n}", f"BM_ElementCalculationFloor/{n}",
+        "SQL floor")
+mix = sorted({k for t in runs_t for k in t if k.startswith("BM_MixRecompute") and not k.startswith("BM_MixRecomputeFloor")})
+for name in mix:
+    row("mix recompute" + name[len("BM_MixRecompute"):], name, "BM_MixRecomputeFloor" + name[len("BM_MixRecompute"):],
+        "grouped query floor")
+row("clipboard, split whole text", "BM_SplitWholeText", "BM_ClipboardReader", "line reader")
+row("grid copy, 10 667 separate rows", "BM_CopySeparateRanges", "BM_CopyOneRange", "one range")
+
+# Opening cost per MB, from the largest file's run.
+per_mb = []
+for r in range(1, runs + 1):
+    m = re.search(r"^opening 3000x300: ([\d.]+) MB, ([\d.]+) ms per MB", text("catalogue_scale_bench", r), re.M)
+    if m:
+        per_mb.append(float(m.group(2)))
+if per_mb:
+    print()
+    print(f"Opening (full integrity check) on the 3 000 × 300 file: {span(per_mb, '{:.0f}')} ms per MB")
+EOF
