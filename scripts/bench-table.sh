@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 build=${2:-$root/build}
 benches=(engine_bench binding_bench database_bench catalogue_scale_bench values_bench clipboard_bench
-         grid_copy_bench)
+         grid_copy_bench expressions_bench reports_bench)
+declare -A only=([expressions_bench]='CompilePerRow|EvaluateCompiled')
 # A benchmark of the mix window's recompute, where one is built, is picked up
 # from whichever of these programs holds it.
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -21,7 +22,8 @@ echo "Processor: $(lscpu | sed -n 's/^Model name: *//p') ($(nproc) CPUs, $(lscpu
 for ((r = 1; r <= runs; r++)); do
   for b in "${benches[@]}"; do
     echo "run $r/$runs: $b (load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
-    "$build/bench/$b" --benchmark_out="$out/$b.$r.json" --benchmark_out_format=json >"$out/$b.$r.txt" 2>/dev/null
+    "$build/bench/$b" --benchmark_filter="${only[$b]:-.}" --benchmark_out="$out/$b.$r.json" \
+      --benchmark_out_format=json >"$out/$b.$r.txt" 2>/dev/null
   done
 done
 
@@ -48,8 +50,15 @@ def text(bench, run):
 
 runs_t = [times(r) for r in range(1, runs + 1)]
 
-def span(values, fmt):
+def span(values, fmt=None):
+    """lo–hi; times in ms, those under 0.01 ms in µs; ratios of 10 or more whole."""
     lo, hi = min(values), max(values)
+    if fmt is None:
+        if hi < 0.01:
+            return span([v * 1000 for v in values], "{:.3g}") + " µs"
+        fmt = "{:.3g}" if hi < 100 else "{:.0f}"
+    elif fmt == "{:.2f}" and lo >= 10:
+        fmt = "{:.0f}"
     a, b = fmt.format(lo), fmt.format(hi)
     return a if a == b else f"{a}–{b}"
 
@@ -57,8 +66,8 @@ def row(label, op, peer, peer_label):
     pairs = [(t[op], t[peer]) for t in runs_t if op in t and peer in t]
     if not pairs:
         return
-    a = span([p[0] for p in pairs], "{:.3g}") if max(p[0] for p in pairs) < 100 else span([p[0] for p in pairs], "{:.0f}")
-    b = span([p[1] for p in pairs], "{:.3g}") if max(p[1] for p in pairs) < 100 else span([p[1] for p in pairs], "{:.0f}")
+    a = span([p[0] for p in pairs])
+    b = span([p[1] for p in pairs])
     r = span([p[0] / p[1] for p in pairs], "{:.2f}")
     print(f"| {label} | {a} | {peer_label} | {b} | {r} |")
 
@@ -74,8 +83,8 @@ for r in range(1, runs + 1):
     for m in re.finditer(r"^\s*(\d+x\d+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+\d+/\d+", text("engine_bench", r), re.M):
         eng.setdefault(m.group(1), []).append((float(m.group(2)) / 1e3, float(m.group(3)) / 1e3, float(m.group(4))))
 for size, v in eng.items():
-    print(f"| engine solve {size} (median formula) | {span([x[0] for x in v], '{:.3g}')} | GLPK simplex | "
-          f"{span([x[1] for x in v], '{:.3g}')} | GLPK/engine {span([x[2] for x in v], '{:.2f}')} |")
+    print(f"| engine solve {size} (median formula) | {span([x[0] for x in v])} | GLPK simplex | "
+          f"{span([x[1] for x in v])} | GLPK/engine {span([x[2] for x in v], '{:.2f}')} |")
 
 row("60 × 40 solve through the database", "BM_ThroughBinding", "BM_EngineAlone", "engine alone")
 row("open 9 MB file (1 000 × 100)", "BM_AbrirKFX", "BM_FileCheck/quick", "quick check")
@@ -100,6 +109,10 @@ for name in mix:
         "grouped query floor")
 row("clipboard, split whole text", "BM_SplitWholeText", "BM_ClipboardReader", "line reader")
 row("grid copy, 10 667 separate rows", "BM_CopySeparateRanges", "BM_CopyOneRange", "one range")
+row("expression compiled and evaluated per row", "CompilePerRow", "EvaluateCompiled", "evaluated compiled")
+built = [t["BM_BuildAndWriteReport"] for t in runs_t if "BM_BuildAndWriteReport" in t]
+if built:
+    print(f"| report workbook, 2 sheets of 300 × 8, built and written | {span(built)} | | | |")
 
 # Opening cost per MB, from the largest file's run.
 per_mb = []
