@@ -433,8 +433,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NutrientsWindow, ValuesPasteGoesToTheFirstRowOfANameTheGridShows) {
   const std::int32_t grasa = ids.Nut(Grasa);
   const std::int32_t sorgo = ids.Ins(Sorgo);
-  const std::int32_t second = dm.NuevoInsumo(Sorgo);
-  const std::int32_t maizCopy = dm.NuevoInsumo(Maiz);
+  // Older files may hold two ingredients of one name; the program no longer
+  // stores such a pair itself.
+  const auto sameName = [&](const char* Name) {
+    dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", std::string(Name));
+    return static_cast<std::int32_t>(dm.Db().LastInsertRowId());
+  };
+  const std::int32_t second = sameName(Sorgo);
+  const std::int32_t maizCopy = sameName(Maiz);
   dm.DelValor(ids.Ins(Maiz), grasa);
   struct Case {
     const char* what;
