@@ -1,95 +1,62 @@
 // The mix window's recompute (totals, shares and the content of every
 // ticked nutrient) on a catalogue of 3 000 ingredients x 300 nutrients with
-// every value stored, for mixes of 60 and 200 items. The file is built
-// through the module's own operations in a temporary folder. Its floor is
+// every value stored, for mixes of 60 and 200 items. The file is the
+// benchmarks' shared catalogue file, built through the module's own
+// operations in a temporary folder. Its floor is
 // one grouped query summing value x share for every nutrient of the mix on
 // the same file; after the timed runs the ratio of each recompute to the
 // floor, measured in the same run, is printed.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "catalogue_rows.h"
+#include "catalogue_file.h"
 #include "mix_window_rows.h"
-#include "tdm_wuq.h"
 
 namespace {
 
 using vorl::Currency;
 
-constexpr int kNutrients = 300;  // the two seeds included
-constexpr int kIngredients = 3000;
+constexpr int kLargest = 2;  // the 3 000 x 300 catalogue
 constexpr int kMixSizes[] = {60, 200};
 
-struct LargeFile {
-  std::filesystem::path folder;
-  std::string path;
-  vorl::TdmWuq dm;
-  std::int32_t price = 0, group = 0;
+// The largest catalogue file with a mix of each size in its first group,
+// every nutrient of the group ticked, and each mix's content table as its
+// open window holds it.
+struct MixFile {
+  vorl::bench::CatalogueFile& file = vorl::bench::CatalogueFileOfSize(kLargest);
+  vorl::TdmWuq& dm = file.dm;
+  std::int32_t price = file.price;
   std::map<int, std::int32_t> mixes;  // by item count
 
-  LargeFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorl-mix-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    folder = pattern;
-    path = (folder / "MEZCLAS.KFX").string();
-  }
-  ~LargeFile() {
-    dm.CerrarKFX();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
-  void Build() {
-    if (!dm.CrearNuevo(path) || !dm.AbrirKFX(path)) throw std::runtime_error("cannot create");
-    vorl::db::Transaction import(dm.Db());
-    price = dm.GetIdNutriente("Precio");
-    std::vector<std::int32_t> nutrients = {price, dm.GetIdNutriente("Materia Seca")};
-    for (int n = 2; n < kNutrients; ++n) {
-      const std::string name = "Nutriente " + std::to_string(n);
-      dm.NuevoNutriente(name, "%", 0);
-      nutrients.push_back(dm.GetIdNutriente(name));
+  MixFile() {
+    const std::int32_t group = file.groups.front();
+    {
+      vorl::db::Transaction import(dm.Db());
+      dm.Db().Execute("UPDATE EN SET Used = 1 WHERE IdG = ?", group);
+      const std::size_t count = file.ingredients.size();
+      for (int size : kMixSizes) {
+        const std::int32_t mix = dm.NuevaMezcla("Mezcla " + std::to_string(size), group);
+        for (int i = 0; i < size; ++i)
+          dm.NuevaMI(mix, file.ingredients[(static_cast<std::size_t>(i) * 13) % count], price,
+                     Currency::FromInt(1 + i % 7));
+        mixes[size] = mix;
+      }
+      import.Commit();
     }
-    std::vector<std::int32_t> ingredients;
-    std::vector<vorl::TValueWrite> values;
-    for (int i = 0; i < kIngredients; ++i) {
-      ingredients.push_back(dm.NuevoInsumo("Insumo " + std::to_string(i)));
-      for (int n = 0; n < kNutrients; ++n)
-        values.push_back({ingredients.back(), nutrients[n], Currency::FromRaw(1000 + (i * 37 + n * 11) % 90000)});
-    }
-    vorl::AddorChgValores(dm, values);
-    dm.Db().Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", "Grupo", price);
-    group = static_cast<std::int32_t>(dm.Db().LastInsertRowId());
-    dm.AddEIENToGroup(group);
-    dm.Db().Execute("UPDATE EN SET Used = 1 WHERE IdG = ?", group);
-    for (int size : kMixSizes) {
-      const std::int32_t mix = dm.NuevaMezcla("Mezcla " + std::to_string(size), group);
-      for (int i = 0; i < size; ++i)
-        dm.NuevaMI(mix, ingredients[(i * 13) % kIngredients], price, Currency::FromInt(1 + i % 7));
-      mixes[size] = mix;
-    }
-    import.Commit();
-    // The content table of each mix, as its open window holds it.
     for (const auto& [size, mix] : mixes) dm.AddNutsATabla(mix, group);
   }
 };
 
-LargeFile& File() {
-  static std::unique_ptr<LargeFile> file = [] {
-    auto f = std::make_unique<LargeFile>();
-    f->Build();
-    return f;
-  }();
-  return *file;
+MixFile& File() {
+  static MixFile file;
+  return file;
 }
 
 // Best time of one iteration per benchmark and mix size, in milliseconds.
@@ -107,7 +74,7 @@ void Timed(benchmark::State& state, double& best, F&& f) {
 
 // What the window does after an edit: totals, shares, contents.
 void BM_MixRecompute(benchmark::State& state) {
-  LargeFile& file = File();
+  MixFile& file = File();
   const int size = static_cast<int>(state.range(0));
   const std::int32_t mix = file.mixes.at(size);
   recomputeMs.try_emplace(size, NAN);
@@ -120,8 +87,8 @@ void BM_MixRecompute(benchmark::State& state) {
 BENCHMARK(BM_MixRecompute)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The floor: one grouped query for every nutrient of the mix, prepared once.
-void BM_MixContentsGroupedQuery(benchmark::State& state) {
-  LargeFile& file = File();
+void BM_MixRecomputeFloor(benchmark::State& state) {
+  MixFile& file = File();
   const int size = static_cast<int>(state.range(0));
   const std::int32_t mix = file.mixes.at(size);
   vorl::db::Statement grouped = file.dm.Db().Prepare(
@@ -136,12 +103,12 @@ void BM_MixContentsGroupedQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   });
 }
-BENCHMARK(BM_MixContentsGroupedQuery)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixRecomputeFloor)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The earlier form, for the record: one statement per nutrient prepared
 // anew, planned from the nutrient's values across the whole catalogue.
 void BM_MixContentsPerNutrientStatement(benchmark::State& state) {
-  LargeFile& file = File();
+  MixFile& file = File();
   const std::int32_t mix = file.mixes.at(static_cast<int>(state.range(0)));
   std::vector<std::int32_t> nutrients;
   {
@@ -172,8 +139,8 @@ int main(int argc, char** argv) {
   for (const auto& [size, ms] : recomputeMs) {
     const auto floor = floorMs.find(size);
     if (floor == floorMs.end() || std::isnan(ms) || std::isnan(floor->second)) continue;
-    std::printf("mix of %d items on %d x %d: recompute %.2f ms; one grouped query %.2f ms, ratio %.1f (goal 10)\n",
-                size, kIngredients, kNutrients, ms, floor->second, ms / floor->second);
+    std::printf("mix of %d items on %s: recompute %.2f ms; one grouped query %.2f ms, ratio %.1f (goal 10)\n",
+                size, vorl::bench::SizeLabel(kLargest).c_str(), ms, floor->second, ms / floor->second);
   }
   return 0;
 }

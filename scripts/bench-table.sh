@@ -7,11 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 build=${2:-$root/build}
-benches=(engine_bench binding_bench database_bench catalogue_scale_bench values_bench clipboard_bench
+benches=(engine_bench binding_bench database_bench catalogue_scale_bench values_bench mix_recompute_bench clipboard_bench
          grid_copy_bench expressions_bench reports_bench)
-declare -A only=([expressions_bench]='CompilePerRow|EvaluateCompiled')
-# A benchmark of the mix window's recompute, where one is built, is picked up
-# from whichever of these programs holds it.
+declare -A only=([expressions_bench]='CompilePerRow|EvaluateCompiled' [mix_recompute_bench]='BM_MixRecompute')
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${benches[@]}" >/dev/null
 export QT_QPA_PLATFORM=offscreen
