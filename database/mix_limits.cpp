@@ -11,21 +11,8 @@ namespace vorl {
 namespace {
 
 using Wide = __int128;
-constexpr Wide kMaxRaw = std::numeric_limits<std::int64_t>::max();
-constexpr Wide kMinRaw = std::numeric_limits<std::int64_t>::min();
-
-bool InRange(Wide raw) { return raw >= kMinRaw && raw <= kMaxRaw; }
-
-// num / den (den > 0), halves to even.
-Wide DivHalfEven(Wide num, Wide den) {
-  Wide q = num / den;
-  const Wide r = num % den;
-  if (r != 0) {
-    const Wide twice = (r < 0 ? -r : r) * 2;
-    if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-  }
-  return q;
-}
+using ops::DivHalfEven;
+using ops::FitsAmount;
 
 Wide ProductRaw(Currency a, Currency b) { return DivHalfEven(static_cast<Wide>(a.Raw()) * b.Raw(), Currency::Scale); }
 
@@ -92,7 +79,7 @@ std::vector<TMixItem> LeerItemsMezcla(TdmKFX& dm, std::int32_t M, std::int32_t P
 namespace mixmath {
 
 std::optional<Currency> FromWide(__int128 raw) {
-  if (!InRange(raw)) return std::nullopt;
+  if (!FitsAmount(raw)) return std::nullopt;
   return Currency::FromRaw(static_cast<std::int64_t>(raw));
 }
 
@@ -103,10 +90,6 @@ std::optional<Currency> Share(Currency quantity, Currency Suma) {
   return FromWide(DivHalfEven(static_cast<Wide>(quantity.Raw()) * 100 * Currency::Scale, Suma.Raw()));
 }
 
-std::optional<Currency> Content(__int128 sumOfRawProducts) {
-  return FromWide(DivHalfEven(sumOfRawProducts, static_cast<Wide>(100) * Currency::Scale));
-}
-
 bool Fits(const std::vector<TMixItem>& items) {
   Wide suma = 0, costo = 0;
   for (const TMixItem& item : items) {
@@ -115,13 +98,13 @@ bool Fits(const std::vector<TMixItem>& items) {
     Wide cost = 0;
     if (item.Precio) {
       cost = ProductRaw(*item.Valor, *item.Precio);
-      if (!InRange(cost)) return false;
+      if (!FitsAmount(cost)) return false;
     }
     if (!item.Usar) continue;
     suma += item.Valor->Raw();
     costo += cost;
   }
-  if (!InRange(suma) || !InRange(costo)) return false;
+  if (!FitsAmount(suma) || !FitsAmount(costo)) return false;
   if (suma <= 0) return true;
   const Currency total = Currency::FromRaw(static_cast<std::int64_t>(suma));
   for (const TMixItem& item : items)

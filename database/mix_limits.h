@@ -4,7 +4,7 @@
 // shares fit an amount. The operations that write a mix's quantities, ticks
 // or prices check the mix as it would be after the write, before writing; a
 // refusal names the item, the value and the largest value allowed. The exact
-// arithmetic of the recompute (shares and contents) lives here too.
+// arithmetic of the recompute (costs and shares) lives here too.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,10 +47,6 @@ std::optional<Currency> Product(Currency a, Currency b);
 // Quantity x 100 / Suma (Suma above 0), halves to even; nothing when no
 // amount holds it.
 std::optional<Currency> Share(Currency quantity, Currency Suma);
-// A content from the sum of value x share over the used items (raw amounts
-// multiplied): divided by 100 and rounded once, halves to even; nothing when
-// no amount holds it.
-std::optional<Currency> Content(__int128 sumOfRawProducts);
 // Whether the mix can be recomputed: every cost, both totals and every share
 // fit an amount.
 bool Fits(const std::vector<TMixItem>& items);

@@ -138,7 +138,7 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
   struct Content {
     std::int32_t nut;
     std::string name;
-    Wide sum = 0;  // value x share, scaled by 10 000 x 10 000
+    ops::ProductSum sum;  // value x share over the used items
     bool overflow = false;
   };
   std::vector<Content> contents;
@@ -149,7 +149,7 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     while (read->Step()) {
       const std::int32_t n = ops::ColumnId(*read, 0);
       if (at.emplace(n, contents.size()).second)
-        contents.push_back({n, read->ColumnOptText(1).value_or(std::string())});
+        contents.push_back({n, read->ColumnOptText(1).value_or(std::string()), {}, false});
     }
   }
   if (contents.empty()) return {};
@@ -172,9 +172,12 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
       const auto it = at.find(ops::ColumnId(*read, 0));
       if (it == at.end()) continue;
       Content& c = contents[it->second];
-      // One product of two amounts always fits 128 bits; only the sum can leave.
-      const Wide product = static_cast<Wide>(read->ColumnCurrency(1).Raw()) * read->ColumnCurrency(2).Raw();
-      c.overflow = c.overflow || __builtin_add_overflow(c.sum, product, &c.sum);
+      if (c.overflow) continue;
+      try {
+        c.sum.Add(read->ColumnCurrency(1), read->ColumnCurrency(2));
+      } catch (const CurrencyError&) {
+        c.overflow = true;
+      }
     }
   }
   std::string problem =
@@ -182,8 +185,14 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
   db::Transaction transaction(dm.Db());
   TKeptQuery write(dm, "UPDATE temp.DET SET Valor = ? WHERE IdM = ? AND IdN = ?");
   for (const Content& c : contents) {
-    // Divided by 100 (and the scale) once, halves to even.
-    const std::optional<Currency> value = c.overflow || unknown ? std::nullopt : mixmath::Content(c.sum);
+    // Divided by 100 once, halves to even.
+    std::optional<Currency> value;
+    if (!c.overflow && !unknown) {
+      try {
+        value = c.sum.DividedBy(100);
+      } catch (const CurrencyError&) {
+      }
+    }
     if (!value && problem.empty())
       problem = "No se puede calcular el contenido de " + Quoted(c.name) +
                 ": no cabe en un importe. Revise los valores de ese nutriente en los insumos de la mezcla.";

@@ -9,15 +9,17 @@
 namespace vorl::ops {
 namespace {
 
-constexpr __int128 kMaxRaw = std::numeric_limits<std::int64_t>::max();
-constexpr __int128 kMinRaw = std::numeric_limits<std::int64_t>::min();
-
 std::int64_t Checked(__int128 raw) {
-  if (raw > kMaxRaw || raw < kMinRaw) throw CurrencyError("Valor fuera de rango.");
+  if (!FitsAmount(raw)) throw CurrencyError("Valor fuera de rango.");
   return static_cast<std::int64_t>(raw);
 }
 
-// num / den (den > 0), halves to even.
+}  // namespace
+
+bool FitsAmount(__int128 raw) {
+  return raw >= std::numeric_limits<std::int64_t>::min() && raw <= std::numeric_limits<std::int64_t>::max();
+}
+
 __int128 DivHalfEven(__int128 num, __int128 den) {
   __int128 q = num / den;
   __int128 r = num % den;
@@ -27,8 +29,6 @@ __int128 DivHalfEven(__int128 num, __int128 den) {
   }
   return q;
 }
-
-}  // namespace
 
 void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal) {
   db::Statement st = db.Prepare("SELECT 1 FROM Grupos WHERE Id = ?");

@@ -58,6 +58,11 @@ Currency RoundRaw(double raw);
 // An amount times a plain factor: exact on the raw value, halves to even.
 Currency ScaleAmount(Currency amount, double factor);
 
+// Whether a raw amount (amount x 10 000) held in a wider type fits an amount.
+bool FitsAmount(__int128 raw);
+// num / den (den > 0), halves to even.
+__int128 DivHalfEven(__int128 num, __int128 den);
+
 // Sum of products of two amounts divided by `divisor`, rounded once at the
 // end (halves to even), as one statement summing the products would give.
 class ProductSum {
