@@ -50,12 +50,6 @@ constexpr const char* kFormulaOpenRefused = "La fórmula %1 está abierta. Cierr
 constexpr const char* kGroupFormulaOpenRefused =
     "El grupo %1 tiene abierta la fórmula %2. Cierre su ventana antes de eliminar el grupo.";
 
-// Every formula window alive, for the deletions the groups window asks about.
-std::vector<TfFor*>& FormulaWindows() {
-  static std::vector<TfFor*> windows;
-  return windows;
-}
-
 QLabel* Caption(const char* Text, QWidget* Parent) {
   auto* l = new QLabel(U(Text), Parent);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -101,10 +95,9 @@ TfFor::TfFor(QWidget* Parent) : TMdiForm(Parent) {
   BuildGridCommands();
   ShowResultColumns(false);
   EnableResultCommands(false);
-  FormulaWindows().push_back(this);
 }
 
-TfFor::~TfFor() { std::erase(FormulaWindows(), this); }
+TfFor::~TfFor() = default;
 
 bool TfFor::Writable() const { return dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
 
@@ -595,7 +588,7 @@ void TfForAF::EnableResultCommands(bool On) {
 }
 
 bool FormulaDeletionRefused(std::int32_t F) {
-  for (const TfFor* w : FormulaWindows()) {
+  for (const TfFor* w : TLiveWindow<TfFor>::All()) {
     if (w->Closed() || w->R.IdM != F) continue;
     ShowWarning(U(kFormulaOpenRefused).arg(w->FormulaName()));
     return true;
@@ -604,7 +597,7 @@ bool FormulaDeletionRefused(std::int32_t F) {
 }
 
 bool GroupFormulaDeletionRefused(std::int32_t G, const QString& GroupName) {
-  for (const TfFor* w : FormulaWindows()) {
+  for (const TfFor* w : TLiveWindow<TfFor>::All()) {
     if (w->Closed()) continue;
     // The formula's group as stored: it may have been moved to another group.
     const auto group = dmKFX && dmKFX->Connected() ? GrupoDeFormula(*dmKFX, w->R.IdM) : std::nullopt;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "shell/live_windows.h"
 #include "shell/mdi_form.h"
 #include "shared_records.h"
 
@@ -180,6 +181,8 @@ private:
   bool hasPrice_ = false;
   bool solved_ = false;
   bool closing_ = false;
+  // In the list of formula windows alive while it lives.
+  TLiveWindow<TfFor> live_{this};
 };
 
 class TMixAF;

@@ -57,13 +57,6 @@ constexpr const char* kMixOpenRefused = "La mezcla %1 está abierta. Cierre su v
 constexpr const char* kGroupMixOpenRefused =
     "El grupo %1 tiene abierta la mezcla %2. Cierre su ventana antes de eliminar el grupo.";
 
-// Every mix window alive, for the one-window-per-mix rule and the deletions
-// the groups window asks about.
-std::vector<TfMMAF*>& MixWindows() {
-  static std::vector<TfMMAF*> windows;
-  return windows;
-}
-
 // "Grey on silver" boxes of the stored date and cost.
 QLabel* StampBox(QWidget* Parent, Qt::Alignment Align) {
   auto* l = new QLabel(Parent);
@@ -121,12 +114,11 @@ TfMMAF::TfMMAF(QWidget* Parent) : TMdiForm(Parent) {
                    {"Unidad", U("Unidad"), TColumnKind::Text, true, true, 62},
                    {"Valor", U("Valor"), TColumnKind::Amount, true, true, 90}});
 
-  MixWindows().push_back(this);
   BuildActions();
   BuildLayout();
 }
 
-TfMMAF::~TfMMAF() { std::erase(MixWindows(), this); }
+TfMMAF::~TfMMAF() = default;
 
 bool TfMMAF::Writable() const { return !closed_ && qMMI->Active() && dmKFX && dmKFX->Connected() && !dmKFX->ReadOnly(); }
 
@@ -515,7 +507,7 @@ void TfMMAF::closeEvent(QCloseEvent* e) {
 }
 
 TfMMAF* OpenMixWindow(std::int32_t M) {
-  for (TfMMAF* w : MixWindows())
+  for (TfMMAF* w : TLiveWindow<TfMMAF>::All())
     if (!w->Closed() && w->R.IdM == M) return w;
   return nullptr;
 }
@@ -528,7 +520,7 @@ bool MixDeletionRefused(std::int32_t M) {
 }
 
 bool GroupDeletionRefused(std::int32_t G, const QString& GroupName) {
-  for (TfMMAF* w : MixWindows()) {
+  for (TfMMAF* w : TLiveWindow<TfMMAF>::All()) {
     if (w->Closed()) continue;
     // The mix's group as stored: it may have been moved to another group.
     const auto row = dmKFX && dmKFX->Connected() ? LeerMezcla(*dmKFX, w->R.IdM) : std::nullopt;

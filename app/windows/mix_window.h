@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/live_windows.h"
 #include "shell/mdi_form.h"
 #include "shared_records.h"
 
@@ -142,6 +143,8 @@ private:
   bool sumaOk_ = true;
   bool costoOk_ = true;
   bool closed_ = false;
+  // In the list of mix windows alive while it lives.
+  TLiveWindow<TfMMAF> live_{this};
 };
 
 // The open window of mix M, nullptr when none.
