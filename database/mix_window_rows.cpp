@@ -248,15 +248,13 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
       const std::int32_t ins = ops::ColumnId(item, 0);
       const Currency price = item.ColumnOptCurrency(1).value_or(Currency());
       item.Reset();
-      CheckMixQuantity(dm, M, ins, Px, line.Valor, PastedLine(line));
-      dm.EditarMI(M, ins, line.Valor, price);
+      dm.EditarMI(M, ins, line.Valor, price, PastedLine(line));
       ++result.Changed;
       continue;
     }
     item.Reset();
     if (const std::int32_t ins = dm.GetIdInsumo(line.Nombre); ins != 0) {
-      CheckMixQuantity(dm, M, ins, Px, line.Valor, PastedLine(line));
-      dm.NuevaMI(M, ins, Px, line.Valor);
+      dm.NuevaMI(M, ins, Px, line.Valor, PastedLine(line));
       ++result.Added;
     } else {
       ++result.Unknown;

@@ -51,10 +51,10 @@ std::int32_t MixPriceNutrient(TdmKFX& dm, std::int32_t M) {
 
 }  // namespace
 
-void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor) {
+void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor, const std::string& Doing) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  CheckMixQuantity(*this, M, I, Px, Valor, "Agregar insumo");
+  CheckMixQuantity(*this, M, I, Px, Valor, Doing);
   std::optional<Currency> price;
   {
     db::Statement get = db.Prepare("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
@@ -66,13 +66,13 @@ void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency V
   transaction.Commit();
 }
 
-void TdmKFX::EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px) {
+void TdmKFX::EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px, const std::string& Doing) {
   // The item costed at the price given, the others at their own.
   std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (items[k].IdI != I) continue;
     items[k].Precio = Px;
-    CheckMixQuantity(std::move(items), k, Valor, "Editar la cantidad");
+    CheckMixQuantity(std::move(items), k, Valor, Doing);
     break;
   }
   Db().Execute("UPDATE MIns SET Valor = ?, Costo = ? WHERE IdM = ? AND IdI = ?", Valor, Valor * Px,

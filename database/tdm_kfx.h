@@ -211,8 +211,12 @@ public:
   std::int32_t NuevaMezcla(const std::string& Nombre, std::int32_t Grupo);
   virtual std::int32_t CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t Px,
                                    const std::string& N) = 0;
-  void NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor);
-  void EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px);
+  // A quantity that would leave the mix impossible to recompute is refused
+  // before writing (TMixRangeError); `Doing` opens the refusal.
+  void NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,
+               const std::string& Doing = "Agregar insumo");
+  void EditarMI(std::int32_t M, std::int32_t I, Currency Valor, Currency Px,
+                const std::string& Doing = "Editar la cantidad");
   void EliminarMI(std::int32_t M, std::int32_t I);
   void SeleccionarMI(std::int32_t F, std::int32_t I);
   void CalculaCostoMezcla(std::int32_t M, std::int32_t N);
