@@ -4,6 +4,7 @@
 #include "database_error.h"
 #include "name_limits.h"
 #include "statement.h"
+#include "utf8.h"
 
 namespace vorl::ops {
 
@@ -25,23 +26,6 @@ bool KeepsOwnName(db::Connection& db, TCatalogue Catalogue, const std::string& N
   return own.Step();
 }
 
-// The first `Chars` characters of UTF-8 text.
-std::string CutToCharacters(const std::string& Text, std::size_t Chars) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (seen++ == Chars) return Text.substr(0, i);
-  }
-  return Text;
-}
-
-std::size_t CharacterCount(const std::string& Text) {
-  std::size_t n = 0;
-  for (char c : Text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 }  // namespace
 
 void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
@@ -56,8 +40,8 @@ std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::st
       (Catalogue == TCatalogue::Ingredients ? kfx::kIngredientName : kfx::kNutrientName).MaxLength);
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? " copia" : " copia " + std::to_string(n);
-    const std::size_t room = limit - CharacterCount(suffix);
-    std::string base = CutToCharacters(Source, room);
+    const std::size_t room = limit - Utf8Length(suffix);
+    std::string base = Utf8Prefix(Source, room);
     while (!base.empty() && base.back() == ' ') base.pop_back();
     const std::string name = base + suffix;
     if (!NameHeld(db, Catalogue, name, 0)) return name;

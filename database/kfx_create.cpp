@@ -11,6 +11,7 @@
 #include "kfx_schema.h"
 #include "settings_file.h"
 #include "tdm_wuq.h"
+#include "utf8.h"
 
 namespace vorl {
 namespace {
@@ -30,18 +31,6 @@ std::string ShortDate() {
   }
   if (n == 0) n = ::strftime(text, sizeof text, "%d/%m/%Y", &local);
   return std::string(text, n);
-}
-
-// At most `max` characters of UTF-8 text, cut between characters.
-std::string Utf8Prefix(const std::string& text, std::size_t max) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == max) return text.substr(0, i);
-      ++chars;
-    }
-  }
-  return text;
 }
 
 void RemoveQuietly(const fs::path& path) {

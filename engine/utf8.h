@@ -1,6 +1,9 @@
 #pragma once
-// UTF-8 encoding of one code point, shared by every text writer.
+// UTF-8 encoding of one code point, shared by every text writer, and the
+// length and cut of UTF-8 text counted in characters.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vorl {
 
@@ -21,6 +24,27 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+// Whether byte b starts a character (it is no continuation byte).
+inline bool StartsUtf8Character(char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }
+
+// The number of characters of UTF-8 text.
+inline std::size_t Utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (char b : text)
+    if (StartsUtf8Character(b)) ++n;
+  return n;
+}
+
+// At most `max` characters of UTF-8 text, cut between characters.
+inline std::string Utf8Prefix(std::string_view text, std::size_t max) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!StartsUtf8Character(text[i])) continue;
+    if (chars++ == max) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
 }
 
 }  // namespace vorl
