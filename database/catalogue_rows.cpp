@@ -30,20 +30,22 @@ void RefuseGroupPrice(TdmKFX& dm, std::int32_t N, const std::string& Verb) {
 
 void AddorChgValores(TdmKFX& dm, std::span<const TValueWrite> Values) {
   db::Connection& db = dm.Db();
-  // Prices no mix of their ingredient can cost are refused before writing.
   std::set<std::int32_t> prices;
   {
     db::Statement read = db.Prepare("SELECT DISTINCT Precio FROM Grupos WHERE Precio IS NOT NULL");
     while (read.Step()) prices.insert(ops::ColumnId(read, 0));
   }
-  for (const TValueWrite& v : Values)
-    if (prices.contains(v.N)) CheckPriceInMixes(dm, v.I, v.N, v.Valor, "Guardar el valor");
   db::Transaction transaction(db);
   // One statement for every row: the pair's key decides between adding and changing.
   db::Statement upsert = db.Prepare(
       "INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?) "
       "ON CONFLICT (IdI, IdN) DO UPDATE SET Valor = excluded.Valor");
   for (const TValueWrite& v : Values) {
+    // A price no mix of its ingredient can cost is refused before it is
+    // written, checked against the prices of this write already in place,
+    // so that prices pasted together are checked together; a refusal undoes
+    // the whole write.
+    if (prices.contains(v.N)) CheckPriceInMixes(dm, v.I, v.N, v.Valor, "Guardar el valor");
     upsert.BindAll(v.I, v.N, v.Valor);
     upsert.Execute();
     upsert.Reset();

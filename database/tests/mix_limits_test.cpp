@@ -122,6 +122,25 @@ TEST_F(MixLimitsTest, EachCommandRefusesPastTheLimitAndWritesAtIt) {
   }
 }
 
+// Prices pasted together are checked together: each alone leaves the mix's
+// total cost within an amount (maíz 10 x 7e13, soya 5 x 7e13), both do not.
+TEST_F(MixLimitsTest, PricesPastedTogetherAreCheckedTogether) {
+  const std::int32_t m = Mix();
+  const Currency price = Currency::FromInt(70000000000000);
+  const TableSnapshot before = Snapshot();
+  try {
+    AddorChgValores(dm, std::vector<TValueWrite>{{ids.maiz, ids.precio, price}, {ids.soya, ids.precio, price}});
+    ADD_FAILURE() << "not refused";
+  } catch (const TMixRangeError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("Guardar el valor (mezcla «Límites»): "), std::string::npos) << message;
+    EXPECT_NE(message.find("«Soya»"), std::string::npos) << message;
+  }
+  EXPECT_EQ(Snapshot(), before);
+  AddorChgValores(dm, std::vector<TValueWrite>{{ids.maiz, ids.precio, price}});
+  Recompute(m);
+}
+
 TEST_F(MixLimitsTest, TickingAnItemTheTotalCannotHoldIsRefused) {
   const std::int32_t m = Mix();
   dm.EditarMI(m, ids.trigo, Currency::FromRaw(kMax.Raw() - 10 * Currency::Scale), Amount(0.3));
