@@ -210,9 +210,9 @@ void QuitarContenidosMezcla(TdmKFX& dm, std::int32_t M) {
 void PrecioItemMezcla(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,
                       Currency Precio) {
   if (Px <= 0) throw db::DatabaseError("El grupo de la mezcla no tiene un nutriente de precio.");
-  CheckPriceInMixes(dm, I, Px, Precio, "Editar precio");
   db::Transaction transaction(dm.Db());
-  dm.AddorChgValor(I, Px, Precio);
+  // The price is checked against every mix of the ingredient as it is written.
+  dm.AddorChgValor(I, Px, Precio, "Editar precio");
   dm.EditarMI(M, I, Valor, Precio);
   transaction.Commit();
 }

@@ -6,18 +6,18 @@
 
 namespace vorl {
 
-void TdmKFX::AddValor(std::int32_t I, std::int32_t N, Currency Valor) {
+void TdmKFX::AddValor(std::int32_t I, std::int32_t N, Currency Valor, const std::string& Doing) {
   // A price no mix of the ingredient can cost is refused before writing.
-  CheckPriceInMixes(*this, I, N, Valor, "Guardar el valor");
+  CheckPriceInMixes(*this, I, N, Valor, Doing);
   Db().Execute("INSERT INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)", I, N, Valor);
 }
 
-void TdmKFX::CambiarValor(std::int32_t I, std::int32_t N, Currency Valor) {
-  CheckPriceInMixes(*this, I, N, Valor, "Guardar el valor");
+void TdmKFX::CambiarValor(std::int32_t I, std::int32_t N, Currency Valor, const std::string& Doing) {
+  CheckPriceInMixes(*this, I, N, Valor, Doing);
   Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Valor, I, N);
 }
 
-void TdmKFX::AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor) {
+void TdmKFX::AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor, const std::string& Doing) {
   db::Transaction transaction(Db());
   bool exists;
   {
@@ -26,9 +26,9 @@ void TdmKFX::AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor) {
     exists = get.Step();
   }
   if (exists)
-    CambiarValor(I, N, Valor);
+    CambiarValor(I, N, Valor, Doing);
   else
-    AddValor(I, N, Valor);
+    AddValor(I, N, Valor, Doing);
   transaction.Commit();
 }
 

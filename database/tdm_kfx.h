@@ -144,9 +144,12 @@ public:
   // statements run in one transaction: a failure leaves the file as it was.
 
   // Content matrix: the value of nutrient N in ingredient I.
-  void AddValor(std::int32_t I, std::int32_t N, Currency Valor);  // duplicate: DuplicateKeyError
-  void CambiarValor(std::int32_t I, std::int32_t N, Currency Valor);
-  void AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor);
+  // A price no mix of ingredient I can cost is refused before writing
+  // (TMixRangeError); `Doing` opens the refusal.
+  void AddValor(std::int32_t I, std::int32_t N, Currency Valor,
+                const std::string& Doing = "Guardar el valor");  // duplicate: DuplicateKeyError
+  void CambiarValor(std::int32_t I, std::int32_t N, Currency Valor, const std::string& Doing = "Guardar el valor");
+  void AddorChgValor(std::int32_t I, std::int32_t N, Currency Valor, const std::string& Doing = "Guardar el valor");
   void DelValor(std::int32_t I, std::int32_t N);
   Currency GetValor(std::int32_t I, std::int32_t N);  // 0 when there is no value
   // Id by name, 0 when none.
