@@ -477,7 +477,9 @@ TEST_F(FormulaWindow, PanelsShareTheWidthAndNarrowToolBarsLoseTheirCaptions) {
     EXPECT_LE(std::abs(sizes[0] - sizes[1]), f->split->handleWidth() + 1);
     for (QToolBar* bar : {f->atb, f->tbI, f->tbN}) {
       SCOPED_TRACE(bar->objectName().toStdString());
-      if (width == 1400) EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      if (width == 1400) {
+        EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      }
       if (bar->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;
       for (QAction* a : bar->actions()) {
         if (a->isSeparator()) continue;

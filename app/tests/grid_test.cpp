@@ -259,7 +259,9 @@ TEST_F(Grid, FindByName) {
     EXPECT_EQ(model.CurrentKey(), step.to);
     EXPECT_EQ(fd.isVisible(), step.told != nullptr);
     ASSERT_EQ(ui.Log.size(), step.told ? 1 : 0) << ui.Log.join('\n').toStdString();
-    if (step.told) EXPECT_TRUE(ui.Log[0].startsWith(QString::fromUtf8(step.told))) << ui.Log[0].toStdString();
+    if (step.told) {
+      EXPECT_TRUE(ui.Log[0].startsWith(QString::fromUtf8(step.told))) << ui.Log[0].toStdString();
+    }
   }
 }
 

@@ -346,7 +346,9 @@ TEST_F(IngredientsWindow, ListPasteSaysWhatItAddedKeptAndRefused) {
     SetClipboard(c.text);
     Press(ins->dbg, QKeySequence(Qt::CTRL | Qt::Key_V));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), before + (*c.added ? 1 : 0));
-    if (*c.added) EXPECT_GT(dm.GetIdInsumo(c.added), 0);
+    if (*c.added) {
+      EXPECT_GT(dm.GetIdInsumo(c.added), 0);
+    }
     for (const char* kind : {"warning", "information"})
       EXPECT_EQ(ui.Messages(kind), QString(kind) == c.kind ? QStringList{U(c.report)} : QStringList()) << kind;
     EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();

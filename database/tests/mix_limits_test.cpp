@@ -256,7 +256,7 @@ TEST_F(MixLimitsTest, SavingAsAnIngredientRefusesWhatCouldNotBeComputed) {
   // A unit cost no amount holds: a tiny total of a costly mix.
   dm.Db().Execute("UPDATE temp.DET SET Valor = 0 WHERE IdM = ?", m);
   dm.Db().Execute("DELETE FROM temp.DET WHERE IdM = ? AND IdN = ?", m, ids.precio);
-  EXPECT_THROW(GuardarMezclaComoInsumo(dm, m, "Cara", ids.precio, {Currency::FromRaw(1), kMax}), db::DatabaseError);
+  EXPECT_THROW(GuardarMezclaComoInsumo(dm, m, "Cara", ids.precio, {Currency::FromRaw(1), kMax, {}}), db::DatabaseError);
   dm.Db().Execute("UPDATE temp.DET SET Valor = NULL WHERE IdM = ? AND IdN = ?", m, ids.grasa);
   EXPECT_EQ(Count("Ins WHERE Nombre IN ('Incompleta', 'Cara')"), 0);
 }
