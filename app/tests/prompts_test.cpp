@@ -35,10 +35,16 @@ TEST(Prompts, AmountPromptKeepsAskingUntilAnAmountIsTyped) {
     QStringList warnings;
   };
   const QString notNumeric = QString::fromUtf8("No es un valor numérico.");
+  // The range named is the one the prompt accepts.
+  const QString tooLarge = QString::fromUtf8(
+      "El número es demasiado grande. Escriba un valor entre -922337203685477 y 922337203685477.");
+  const QString tooLargeFromZero =
+      QString::fromUtf8("El número es demasiado grande. Escriba un valor entre 0 y 922337203685477.");
   const Case cases[] = {
       {"a number", false, {"12.5"}, true, 125000, {}},
-      {"refused then a number", false, {"doce", "1e99", "12"}, true, 120000,
-       {notNumeric, AmountErrorText(TAmountError::OutOfRange)}},
+      {"refused then a number", false, {"doce", "1e99", "12"}, true, 120000, {notNumeric, tooLarge}},
+      {"too large where none may be negative", true, {"1e99", "999999999999999", "12"}, true, 120000,
+       {tooLargeFromZero, tooLargeFromZero}},
       {"negative where none is allowed", true, {"-1", "0"}, true, 0, {QString::fromUtf8(kNegativeRefused)}},
       {"negative allowed", false, {"-1"}, true, -10000, {}},
       {"empty is no number", false, {"", std::nullopt}, false, 32500, {notNumeric}},

@@ -51,7 +51,9 @@ TEST_F(RestrictionEditor, TypedLimitsAreReadOrRefusedWithTheDialogKeptOpen) {
     const char* message;                                        // or refused with
     bool maxRefused = false;
   };
-  const QString range = AmountErrorText(TAmountError::OutOfRange);
+  // Limits cannot be negative: the range named starts at 0.
+  const QString range =
+      QString::fromUtf8("El número es demasiado grande. Escriba un valor entre 0 y 922337203685477.");
   const Case cases[] = {
       {Ing, '.', "5", "60", std::pair{"5", "60"}, ""},
       {Ing, '.', " 2.5 ", "60.00004", std::pair{"2.5", "60"}, ""},

@@ -132,10 +132,12 @@ TAmountReading ReadAmount(QStringView Text) {
   return {*c, TAmountError::None};
 }
 
-QString AmountErrorText(TAmountError Error) {
+QString AmountErrorText(TAmountError Error, bool NonNegative) {
   if (Error == TAmountError::OutOfRange)
-    return QString::fromUtf8(
-        "El número es demasiado grande. Escriba un valor entre -922337203685477 y 922337203685477.");
+    return QString::fromUtf8(NonNegative
+                                 ? "El número es demasiado grande. Escriba un valor entre 0 y 922337203685477."
+                                 : "El número es demasiado grande. Escriba un valor entre -922337203685477 y "
+                                   "922337203685477.");
   return QString::fromUtf8(kNotNumeric);
 }
 

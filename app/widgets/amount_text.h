@@ -27,8 +27,9 @@ struct TAmountReading {
 // four decimals round halves to even.
 TAmountReading ReadAmount(QStringView Text);
 // The refusal the user sees for a reading that failed: "No es un valor
-// numérico." or the range an amount can hold.
-QString AmountErrorText(TAmountError Error);
+// numérico." or the range an amount can hold, from 0 where the amount
+// cannot be negative.
+QString AmountErrorText(TAmountError Error, bool NonNegative = false);
 
 // The refusal of a negative amount where none is allowed.
 inline constexpr const char* kNegativeRefused =

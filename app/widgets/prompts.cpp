@@ -13,7 +13,7 @@ bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);
     if (!r) {
-      ShowWarning(AmountErrorText(r.Error));
+      ShowWarning(AmountErrorText(r.Error, NonNegative));
       return false;
     }
     if (NonNegative && r.Value->Raw() < 0) {

@@ -186,7 +186,7 @@ void TfFor::acFactorExecute() {
   std::optional<Currency> wanted;
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);
-    if (!r) ShowWarning(AmountErrorText(r.Error));
+    if (!r) ShowWarning(AmountErrorText(r.Error, true));
     else if (r.Value->Raw() <= 0) ShowWarning(U(kFactorNotPositive));
     else wanted = r.Value;
     return wanted.has_value();
