@@ -43,10 +43,14 @@ protected:
   }
   // The colour the grid paints behind the text of a cell.
   QColor CellBackground(TRestrictionGrid& g, int row, int column) {
-    // The selected (current) row is drawn in the selection colour.
-    g.clearSelection();
+    // The selected (current) row is drawn in the selection colour, and the
+    // grid keeps its current row selected: drawn for once without a selection.
+    QItemSelectionModel none(g.model());
+    QItemSelectionModel* kept = g.selectionModel();
+    g.setSelectionModel(&none);
     g.scrollTo(g.model()->index(row, column));
     const QImage shot = g.viewport()->grab().toImage();
+    g.setSelectionModel(kept);
     const QRect r = g.visualRect(g.model()->index(row, column));
     return shot.pixelColor(r.left() + 4, r.center().y());
   }

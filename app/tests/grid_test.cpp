@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 
 #include "app_fixture.h"
 #include "widgets/cell_grid.h"
@@ -64,11 +66,11 @@ protected:
     model.Open();
     grid.SetDataModel(&model);
   }
+  // Exactly these rows; none leaves the current row selected.
   void SelectRows(std::initializer_list<int> rows) {
-    grid.clearSelection();
-    for (int r : rows)
-      grid.selectionModel()->select(model.index(r, 0),
-                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QItemSelection selection;
+    for (int r : rows) selection.select(model.index(r, 0), model.index(r, 0));
+    grid.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   std::shared_ptr<TMemorySource> source;
   TSqlTableModel model;
@@ -87,9 +89,13 @@ TEST_F(Grid, ClipboardTextIsExact) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 
   // No selected row: the header alone. A column hidden for the copy goes.
-  grid.clearSelection();
+  // (A data grid keeps its current row selected; a plain view shows none.)
+  QTableView plain;
+  plain.setModel(&model);
+  plain.setColumnHidden(0, true);
+  plain.setColumnHidden(4, true);
+  EXPECT_EQ(GridClipboardText(plain), "Insumo\tPrecio\tUsar\t\r\n");
   grid.setColumnHidden(4, true);
-  EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\n");
   SelectRows({1});
   EXPECT_EQ(GridClipboardText(grid), "Insumo\tPrecio\tUsar\t\r\nAbedul\t-0.0005\tFalse\t\r\n");
 }
@@ -190,6 +196,41 @@ TEST_F(Grid, SelectAllKeepsTheCurrentRow) {
   EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 3);
   EXPECT_EQ(model.Current(), 1);
   EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+// Whatever clears the selection, the current row stays the selected row.
+TEST_F(Grid, TheCurrentRowStaysSelectedWhenTheSelectionIsCleared) {
+  struct Case {
+    const char* name;
+    std::function<void()> clear;
+  };
+  const Case cases[] = {
+      {"a click below the last row",
+       [this] {
+         const QRect last = grid.visualRect(model.index(2, 1));
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+       }},
+      {"a Ctrl+click on the current row",
+       [this] {
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                           grid.visualRect(model.index(1, 1)).center());
+       }},
+      {"the selection cleared", [this] { grid.clearSelection(); }},
+  };
+  grid.resize(500, 300);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.SetCurrent(1);
+    ASSERT_TRUE(grid.selectionModel()->isRowSelected(1, QModelIndex()));
+    c.clear();
+    EXPECT_EQ(model.Current(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    const QModelIndexList selected = grid.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 1);
+  }
 }
 
 TEST_F(Grid, RefrescarKeepsTheKeyReAbrirLocates) {

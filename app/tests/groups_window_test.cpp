@@ -324,7 +324,9 @@ TEST_F(GroupsWindow, DroppingFormulasOnAGroupMovesTheSelectedOnes) {
   EXPECT_TRUE(g->dbg->DropRows(&data, onOther));
   EXPECT_EQ(g->GroupId(), other);
   EXPECT_EQ(g->queF->RecordCount(), 2);
-  EXPECT_TRUE(g->dbgF->SelectedIds().empty());
+  // The multi-selection is gone; the current row stays selected.
+  ASSERT_TRUE(g->queF->CurrentKey().has_value());
+  EXPECT_EQ(g->dbgF->SelectedIds(), std::vector<std::int64_t>{*g->queF->CurrentKey()});
   for (auto id : moved)
     EXPECT_EQ(Count("SELECT IdG FROM Formulas WHERE Id = " + std::to_string(id)), other);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE IdG = " + std::to_string(ids.Grupo)), 1);

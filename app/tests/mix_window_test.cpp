@@ -473,11 +473,14 @@ TEST_F(MixWindow, CopiesGoToTheClipboardAndPasteBack) {
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[0], QString::fromUtf8("Insumo\tValor\t%\tCosto\t"));
   EXPECT_TRUE(lines.contains(QString::fromUtf8("Maíz amarillo\t600.0000\t60.0000\t168.0000\t")));
-  // The tick and the price come back after the copy; Esc clears the selection.
+  // The tick and the price come back after the copy; Esc clears the
+  // selection but for the current row.
   EXPECT_FALSE(w->dbg->isColumnHidden(0));
   EXPECT_FALSE(w->dbg->isColumnHidden(4));
   QTest::keyClick(w->dbg, Qt::Key_Escape);
-  EXPECT_FALSE(w->dbg->selectionModel()->hasSelection());
+  const QModelIndexList left = w->dbg->selectionModel()->selectedRows();
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0].row(), w->qMMI->Current());
 
   // Into an empty mix with Ctrl+V: the same quantities.
   const std::int32_t empty = dm.NuevaMezcla("Pegada", ids.Grupo);

@@ -60,6 +60,16 @@ void TDbGrid::SetDataModel(TSqlTableModel* Model) {
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
     if (now.isValid()) lastColumn_ = now.column();
   });
+  // A click below the last row, Esc, or any other clearing keeps the
+  // current row selected: the user always sees which row is current.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (syncing_ || selectionModel()->hasSelection()) return;
+    const int row = model_->Current();
+    if (row < 0 || row >= model_->rowCount()) return;
+    syncing_ = true;
+    selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    syncing_ = false;
+  });
   if (Model->Current() >= 0) FollowModel();
 }
 
