@@ -11,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <limits>
 
 #include "shell/action_updater.h"
 #include "widgets/amount_text.h"
 #include "widgets/cell_grid.h"
 #include "widgets/sql_table_model.h"
 #include "windows/mix_window.h"
+#include "line_edit_room.h"
 #include "screenshots.h"
 #include "windows_fixture.h"
 
@@ -215,6 +218,71 @@ TEST_F(MixWindowLimits, ScalingToATotalIsOneTransaction) {
   EXPECT_EQ(w->edSuma->text(), GroupedAmountText(Currency::FromInt(1000), 4));
   ExpectAgreement(w);
   dm.Db().Exec("DROP TRIGGER temp.refuse");
+}
+
+// The totals under the item grid show every digit of a large mix, the
+// largest total an amount holds too, with the window 1024 pixels wide as
+// well as wider; no box reaches past the window.
+TEST_F(MixWindowLimits, TheTotalsShowEveryDigitOfLargeAmounts) {
+  const auto fits = [&](TfMMAF* w) {
+    for (QLineEdit* box : {w->edSuma, w->edCosto}) {
+      SCOPED_TRACE(box->objectName().toStdString() + " \"" + box->text().toStdString() + "\"");
+      EXPECT_FALSE(box->text().isEmpty());
+      EXPECT_TRUE(ShowsWhole(*box, box->text()))
+          << QFontMetrics(box->font()).horizontalAdvance(box->text()) << " pixels in " << TextRoom(*box);
+      EXPECT_TRUE(w->rect().contains(QRect(box->mapTo(w, QPoint(0, 0)), box->size())));
+    }
+  };
+  dm.Db().Execute("CREATE TEMP TABLE items AS SELECT * FROM MIns WHERE IdM = ?", Manual());
+  dm.Db().Execute("CREATE TEMP TABLE prices AS SELECT * FROM Vals WHERE IdN = ?", ids.Precio);
+  for (const int width : {1024, 1400}) {
+    SCOPED_TRACE(width);
+    dm.Db().Execute("DELETE FROM MIns WHERE IdM = ?", Manual());
+    dm.Db().Exec("INSERT INTO MIns SELECT * FROM temp.items");
+    dm.Db().Execute("DELETE FROM Vals WHERE IdN = ?", ids.Precio);
+    dm.Db().Exec("INSERT INTO Vals SELECT * FROM temp.prices");
+    main->resize(width, 740);
+    TfMMAF* w = OpenMix(Manual());
+    ASSERT_NE(w, nullptr);
+    // Sorgo 100000000000000 added, Trigo 500000000000000 pasted, all
+    // brought to 100000000000000, Sorgo unticked.
+    picks.Ticks = {QStringList{QString::fromUtf8(names::Sorgo)}};
+    ui.Inputs = {QString("100000000000000")};
+    Run(w->acMIAdd);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Trigo\t500000000000000\r\n"));
+    Run(w->acPasteTab);
+    ui.Inputs = {QString("100000000000000")};
+    Run(w->acSum);
+    ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Sorgo)));
+    const QRect tick = w->dbg->visualRect(w->qMMI->index(w->qMMI->Current(), 0));
+    QTest::mouseClick(w->dbg->viewport(), Qt::LeftButton, {}, tick.center());
+    ProcessEvents();
+    EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(w->R.Suma.Raw(), Raw("83333300000000"));
+    {
+      SCOPED_TRACE("the tester's mix");
+      fits(w);
+    }
+    SubOf(w)->close();
+    ProcessEvents();
+
+    // Maize alone, as much as an amount holds, at a price of 1: the
+    // widest total and cost.
+    dm.Db().Execute("UPDATE MIns SET Usar = (IdI = ?) WHERE IdM = ?", ids.Ins(names::Maiz), Manual());
+    dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?",
+                    Currency::FromRaw(std::numeric_limits<std::int64_t>::max()), Manual(), ids.Ins(names::Maiz));
+    dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdN = ? AND IdI = ?", Currency::FromInt(1), ids.Precio,
+                    ids.Ins(names::Maiz));
+    w = OpenMix(Manual());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edSuma->text(), GroupedAmountText(Currency::FromRaw(std::numeric_limits<std::int64_t>::max()), 4));
+    {
+      SCOPED_TRACE("the largest totals");
+      fits(w);
+    }
+    SubOf(w)->close();
+    ProcessEvents();
+  }
 }
 
 // A picture of a mix stored past the limits, as it opens.

@@ -27,6 +27,7 @@
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
 #include "tdm_kfx.h"
+#include "widgets/amount_box.h"
 #include "widgets/amount_text.h"
 #include "widgets/cell_grid.h"
 #include "widgets/grid_helpers.h"
@@ -289,19 +290,16 @@ void TfMMAF::BuildLayout() {
   auto* totals = new QHBoxLayout;
   totals->addStretch(1);
   totals->addWidget(Caption("Suma", left));
-  edSuma = new QLineEdit(left);
+  // Each as wide as the largest total its format shows.
+  edSuma = new TAmountBox(4, left);
   edSuma->setObjectName("edSuma");
   totals->addWidget(edSuma);
   totals->addSpacing(12);
   totals->addWidget(Caption("Costo", left));
-  edCosto = new QLineEdit(left);
+  edCosto = new TAmountBox(2, left);
   edCosto->setObjectName("edCosto");
   edCosto->setEnabled(false);
   totals->addWidget(edCosto);
-  for (QLineEdit* e : {edSuma, edCosto}) {
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(130);
-  }
   ll->addLayout(totals);
   lbProblema = new QLabel(left);
   lbProblema->setObjectName("lbProblema");
