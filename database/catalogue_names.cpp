@@ -30,9 +30,9 @@ bool KeepsOwnName(db::Connection& db, TCatalogue Catalogue, const std::string& N
 
 void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
   if (!NameHeld(db, Catalogue, Nombre, Id) || KeepsOwnName(db, Catalogue, Nombre, Id)) return;
-  throw db::DatabaseError(std::string(Catalogue == TCatalogue::Ingredients ? "Ya existe un insumo llamado «"
-                                                                           : "Ya existe un nutriente llamado «") +
-                          Nombre + "». Escriba otro nombre.");
+  throw db::InputError(std::string(Catalogue == TCatalogue::Ingredients ? "Ya existe un insumo llamado «"
+                                                                        : "Ya existe un nutriente llamado «") +
+                       Nombre + "». Escriba otro nombre.");
 }
 
 std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source) {

@@ -15,8 +15,8 @@ namespace vorl::ops {
 
 enum class TCatalogue { Nutrients, Ingredients };
 
-// Refuses a name that an item of the catalogue other than `Id` holds (0: a
-// new item), unless item `Id` already bears it. "Ya existe un insumo
+// Refuses (db::InputError) a name that an item of the catalogue other than
+// `Id` holds (0: a new item), unless item `Id` already bears it. "Ya existe un insumo
 // llamado «Calcio». ..."
 void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id = 0);
 

@@ -91,6 +91,8 @@ void ThrowSqliteError(sqlite3* db, int rc, const std::string& context) {
 
   if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
     throw DuplicateKeyError(message, code);
+  // The schema's CHECKs hold lengths and ranges of the values written.
+  if (code == SQLITE_CONSTRAINT_CHECK) throw InputError(message, code);
   if ((code & 0xff) == SQLITE_CONSTRAINT) throw ConstraintError(message, code);
   throw DatabaseError(message, code);
 }

@@ -27,6 +27,15 @@ public:
   using DatabaseError::DatabaseError;
 };
 
+// A value the user gave that is refused as it stands: a blank, taken or
+// over-long name, a control character, a value a CHECK of the schema
+// refuses. Nothing is written; the same value is refused again, so the user
+// has to change it.
+class InputError : public ConstraintError {
+public:
+  using ConstraintError::ConstraintError;
+};
+
 // A row whose key (primary key or unique index) already exists.
 class DuplicateKeyError : public ConstraintError {
 public:

@@ -61,15 +61,15 @@ std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_
 
 void CheckName(const std::string& Nombre, const char* what) {
   if (Nombre.find_first_not_of(" \t") == std::string::npos)
-    throw db::DatabaseError(std::string("El nombre ") + what + " no puede quedar vacío.");
+    throw db::InputError(std::string("El nombre ") + what + " no puede quedar vacío.");
   CheckNoControlCharacters(Nombre, (std::string("El nombre ") + what).c_str());
 }
 
 void CheckNoControlCharacters(const std::string& Text, const char* what) {
   if (kfx::HasControlCharacter(Text))
-    throw db::DatabaseError(std::string(what) +
-                            " tiene caracteres de control (un tabulador, un salto de línea u otro carácter "
-                            "invisible). Escríbalo de nuevo sin ellos.");
+    throw db::InputError(std::string(what) +
+                         " tiene caracteres de control (un tabulador, un salto de línea u otro carácter "
+                         "invisible). Escríbalo de nuevo sin ellos.");
 }
 
 void RewriteUsedMixItems(db::Connection& db, std::int32_t mix, const char* from, const char* to,

@@ -2,6 +2,8 @@
 // the grid keys routed by focus, the list's commands and refusals, the
 // pastes as tables of clipboard texts (a one-column list too), the
 // calculation from other ingredients, its own find dialog, a read-only file.
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include "catalogue_fixture.h"
+#include "catalogue_rows.h"
 #include "decimal_separator.h"
 #include "shell/custom_events.h"
 #include "shell/form_registry.h"
@@ -251,6 +254,79 @@ TEST_F(IngredientsWindow, AFailedPostAsksAbortOrRetryAndClosingPostsFirst) {
   ProcessEvents();
   EXPECT_EQ(dm.GetIdInsumo("Trigo duro"), ids.Ins(Trigo));
   EXPECT_EQ(OpenForms[kFormIngredients], nullptr);
+}
+
+// A name the file refuses as typed (another ingredient's, one with a control
+// character) is a warning, whatever posts it; the row stays in edit with the
+// typed text, to be corrected there. Closing still asks Abort or Retry.
+TEST_F(IngredientsWindow, ARefusedNameStaysInEditToBeCorrected) {
+  const QString taken = U("Ya existe un insumo llamado «Trigo». Escriba otro nombre.");
+  const QString control = U("El nombre del insumo tiene caracteres de control");
+  const auto post = [&](int path) {
+    switch (path) {
+      case 0: ins->acInsPost->trigger(); break;
+      case 1: QTest::keySequence(Editor(ins->dbg), QKeySequence(Qt::SHIFT | Qt::Key_Return)); break;
+      case 2: ins->dbg->setCurrentIndex(ins->tab->index(ins->tab->Current() == 0 ? 1 : 0, 0)); break;
+      default: ClickTitle(ins->dbg, 0); break;
+    }
+    ProcessEvents();
+    Idle();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> start;
+    const char* typed;
+    int path;  // 0 "Aceptar", 1 Shift+Enter, 2 another row, 3 a title click
+    QString refusal;
+  } cases[] = {
+      {"copy, Aceptar", [&] { ins->acInsCopy->trigger(); }, "  Trigo  ", 0, taken},
+      {"copy, Shift+Enter", [&] { ins->acInsCopy->trigger(); }, "Trigo", 1, taken},
+      {"edit, Shift+Enter", [&] { ins->acInsEdit->trigger(); }, "Trigo", 1, taken},
+      {"edit, another row", [&] { ins->acInsEdit->trigger(); }, "Trigo", 2, taken},
+      {"new, a title click", [&] { ins->acInsInsert->trigger(); }, "Trigo", 3, taken},
+      {"edit, control character", [&] { ins->acInsEdit->trigger(); }, "Sor\tgo", 0, control},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(Sorgo);
+    const std::int64_t before = Count("SELECT COUNT(*) FROM Ins");
+    c.start();
+    Type(ins->dbg, 0, U(c.typed));
+    ui.Clear();
+    post(c.path);
+    ASSERT_EQ(ui.Log.size(), 1) << ui.Log.join('\n').toStdString();
+    EXPECT_TRUE(ui.Log[0].startsWith("warning: " + c.refusal)) << ui.Log[0].toStdString();
+    EXPECT_NE(ins->State(), TCatalogueForm::TState::Browse);
+    EXPECT_EQ(ins->ItemName(), U(c.typed));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins WHERE Nombre = 'Trigo'"), 1);
+    EXPECT_EQ(dm.GetIdInsumo(Sorgo), ids.Ins(Sorgo));
+    ASSERT_NE(Editor(ins->dbg), nullptr);
+    // Corrected, the same way posts it.
+    Editor(ins->dbg)->setText("Trigo duro");
+    ui.Clear();
+    post(c.path);
+    EXPECT_EQ(ui.Log, QStringList{});
+    EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+    const std::int32_t id = dm.GetIdInsumo("Trigo duro");
+    EXPECT_GT(id, 0);
+    // Back to the sample's names for the next case.
+    if (id == ids.Ins(Sorgo)) EditarInsumo(dm, id, Sorgo);
+    else if (id > 0) EliminarInsumo(dm, id);
+    Refrescar(*ins->tab, -1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), before);
+  }
+
+  // A window that closes must drop the row or post it: Abort or Retry.
+  Select(Sorgo);
+  ins->acInsEdit->trigger();
+  Type(ins->dbg, 0, "Trigo");
+  ui.Clear();
+  ui.Answers = {TModalResult::Retry, TModalResult::Abort};
+  SubOf(ins)->close();
+  ProcessEvents();
+  EXPECT_EQ(ui.Messages("error"), (QStringList{taken, taken}));
+  EXPECT_EQ(OpenForms[kFormIngredients], nullptr);
+  EXPECT_EQ(dm.GetIdInsumo(Sorgo), ids.Ins(Sorgo));
 }
 
 // The database operations take 32-bit ids: a row that another program gave

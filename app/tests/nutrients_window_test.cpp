@@ -194,14 +194,16 @@ TEST_F(NutrientsWindow, EditsArePostedCancelledOrRefused) {
 TEST_F(NutrientsWindow, ATakenNameIsRefusedAndBlanksAroundATypedNameAreDropped) {
   Select(Sodio);
   const std::int32_t sodio = ids.Nut(Sodio);
-  // Another nutrient's name, blanks around it: refused, naming it; nothing changes.
+  // Another nutrient's name, blanks around it: refused with a warning, naming
+  // it; nothing changes and the row stays in edit with the typed text.
   nut->ListEdit();
   Type(nut->dbgNut, 0, "  Calcio ");
   nut->acNutPost->trigger();
-  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
-  EXPECT_TRUE(ui.Messages("error")[0].startsWith(U("Ya existe un nutriente llamado «Calcio»."))) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(ui.Log, QStringList{U("warning: Ya existe un nutriente llamado «Calcio». Escriba otro nombre.")});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Nut WHERE Nombre = 'Calcio'"), 1);
   EXPECT_EQ(dm.GetIdNutriente(Sodio), sodio);
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Edit);
+  EXPECT_EQ(nut->ItemName(), "  Calcio ");
   ui.Clear();
   nut->ListCancel();
   // A free name is stored without the blanks typed around it.

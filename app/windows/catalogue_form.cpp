@@ -15,6 +15,7 @@
 #include "shell/guard.h"
 #include "shell/make_action.h"
 #include "shell/ui_services.h"
+#include "database_error.h"
 #include "tdm_kfx.h"
 #include "widgets/db_grid.h"
 #include "widgets/find_dialog.h"
@@ -249,7 +250,7 @@ void TCatalogueForm::ReopenValues(std::int64_t Item) {
   ReAbrir(*que, Item);
 }
 
-bool TCatalogueForm::PostPending() { return PostRow(spec_.RetryPosts) != TPost::Kept; }
+bool TCatalogueForm::PostPending() { return PostRow(false) != TPost::Kept; }
 
 void TCatalogueForm::SortListBy(int Column) {
   if (!PostPending()) return;
@@ -327,7 +328,7 @@ void TCatalogueForm::OnListRowChanged() {
 void TCatalogueForm::LeaveEditedRow() {
   if (state_ == TState::Browse || tab->Current() == editRow_) return;
   const auto target = tab->CurrentKey();
-  if (PostRow(spec_.RetryPosts) == TPost::Posted && target) tab->LocateKey(*target);
+  if (PostRow(false) == TPost::Posted && target) tab->LocateKey(*target);
 }
 
 void TCatalogueForm::ListInsert() {
@@ -348,35 +349,49 @@ void TCatalogueForm::ListEdit() {
   StartEditor();
 }
 
-TCatalogueForm::TPost TCatalogueForm::PostRow(bool Retry) {
+TCatalogueForm::TPost TCatalogueForm::PostRow(bool Closing) {
   if (state_ == TState::Browse) return TPost::Posted;
   dbgList->CommitEdit();
   auto field = [this](const char* name) { return tab->FieldByName(editRow_, name); };
   // Blanks typed around the name and the unit are not kept.
   const TListRow row{CellToText(field("Nombre"), TColumnKind::Text).trimmed(),
                      CellToText(field("Unidad"), TColumnKind::Text).trimmed(), CellInt(field("IdT"))};
-  if (row.Nombre.trimmed().isEmpty()) {
-    ShowWarning(U(kBlankNameRefused));
-    StartEditor();
-    return TPost::Kept;
-  }
+  if (row.Nombre.isEmpty()) return KeepEditing(U(kBlankNameRefused));
   const bool inserting = state_ == TState::Insert;
   std::int32_t id = editedId_.value_or(0);
+  // What the user typed and the file refuses as it stands (a taken, blank or
+  // too long name, a control character) is the user's to correct: posting it
+  // again cannot help, so it is no failure to retry or abandon, but while
+  // the window closes, when the row must go.
+  std::optional<QString> refused;
   const auto post = [&] {
-    if (inserting) id = InsertItem(row);
-    else UpdateItem(id, row);
+    try {
+      if (inserting) id = InsertItem(row);
+      else UpdateItem(id, row);
+    } catch (const db::InputError& e) {
+      if (Closing) throw;
+      refused = ExceptionText(e);
+    }
   };
-  if (!Retry) post();
+  if (!Closing && !spec_.RetryPosts) post();
   else if (!PostWithRetry(post)) {
     ListCancel();
     return TPost::Abandoned;
   }
+  if (refused) return KeepEditing(*refused);
   SetState(TState::Browse);
   Refrescar(*tab, id);
   return TPost::Posted;
 }
 
-void TCatalogueForm::ListPost() { PostRow(spec_.RetryPosts); }
+TCatalogueForm::TPost TCatalogueForm::KeepEditing(const QString& Refusal) {
+  ShowWarning(Refusal);
+  // Back in the row with the typed text, also when the user had moved off it.
+  StartEditor();
+  return TPost::Kept;
+}
+
+void TCatalogueForm::ListPost() { PostRow(false); }
 
 void TCatalogueForm::ListCancel() {
   if (state_ == TState::Browse) return;

@@ -85,7 +85,8 @@ struct TCatalogueSpec {
   kfx::TNameLimit NameLimit;
   const kfx::TNameLimit* UnitLimit = nullptr;  // a unit column (nutrients)
   bool CopyNeedsRows = false;             // the clipboard copies are off on an empty grid
-  bool RetryPosts = false;                // a failed post of the list asks Abort or Retry
+  bool RetryPosts = false;                // a failed post of the list asks Abort or Retry (a refusal of
+                                          // the typed text does not: the row stays in edit)
   int DetCopyHiddenColumn = -1;           // a values column left out of the clipboard copy
   bool OwnFindDialog = false;             // a find dialog of the window's own that stays open
   const char* ValueNameUnknown = "";      // why a values paste skips a name no item holds
@@ -203,7 +204,12 @@ protected:
 
 private:
   enum class TPost { Posted, Abandoned, Kept };
-  TPost PostRow(bool Retry);
+  // Posts the row being edited or inserted. A refusal of the typed text
+  // keeps the row in edit, but while the window closes (Closing), which asks
+  // Abort or Retry for every failure.
+  TPost PostRow(bool Closing);
+  // Shows why the typed row is refused and goes back to editing it.
+  TPost KeepEditing(const QString& Refusal);
   void SetState(TState State);
   void SortValuesBy(int Column);
   void SortListBy(int Column);

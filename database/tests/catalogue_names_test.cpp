@@ -15,11 +15,12 @@ namespace {
 
 using CatalogueNamesTest = SampleKfxTest;
 
-// The refusal's text, or "" when the operation went through.
+// The refusal's text, or "" when the operation went through. Each is a
+// refusal of what the user gave, which the windows leave to be corrected.
 std::string Refusal(const std::function<void()>& Operation) {
   try {
     Operation();
-  } catch (const db::DatabaseError& e) {
+  } catch (const db::InputError& e) {
     return e.what();
   }
   return {};
@@ -61,6 +62,25 @@ TEST_F(CatalogueNamesTest, ANameAnotherItemHoldsIsRefusedAndChangesNothing) {
   }
   EXPECT_EQ(Count("Ins WHERE Nombre = 'Soya'"), 1);
   EXPECT_EQ(Count("Nut WHERE Nombre = 'Fibra'"), 1);
+}
+
+TEST_F(CatalogueNamesTest, ATooLongOrBlankNameIsRefusedAsInput) {
+  const std::string tooLong(36, 'x');
+  const struct {
+    const char* what;
+    std::function<void()> operation;
+  } cases[] = {
+      {"ingredient renamed too long", [&] { EditarInsumo(dm, ids.maiz, tooLong); }},
+      {"new nutrient too long", [&] { dm.NuevoNutriente(tooLong, "%", 0); }},
+      {"unit too long", [&] { EditarNutriente(dm, ids.fibra, "Fibra", std::string(13, 'g'), 0); }},
+      {"blank ingredient", [&] { EditarInsumo(dm, ids.maiz, "  "); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableSnapshot before = Snapshot();
+    EXPECT_NE(Refusal(c.operation), "");
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(CatalogueNamesTest, CopiesTakeAFreeNameWithinTheLimit) {
