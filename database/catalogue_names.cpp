@@ -26,6 +26,23 @@ bool KeepsOwnName(db::Connection& db, TCatalogue Catalogue, const std::string& N
   return own.Step();
 }
 
+// The first name no item holds among `Source` + `Word`, then `Source` +
+// `Word` + " 2", " 3", ..., with `Source` cut so that the whole fits the
+// catalogue's name length.
+std::string FirstFreeName(db::Connection& db, TCatalogue Catalogue, const std::string& Source,
+                          const std::string& Word) {
+  const std::size_t limit = static_cast<std::size_t>(
+      (Catalogue == TCatalogue::Ingredients ? kfx::kIngredientName : kfx::kNutrientName).MaxLength);
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? Word : Word + " " + std::to_string(n);
+    const std::size_t room = limit - Utf8Length(suffix);
+    std::string base = Utf8Prefix(Source, room);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    const std::string name = base + suffix;
+    if (!NameHeld(db, Catalogue, name, 0)) return name;
+  }
+}
+
 }  // namespace
 
 void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
@@ -36,16 +53,11 @@ void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& 
 }
 
 std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source) {
-  const std::size_t limit = static_cast<std::size_t>(
-      (Catalogue == TCatalogue::Ingredients ? kfx::kIngredientName : kfx::kNutrientName).MaxLength);
-  for (int n = 1;; ++n) {
-    const std::string suffix = n == 1 ? " copia" : " copia " + std::to_string(n);
-    const std::size_t room = limit - Utf8Length(suffix);
-    std::string base = Utf8Prefix(Source, room);
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    const std::string name = base + suffix;
-    if (!NameHeld(db, Catalogue, name, 0)) return name;
-  }
+  return FirstFreeName(db, Catalogue, Source, " copia");
+}
+
+std::string FreeNewName(db::Connection& db, TCatalogue Catalogue, const std::string& Offered) {
+  return FirstFreeName(db, Catalogue, Offered, "");
 }
 
 }  // namespace vorl::ops

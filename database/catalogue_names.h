@@ -25,4 +25,8 @@ void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& 
 // that the whole fits the catalogue's name length.
 std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source);
 
+// The name a new item is offered: `Offered` ("Nuevo insumo"), else
+// "<Offered> 2", 3, ..., the first no item holds, within the name length.
+std::string FreeNewName(db::Connection& db, TCatalogue Catalogue, const std::string& Offered);
+
 }  // namespace vorl::ops

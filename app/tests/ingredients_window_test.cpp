@@ -236,6 +236,20 @@ TEST_F(IngredientsWindow, NewIngredientJoinsEveryGroupAndCopiesKeepTheirValues) 
   EXPECT_EQ(ins->ItemName(), "Sorgo rojo");
 }
 
+TEST_F(IngredientsWindow, EachNewRowIsOfferedANameNoIngredientHolds) {
+  const char* offered[] = {"Nuevo insumo", "Nuevo insumo 2", "Nuevo insumo 3"};
+  for (const char* name : offered) {
+    SCOPED_TRACE(name);
+    ins->acInsInsert->trigger();
+    EXPECT_EQ(ins->ItemName(), name);
+    // Accepted as it comes.
+    ins->acInsPost->trigger();
+    EXPECT_EQ(ui.Log, QStringList{}) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
+    EXPECT_GT(dm.GetIdInsumo(name), 0);
+  }
+}
+
 TEST_F(IngredientsWindow, AFailedPostAsksAbortOrRetryAndClosingPostsFirst) {
   dm.Db().Exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.Ins BEGIN SELECT RAISE(ABORT, 'refused'); END");
   Select(Trigo);

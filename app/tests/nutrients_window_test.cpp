@@ -155,6 +155,25 @@ TEST_F(NutrientsWindow, NewNutrientJoinsTheGroupsOnlyFromTheFirstTab) {
   }
 }
 
+TEST_F(NutrientsWindow, EachNewRowIsOfferedANameNoNutrientHolds) {
+  // The names are taken across both tabs.
+  const struct {
+    int tab;
+    const char* name;
+  } cases[] = {{0, "Nuevo nutriente"}, {0, "Nuevo nutriente 2"}, {1, "Nuevo nutriente 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowTab(c.tab);
+    nut->acNutInsert->trigger();
+    EXPECT_EQ(nut->ItemName(), c.name);
+    // Accepted as it comes.
+    nut->acNutPost->trigger();
+    EXPECT_EQ(ui.Log, QStringList{}) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(nut->State(), TCatalogueForm::TState::Browse);
+    EXPECT_GT(dm.GetIdNutriente(c.name), 0);
+  }
+}
+
 TEST_F(NutrientsWindow, EditsArePostedCancelledOrRefused) {
   Select(Sodio);
   const std::int32_t sodio = ids.Nut(Sodio);

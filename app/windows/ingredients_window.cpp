@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalogue_names.h"
 #include "catalogue_rows.h"
 #include "dialogs/edit_formula.h"
 #include "dialogs/pickers.h"
@@ -177,7 +178,9 @@ void TfIns::Vista(std::int32_t iTipo) {
 QString TfIns::GetFilterStr() const { return U(InsTypeFilters[Tipo == 1 ? 1 : 0]); }
 
 std::vector<TCell> TfIns::NewRow() const {
-  return {TCell(), U("Nuevo insumo"), TCell(std::int64_t{0}), TCell(std::int64_t{0})};
+  // A name no ingredient holds, so that the row can be accepted as it comes.
+  return {TCell(), U(ops::FreeNewName(dmKFX->Db(), ops::TCatalogue::Ingredients, "Nuevo insumo")),
+          TCell(std::int64_t{0}), TCell(std::int64_t{0})};
 }
 
 std::int32_t TfIns::InsertItem(const TListRow& Row) {

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalogue_names.h"
 #include "catalogue_rows.h"
 #include "dialogs/edit_formula.h"
 #include "dialogs/pickers.h"
@@ -169,7 +170,9 @@ QString TfNut::ListFilter() const {
 }
 
 std::vector<TCell> TfNut::NewRow() const {
-  return {TCell(), U("Nuevo nutriente"), QStringLiteral("%"), TCell(std::int64_t{TabIndex()})};
+  // A name no nutrient of either tab holds, so that the row can be accepted as it comes.
+  return {TCell(), U(ops::FreeNewName(dmKFX->Db(), ops::TCatalogue::Nutrients, "Nuevo nutriente")),
+          QStringLiteral("%"), TCell(std::int64_t{TabIndex()})};
 }
 
 std::int32_t TfNut::InsertItem(const TListRow& Row) {

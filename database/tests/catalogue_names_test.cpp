@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "catalogue_names.h"
 #include "catalogue_rows.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
@@ -100,6 +101,25 @@ TEST_F(CatalogueNamesTest, CopiesTakeAFreeNameWithinTheLimit) {
             std::vector<std::string>{std::string(29, 'x') + " copia"});
   EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(source)}),
             std::vector<std::string>{std::string(27, 'x') + " copia 2"});
+}
+
+TEST_F(CatalogueNamesTest, NewItemsAreOfferedAFreeNameWithinTheLimit) {
+  const auto offered = [&](ops::TCatalogue Catalogue, const std::string& Name) {
+    return ops::FreeNewName(dm.Db(), Catalogue, Name);
+  };
+  EXPECT_EQ(offered(ops::TCatalogue::Ingredients, "Nuevo insumo"), "Nuevo insumo");
+  dm.NuevoInsumo("Nuevo insumo");
+  EXPECT_EQ(offered(ops::TCatalogue::Ingredients, "Nuevo insumo"), "Nuevo insumo 2");
+  dm.NuevoInsumo("Nuevo insumo 2");
+  EXPECT_EQ(offered(ops::TCatalogue::Ingredients, "Nuevo insumo"), "Nuevo insumo 3");
+  // The catalogues are apart; a price's name is taken for every nutrient.
+  EXPECT_EQ(offered(ops::TCatalogue::Nutrients, "Nuevo insumo"), "Nuevo insumo");
+  dm.NuevoNutriente("Nuevo nutriente", "", 1);
+  EXPECT_EQ(offered(ops::TCatalogue::Nutrients, "Nuevo nutriente"), "Nuevo nutriente 2");
+  // A name at the limit is cut, never inside a character, to make room for the number.
+  const std::string longName = std::string(29, 'x') + "ñáéíóú";  // 35 characters
+  dm.NuevoNutriente(longName, "%", 0);
+  EXPECT_EQ(offered(ops::TCatalogue::Nutrients, longName), std::string(29, 'x') + "ñáéí 2");
 }
 
 TEST_F(CatalogueNamesTest, AFileWithTwoItemsOfOneNameStillWorks) {
