@@ -497,6 +497,56 @@ TEST_F(FormulaWindow, PanelsShareTheWidthAndNarrowToolBarsLoseTheirCaptions) {
   }
 }
 
+TEST_F(FormulaWindow, ToolBarCaptionsComeBackWheneverTheyFitAgain) {
+  main->resize(1024, 768);
+  ProcessEvents();
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  auto captioned = [&] {
+    const QList<int> sizes = f->split->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LE(std::abs(sizes[0] - sizes[1]), f->split->handleWidth() + 1);
+    for (QToolBar* bar : {f->tbI, f->tbN}) {
+      SCOPED_TRACE(bar->objectName().toStdString());
+      EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+  };
+  {
+    SCOPED_TRACE("opened");
+    captioned();
+  }
+  // To the groups window and back, as "Ventana" does.
+  Activate(Groups());
+  Activate(f);
+  {
+    SCOPED_TRACE("back from the groups window");
+    captioned();
+  }
+  // Laid out narrow, then as wide as before.
+  SubOf(f)->showNormal();
+  SubOf(f)->resize(500, 500);
+  ProcessEvents();
+  for (QToolBar* bar : {f->tbI, f->tbN}) EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  SubOf(f)->showMaximized();
+  ProcessEvents();
+  {
+    SCOPED_TRACE("wide again");
+    captioned();
+  }
+  // Hidden while narrow, shown again at full width.
+  SubOf(f)->hide();
+  SubOf(f)->showNormal();
+  SubOf(f)->resize(500, 500);
+  SubOf(f)->hide();
+  ProcessEvents();
+  SubOf(f)->showMaximized();
+  ProcessEvents();
+  {
+    SCOPED_TRACE("shown again");
+    captioned();
+  }
+}
+
 }  // namespace
 }  // namespace vorl::testing
 

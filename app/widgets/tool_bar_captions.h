@@ -12,4 +12,9 @@ namespace vorl {
 // Width pixels that way; pictures alone otherwise.
 void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned);
 
+// Fits Bar to its own width now and whenever it is resized or shown again,
+// so the captions come back as soon as they fit, also after the bar was laid
+// out while hidden or narrow.
+void KeepToolBarCaptionsFitted(QToolBar& Bar, Qt::ToolButtonStyle Captioned);
+
 }  // namespace vorl

@@ -343,6 +343,10 @@ void TfFor::BuildLayout() {
   panel("Restricciones de Nutrientes", tbN, dbgN, TRestrictionGrid::TKind::Nutrients,
                       {acRNEdit, acRNAdd, acRNDel, acFactor, acInsp});
   tbN->setObjectName("tbN");
+  // Captions only while every captioned button of a bar fits its width.
+  KeepToolBarCaptionsFitted(*tbI, Qt::ToolButtonTextBesideIcon);
+  KeepToolBarCaptionsFitted(*tbN, Qt::ToolButtonTextBesideIcon);
+  KeepToolBarCaptionsFitted(*atb, Qt::ToolButtonTextUnderIcon);
   outer->addWidget(pages, 1);
 
   connect(btPost, &QToolButton::clicked, this, Guarded([this] { PostNameAsked(); }));
@@ -525,10 +529,6 @@ void TfFor::resizeEvent(QResizeEvent* e) {
 void TfFor::FitPanels() {
   const int w = split->width();
   split->setSizes({w / 2, w - w / 2});
-  // Captions only while every captioned button of a bar fits its width.
-  FitToolBarCaptions(*tbI, w / 2, Qt::ToolButtonTextBesideIcon);
-  FitToolBarCaptions(*tbN, w - w / 2, Qt::ToolButtonTextBesideIcon);
-  FitToolBarCaptions(*atb, atb->width(), Qt::ToolButtonTextUnderIcon);
 }
 
 TfForAF::TfForAF(QWidget* Parent) : TfFor(Parent) {
