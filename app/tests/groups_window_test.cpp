@@ -710,6 +710,38 @@ TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
   g->acGrCancelExecute();
 }
 
+TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheListDropsDownAndAfterARefusal) {
+  TfGrupo* g = Groups();
+  auto choices = [g] {
+    QStringList names;
+    for (int i = 0; i < g->cbPrecio->count(); ++i) names << g->cbPrecio->itemText(i);
+    return names;
+  };
+  const std::int32_t b = dm.NuevoNutriente("Precio B", "$", 1);
+  const std::int32_t c = dm.NuevoNutriente("Precio C", "$", 1);
+  g->acGrEditExecute();
+  g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(c));
+  // Deleted in the nutrients window while the edit row is open.
+  EliminarNutriente(dm, b);
+  dm.NuevoNutriente("Precio D", "$", 1);
+  g->cbPrecio->showPopup();
+  ProcessEvents();
+  EXPECT_FALSE(choices().contains("Precio B"));
+  EXPECT_TRUE(choices().contains("Precio D"));
+  EXPECT_EQ(g->cbPrecio->currentData().toInt(), c);
+  g->cbPrecio->hidePopup();
+  // The choice deleted before Aceptar: refused, and no longer offered.
+  EliminarNutriente(dm, c);
+  ui.Clear();
+  g->acGrPost->trigger();
+  ProcessEvents();
+  EXPECT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
+  EXPECT_FALSE(choices().contains("Precio C"));
+  EXPECT_EQ(g->cbPrecio->currentIndex(), -1);
+  g->acGrCancelExecute();
+}
+
 TEST_F(GroupsWindow, SelectAllActsOnTheListWithTheFocusNeverOnAHiddenPage) {
   TfGrupo* g = Groups();
   // Keys reach a shortcut only in the active window.

@@ -21,6 +21,7 @@
 #include "shell/make_action.h"
 #include "shell/custom_events.h"
 #include "widgets/find_dialog.h"
+#include "widgets/fresh_combo_box.h"
 #include "shell/form_registry.h"
 #include "widgets/grid_helpers.h"
 #include "group_rows.h"
@@ -273,7 +274,11 @@ void TfGrupo::BuildLayout() {
   // Two characters more for the box's frame and margins.
   edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kGroupNameLength + 2));
   el->addRow(U("Nombre del grupo:"), edNombre);
-  cbPrecio = new QComboBox(editRow_);
+  auto* prices = new TFreshComboBox(editRow_);
+  // The price nutrients as they are when the list drops down: the nutrients
+  // window may have deleted one while the row was open.
+  prices->SetReload(Guarded([this] { LoadPriceNutrients(); }));
+  cbPrecio = prices;
   cbPrecio->setObjectName("cbPrecio");
   el->addRow(U("Ítem Precio:"), cbPrecio);
   ll->addWidget(editRow_);
@@ -424,8 +429,11 @@ void TfGrupo::LoadPriceNutrients() {
     const auto price = RowId(id ? std::optional(*id) : std::nullopt);
     if (price) prices_.emplace_back(*price, name ? *name : QString());
   }
+  // The choice stays while its nutrient is still a price.
+  const QVariant chosen = cbPrecio->currentData();
   cbPrecio->clear();
   for (const auto& [id, name] : prices_) cbPrecio->addItem(name, id);
+  cbPrecio->setCurrentIndex(chosen.isValid() ? cbPrecio->findData(chosen) : -1);
 }
 
 void TfGrupo::OpenDetails() {
@@ -496,7 +504,7 @@ void TfGrupo::acGrPostExecute() {
   const std::string name = edNombre->text().trimmed().toStdString();
   if (state_ == TState::Insert) {
     // The new group gets every ingredient and nutrient as a ticked member.
-    const std::int32_t id = InsertarGrupo(*dmKFX, name, price);
+    const std::int32_t id = PostRefreshingPrices([&] { return InsertarGrupo(*dmKFX, name, price); });
     inserting_ = false;
     SetState(TState::Browse);
     Refrescar(*tab, id);
@@ -504,9 +512,27 @@ void TfGrupo::acGrPostExecute() {
     Refrescar(*queEI, -2);
   } else {
     const std::int32_t id = editedId_.value_or(GroupId().value_or(0));
-    EditarGrupo(*dmKFX, id, name, price);
+    PostRefreshingPrices([&] {
+      EditarGrupo(*dmKFX, id, name, price);
+      return id;
+    });
     SetState(TState::Browse);
     Refrescar(*tab, id);
+  }
+}
+
+std::int32_t TfGrupo::PostRefreshingPrices(const std::function<std::int32_t()>& Post) {
+  try {
+    return Post();
+  } catch (...) {
+    // The refusal may be for a price nutrient that is gone: the choices are
+    // read again for the user to pick another. The refusal is what the user
+    // is told, also should the choices fail to read.
+    try {
+      LoadPriceNutrients();
+    } catch (...) {
+    }
+    throw;
   }
 }
 

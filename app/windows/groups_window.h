@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +126,11 @@ private:
   void OpenFormula(std::int32_t F);
   void FillMezclaData(std::int32_t Item);
   void SetState(TState State);
+  // Reads the price nutrients into the "Ítem Precio" choices, keeping the
+  // current choice while it is still one of them.
   void LoadPriceNutrients();
+  // Runs a write of the edit row; when refused, reads the choices again.
+  std::int32_t PostRefreshingPrices(const std::function<std::int32_t()>& Post);
   void ToggleMember(bool Nutrients);
   bool Writable() const;
   bool ActiveChild() const;
