@@ -328,7 +328,8 @@ TEST_F(FormulaCommands, FactorScalesEveryNutrientLimit) {
   ui.Inputs = {"abc", "0", "6000"};
   Run(f->acFactor);
   EXPECT_EQ(ui.Messages("warning"), (QStringList{U("No es un valor numérico."), U("Escriba un valor mayor que 0.")}));
-  EXPECT_EQ(Asked(), QStringList{U("input: Factorizar / Ingrese el nuevo valor de la restricción: []")});
+  EXPECT_EQ(Asked(), QStringList{U("input: Factorizar / Ingrese el nuevo valor de la restricción de ") + U(n::Energia) +
+                                 ": []"});
   EXPECT_EQ(Limit(*f, false, n::Energia), "6000.0000|6200.0000|1");
   EXPECT_EQ(Limit(*f, false, n::Calcio), "1.9000|2.1000|1");
   EXPECT_EQ(Limit(*f, false, n::Lisina), "2.5000|-|1");

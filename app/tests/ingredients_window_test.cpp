@@ -126,7 +126,8 @@ TEST_F(IngredientsWindow, GridKeysActOnTheGridWithTheFocus) {
   // F2: the value in the values grid, the ingredient's name in the list.
   ui.Inputs = {std::nullopt};
   Press(ins->dbgDet, QKeySequence(Qt::Key_F2));
-  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Materia Seca [95]")});
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Ingrese el valor de Materia Seca en ") + U(Premezcla) +
+                                ": [95]"});
   Press(ins->dbg, QKeySequence(Qt::Key_F2));
   EXPECT_EQ(ins->State(), TCatalogueForm::TState::Edit);
   ASSERT_NE(Editor(ins->dbg), nullptr);
@@ -151,6 +152,17 @@ TEST_F(IngredientsWindow, GridKeysActOnTheGridWithTheFocus) {
   ui.Clear();
   Press(ins->tc, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
+}
+
+TEST_F(IngredientsWindow, AddingValuesAsksEachNamingTheIngredientAndTheNutrient) {
+  Select(Premezcla);
+  Idle();
+  picks.Ticks = {QStringList{Grasa}};
+  ui.Inputs = {QString("1.5")};
+  ins->acDetIns->trigger();
+  Idle();
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Ingrese el valor de Grasa en ") + U(Premezcla) + ": [0]"});
+  EXPECT_EQ(Value(ids.Ins(Premezcla), ids.Nut(Grasa)), Currency::FromRaw(15000));
 }
 
 TEST_F(IngredientsWindow, DeleteIsRefusedWhileAnOpenFormulaUsesTheIngredient) {

@@ -369,8 +369,9 @@ TEST_F(NutrientsWindow, ValuesAreAddedEditedAndDeleted) {
   nut->acDetAdd->trigger();
   EXPECT_EQ(Value(premezcla, grasa), Currency::FromRaw(15000));
   EXPECT_EQ(Value(ids.Ins(Carbonato), grasa), std::nullopt);
-  EXPECT_EQ(ui.Log, QStringList({U("input: Editar contenido / ") + U(Carbonato) + " [0]",
-                                 U("input: Editar contenido / ") + U(Premezcla) + " [0]"}));
+  // Each prompt names the ingredient and the nutrient.
+  EXPECT_EQ(ui.Log, QStringList({U("input: Editar contenido / Ingrese el valor de Grasa en ") + U(Carbonato) + ": [0]",
+                                 U("input: Editar contenido / Ingrese el valor de Grasa en ") + U(Premezcla) + ": [0]"}));
 
   ASSERT_TRUE(nut->que->LocateKey(premezcla));
   ui.Inputs = {QString("2.25")};
@@ -384,7 +385,7 @@ TEST_F(NutrientsWindow, ValuesAreAddedEditedAndDeleted) {
   ui.Clear();
   ui.Inputs = {std::nullopt};
   DoubleClick(nut->dbgDet, 0, 1);
-  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Aceite de soya [99]")});
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Ingrese el valor de Grasa en Aceite de soya: [99]")});
 
   ASSERT_TRUE(nut->que->LocateKey(premezcla));
   const int row = nut->que->Current();

@@ -44,6 +44,10 @@ QString NameOrder(QString Column) {
 
 }  // namespace
 
+QString ValuePromptText(const QString& Ingredient, const QString& Nutrient) {
+  return U("Ingrese el valor de %1 en %2:").arg(Nutrient, Ingredient);
+}
+
 std::vector<QString> OrderBy(std::span<const std::string_view> Clauses) {
   std::vector<QString> lines;
   for (std::string_view c : Clauses) {

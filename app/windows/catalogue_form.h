@@ -42,6 +42,9 @@ std::vector<QString> IndexOrderBy(std::span<const std::string_view> Indexes);
 
 // Caption of the prompt of a value.
 inline constexpr const char* kEditValueCaption = "Editar contenido";
+// Prompt of a value, naming the ingredient and the nutrient whose value it
+// asks: "Ingrese el valor de Calcio en Maíz amarillo:".
+QString ValuePromptText(const QString& Ingredient, const QString& Nutrient);
 
 // The commands every catalogue window has, by their role; each window
 // makes them with its own names and texts.
@@ -188,6 +191,8 @@ protected:
   // The value of the item and of the values row `Key` (an ingredient of a
   // nutrient, a nutrient of an ingredient).
   virtual TValueWrite ValuePair(std::int32_t Item, std::int32_t Key, Currency Valor) const = 0;
+  // The prompt of the value of the current item and of the values row named `Key`.
+  virtual QString ValuePrompt(const QString& Key) const = 0;
   // The id of a values row by name when the grid does not show it.
   virtual std::int32_t ValueKeyByName(const QString& Name) const = 0;
   // The calculation of the item's values; empty Expression when the user gave none.

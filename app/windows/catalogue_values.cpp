@@ -25,7 +25,7 @@ void TCatalogueForm::EditVal() {
   const int row = que->Current();
   Currency value = CellAmount(que->FieldByName(row, "Valor")).value_or(Currency());
   const QString name = CellToText(que->FieldByName(row, "Nombre"), TColumnKind::Text);
-  if (!InputAmount(U(kEditValueCaption), name, value)) return;
+  if (!InputAmount(U(kEditValueCaption), ValuePrompt(name), value)) return;
   const auto item = ItemId();
   const auto key = que->CurrentKey();
   const auto keyId = RowId(key);

@@ -191,7 +191,9 @@ void TfFor::acFactorExecute() {
     else wanted = r.Value;
     return wanted.has_value();
   };
-  if (!Ui().InputQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción:"), text, accept) || !wanted)
+  if (!Ui().InputQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción de %1:").arg(row->Nombre), text,
+                       accept) ||
+      !wanted)
     return;
   try {
     dmKFX->Factorizar(R.tIdM, SafeDivide(wanted->ToDouble(), old.ToDouble()));

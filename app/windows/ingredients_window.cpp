@@ -209,6 +209,7 @@ bool TfIns::CreatePasted(const TListPasteLine& Line) {
 }
 
 TValueWrite TfIns::ValuePair(std::int32_t Item, std::int32_t Key, Currency Valor) const { return {Item, Key, Valor}; }
+QString TfIns::ValuePrompt(const QString& Key) const { return ValuePromptText(ItemName(), Key); }
 
 std::int32_t TfIns::ValueKeyByName(const QString& Name) const { return dmKFX->GetIdNutriente(Name.toStdString()); }
 
@@ -236,7 +237,7 @@ void TfInsAF::AddVal() {
   if (picked.empty()) return;
   for (const TPickItem& n : picked) {
     Currency value;
-    if (InputAmount(U(kEditValueCaption), n.Nombre, value)) dmKFX->AddValor(*item, n.Id, value);
+    if (InputAmount(U(kEditValueCaption), ValuePrompt(n.Nombre), value)) dmKFX->AddValor(*item, n.Id, value);
   }
   Refrescar(*que, picked.back().Id);
 }

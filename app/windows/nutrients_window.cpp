@@ -210,6 +210,7 @@ bool TfNut::CreatePasted(const TListPasteLine& Line) {
 }
 
 TValueWrite TfNut::ValuePair(std::int32_t Item, std::int32_t Key, Currency Valor) const { return {Key, Item, Valor}; }
+QString TfNut::ValuePrompt(const QString& Key) const { return ValuePromptText(Key, ItemName()); }
 
 std::int32_t TfNut::ValueKeyByName(const QString& Name) const { return dmKFX->GetIdInsumo(Name.toStdString()); }
 
@@ -244,7 +245,7 @@ void TfNutAF::AddVal() {
   if (picked.empty()) return;
   for (const TPickItem& i : picked) {
     Currency value;
-    if (InputAmount(U(kEditValueCaption), i.Nombre, value)) dmKFX->AddValor(i.Id, *item, value);
+    if (InputAmount(U(kEditValueCaption), ValuePrompt(i.Nombre), value)) dmKFX->AddValor(i.Id, *item, value);
   }
   Refrescar(*que, picked.back().Id);
 }

@@ -58,6 +58,7 @@ protected:
   std::int32_t CopyItem(std::int32_t Id) override;
   bool CreatePasted(const TListPasteLine& Line) override;
   TValueWrite ValuePair(std::int32_t Item, std::int32_t Key, Currency Valor) const override;
+  QString ValuePrompt(const QString& Key) const override;
   std::int32_t ValueKeyByName(const QString& Name) const override;
   TElementCalculation Calculation(std::int32_t Item) override;
 
