@@ -8,8 +8,12 @@ namespace vorl {
 std::int32_t TdmKFX::NuevaFormula(const std::string& Nombre, std::int32_t Grupo) {
   db::Connection& db = Db();
   ops::CheckNoControlCharacters(Nombre, "El nombre de la fórmula");
+  // A refused id undoes the insert.
+  db::Transaction transaction(db);
   db.Execute("INSERT INTO Formulas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
-  return ops::InsertedId(db, "No se pudo crear la fórmula.");
+  const std::int32_t id = ops::InsertedId(db, "No se pudo crear la fórmula.");
+  transaction.Commit();
+  return id;
 }
 
 std::int32_t TdmKFX::CopiarFormula(std::int32_t F) {

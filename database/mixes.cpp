@@ -14,8 +14,12 @@ namespace vorl {
 std::int32_t TdmKFX::NuevaMezcla(const std::string& Nombre, std::int32_t Grupo) {
   db::Connection& db = Db();
   ops::CheckNoControlCharacters(Nombre, "El nombre de la mezcla");
+  // A refused id undoes the insert.
+  db::Transaction transaction(db);
   db.Execute("INSERT INTO Mezclas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
-  return ops::InsertedId(db, "No se pudo crear la mezcla.");
+  const std::int32_t id = ops::InsertedId(db, "No se pudo crear la mezcla.");
+  transaction.Commit();
+  return id;
 }
 
 std::int32_t TdmWuq::CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t /*Px*/,

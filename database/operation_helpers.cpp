@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "name_limits.h"
 #include "transaction.h"
@@ -12,6 +14,49 @@ namespace {
 std::int64_t Checked(__int128 raw) {
   if (!FitsAmount(raw)) throw CurrencyError("Valor fuera de rango.");
   return static_cast<std::int64_t>(raw);
+}
+
+// The rows of a table in the user's words; empty for a table the user
+// does not know by name.
+std::string_view TableWords(std::string_view table) {
+  struct TWords {
+    std::string_view Table, Words;
+  };
+  static constexpr TWords kWords[] = {{"Ins", "ingredientes"}, {"Nut", "nutrientes"}, {"Grupos", "grupos"},
+                                      {"Formulas", "fórmulas"},  {"TF", "fórmulas"},    {"Mezclas", "mezclas"},
+                                      {"Rels", "cálculos de nutrientes"}};
+  for (const TWords& w : kWords)
+    if (w.Table == table) return w.Words;
+  return {};
+}
+
+// The table whose id counter gave `id`: an AUTOINCREMENT table's counter
+// holds the id it has just given. Empty when no table or more than one
+// holds that number.
+std::string CounterTable(db::Connection& db, std::int64_t id) {
+  std::vector<std::string> tables;
+  for (const char* schema : {"main", "temp"}) {
+    try {
+      db::Statement st = db.Prepare(std::string("SELECT name FROM ") + schema + ".sqlite_sequence WHERE seq = ?");
+      st.Bind(1, id);
+      while (st.Step()) tables.push_back(st.ColumnText(0));
+    } catch (const db::DatabaseError&) {
+      // A schema without counters.
+    }
+  }
+  return tables.size() == 1 ? tables.front() : std::string();
+}
+
+// Why no row can be added: another tool left the table's id counter past
+// the largest code the program keeps.
+std::string CodesExhaustedText(std::string_view words) {
+  const std::string rows = words.empty() ? std::string("registros") : std::string(words);
+  const std::string table = words.empty() ? std::string("una de sus tablas") : "la tabla de " + rows;
+  return "No se pueden crear más " + rows + " en esta base de datos: el contador de códigos de " + table +
+         " pasó del código más alto que admite el programa (" +
+         std::to_string(std::numeric_limits<std::int32_t>::max()) +
+         "), probablemente porque otra herramienta modificó el archivo. Abra una copia de seguridad anterior a ese "
+         "cambio, o pida a quien lo modificó que deje ese contador por debajo de ese código.";
 }
 
 }  // namespace
@@ -40,7 +85,7 @@ std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing) {
   if (db.Changes() == 0) throw db::DatabaseError(whatIsMissing);
   std::int64_t id = db.LastInsertRowId();
   if (id <= 0 || id > std::numeric_limits<std::int32_t>::max())
-    throw db::DatabaseError("Se agotaron los códigos de la tabla.");
+    throw db::DatabaseError(CodesExhaustedText(TableWords(CounterTable(db, id))));
   return static_cast<std::int32_t>(id);
 }
 

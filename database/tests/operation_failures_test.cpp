@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "catalogue_rows.h"
+#include "group_rows.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -110,6 +111,52 @@ INSTANTIATE_TEST_SUITE_P(MultiStatementOperations, OperationFailuresTest, ::test
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Another tool left a table's id counter past 32 bits: the new row is
+// refused with advice that names the table in the user's words, and
+// nothing is written.
+TEST_F(SampleKfxTest, ACounterPast32BitsIsRefusedNamingTheTable) {
+  struct Case {
+    const char* table;
+    const char* words;
+    std::function<void(TdmWuq&, const SampleIds&)> run;
+  };
+  const Case cases[] = {
+      {"Ins", "ingredientes", [](TdmWuq& dm, const SampleIds&) { dm.NuevoInsumo("Sorgo"); }},
+      {"Nut", "nutrientes", [](TdmWuq& dm, const SampleIds&) { dm.NuevoNutriente("Lisina", "%", 0); }},
+      {"Formulas", "fórmulas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaFormula("Engorde", ids.grupo); }},
+      {"Mezclas", "mezclas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaMezcla("Mezcla", ids.grupo); }},
+      {"Grupos", "grupos", [](TdmWuq& dm, const SampleIds&) { InsertarGrupo(dm, "Ponedoras", std::nullopt); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    if (dm.Db().Execute("UPDATE main.sqlite_sequence SET seq = 4294967298 WHERE name = ?", c.table) == 0)
+      dm.Db().Execute("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, 4294967298)", c.table);
+    const TableSnapshot before = Snapshot();
+    try {
+      c.run(dm, ids);
+      ADD_FAILURE() << "not refused";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("No se pueden crear más ") + c.words +
+                    " en esta base de datos: el contador de códigos de la tabla de " + c.words +
+                    " pasó del código más alto que admite el programa (2147483647), probablemente porque otra "
+                    "herramienta modificó el archivo. Abra una copia de seguridad anterior a ese cambio, o pida a "
+                    "quien lo modificó que deje ese contador por debajo de ese código.");
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // Two counters at the number given: the message cannot tell which table.
+  dm.Db().Execute("UPDATE main.sqlite_sequence SET seq = 4294967299 WHERE name = 'Nut'");
+  try {
+    dm.NuevoInsumo("Sorgo");
+    ADD_FAILURE() << "not refused";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "No se pueden crear más registros en esta base de datos: el contador de códigos de una de sus tablas pasó"))
+        << e.what();
+  }
+}
 
 }  // namespace
 }  // namespace vorl::dbtest
