@@ -22,7 +22,7 @@ std::string_view TableWords(std::string_view table) {
   struct TWords {
     std::string_view Table, Words;
   };
-  static constexpr TWords kWords[] = {{"Ins", "ingredientes"}, {"Nut", "nutrientes"}, {"Grupos", "grupos"},
+  static constexpr TWords kWords[] = {{"Ins", "insumos"}, {"Nut", "nutrientes"}, {"Grupos", "grupos"},
                                       {"Formulas", "fórmulas"},  {"TF", "fórmulas"},    {"Mezclas", "mezclas"},
                                       {"Rels", "cálculos de nutrientes"}};
   for (const TWords& w : kWords)

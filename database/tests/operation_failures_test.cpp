@@ -122,7 +122,7 @@ TEST_F(SampleKfxTest, ACounterPast32BitsIsRefusedNamingTheTable) {
     std::function<void(TdmWuq&, const SampleIds&)> run;
   };
   const Case cases[] = {
-      {"Ins", "ingredientes", [](TdmWuq& dm, const SampleIds&) { dm.NuevoInsumo("Sorgo"); }},
+      {"Ins", "insumos", [](TdmWuq& dm, const SampleIds&) { dm.NuevoInsumo("Sorgo"); }},
       {"Nut", "nutrientes", [](TdmWuq& dm, const SampleIds&) { dm.NuevoNutriente("Lisina", "%", 0); }},
       {"Formulas", "fórmulas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaFormula("Engorde", ids.grupo); }},
       {"Mezclas", "mezclas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaMezcla("Mezcla", ids.grupo); }},
