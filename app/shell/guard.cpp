@@ -12,11 +12,33 @@
 
 namespace vorl {
 
+namespace {
+
+constexpr std::string_view kBareRange = "Valor fuera de rango.";
+
+bool IsBareRange(const std::exception& e) {
+  return dynamic_cast<const CurrencyError*>(&e) && std::string_view(e.what()) == kBareRange;
+}
+
+// "un importe queda fuera de rango; el mayor valor permitido es ... y el menor ...".
+std::string AmountRangeText() {
+  const Currency largest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
+  const Currency smallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min());
+  return "un importe queda fuera de rango; el mayor valor permitido es " + largest.ToString() + " y el menor " +
+         smallest.ToString() + ".";
+}
+
+}  // namespace
+
 QString ExceptionText(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e))
     return QString::fromUtf8(
         "No hay memoria suficiente para terminar la operación. Cierre otros programas o ventanas, o use un "
         "texto más corto, y vuelva a intentarlo.");
+  // A bare range error that no command named: the range and what to do.
+  if (IsBareRange(e))
+    return QString::fromUtf8("No se pudo terminar la operación: " + AmountRangeText() +
+                             " Revise los valores que usa y vuelva a intentarlo.");
   return QString::fromUtf8(e.what());
 }
 
@@ -32,12 +54,9 @@ void RunCommand(const QAction* a, const std::function<void()>& f) {
   try {
     f();
   } catch (const CurrencyError& e) {
-    if (std::string_view(e.what()) != "Valor fuera de rango.") throw;
+    if (!IsBareRange(e)) throw;
     const QString command = a->text().remove('&').trimmed();
-    const Currency largest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
-    const Currency smallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min());
-    throw CurrencyError(command.toStdString() + ": un importe queda fuera de rango; el mayor valor permitido es " +
-                        largest.ToString() + " y el menor " + smallest.ToString() + ".");
+    throw CurrencyError(command.toStdString() + ": " + AmountRangeText());
   }
 }
 

@@ -1,6 +1,6 @@
 // A command's bare "Valor fuera de rango." reaches the user with the
-// command's name and the range of an amount; every other error passes as it
-// is.
+// command's name and the range of an amount, and anywhere else with the
+// range and what to do; every other error passes as it is.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,6 +30,16 @@ TEST(RunCommand, ABareRangeErrorGetsTheCommandAndTheRange) {
   EXPECT_EQ(Shown(a, [] { throw CurrencyError("Pegar, línea 2: la cantidad ..."); }), "Pegar, línea 2: la cantidad ...");
   EXPECT_EQ(Shown(a, [] { throw std::runtime_error("otro"); }), "otro");
   EXPECT_EQ(Shown(a, [] {}), "nothing");
+}
+
+// Where no command names it (a key, a solve, a report), the bare text still
+// never reaches the user alone.
+TEST(RunCommand, ABareRangeErrorShownAnywhereSaysTheRangeAndWhatToDo) {
+  EXPECT_EQ(ExceptionText(CurrencyError("Valor fuera de rango.")).toStdString(),
+            "No se pudo terminar la operación: un importe queda fuera de rango; el mayor valor permitido es "
+            "922337203685477.5807 y el menor -922337203685477.5808. Revise los valores que usa y vuelva a intentarlo.");
+  EXPECT_EQ(ExceptionText(CurrencyError("Pegar, línea 2: ...")).toStdString(), "Pegar, línea 2: ...");
+  EXPECT_EQ(ExceptionText(std::runtime_error("Valor fuera de rango.")).toStdString(), "Valor fuera de rango.");
 }
 
 }  // namespace
