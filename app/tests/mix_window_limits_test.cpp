@@ -21,29 +21,19 @@
 #include "windows/mix_window.h"
 #include "line_edit_room.h"
 #include "screenshots.h"
-#include "windows_fixture.h"
+#include "mix_fixture.h"
 
 namespace vorl::testing {
 namespace {
 
 namespace names = fixtures::names;
 
-std::int64_t Raw(const char* text) { return Currency::Parse(text).Raw(); }
-
-class MixWindowLimits : public TWindowsFixture {
+class MixWindowLimits : public TMixFixture {
 protected:
-  std::int32_t Manual() const { return ids.Mezclas.back(); }
-  void Run(QAction* a) {
-    TActionUpdater::Instance().UpdateAll();
-    ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    a->trigger();
-    ProcessEvents();
-  }
+  using TMixFixture::Item;
+  // A field of the hand-made mix's item.
   std::optional<std::int64_t> Item(const char* ingredient, const char* column) {
-    db::Statement q = dm.NewQuery(std::string("SELECT ") + column + " FROM MIns WHERE IdM = ? AND IdI = ?");
-    q.BindAll(Manual(), ids.Ins(ingredient));
-    if (!q.Step()) return std::nullopt;
-    return q.ColumnOptInt64(0);
+    return Item(Manual(), ingredient, column);
   }
   // The quantity the grid holds for an ingredient.
   std::optional<std::int64_t> Shown(TfMMAF* w, const char* ingredient) {

@@ -28,7 +28,7 @@
 #include "decimal_separator.h"
 #include "report_folder.h"
 #include "screenshots.h"
-#include "windows_fixture.h"
+#include "mix_fixture.h"
 #include "xlrd_expect.h"
 
 namespace vorl::testing {
@@ -36,12 +36,8 @@ namespace {
 
 namespace names = fixtures::names;
 
-std::int64_t Raw(const char* text) { return Currency::Parse(text).Raw(); }
-
-class MixWindow : public TWindowsFixture {
+class MixWindow : public TMixFixture {
 protected:
-  std::int32_t Manual() const { return ids.Mezclas.back(); }
-
   // Opens mix M through the main window's request with price nutrient Px.
   TfMMAF* ShowMix(std::int32_t M, std::int32_t Px) {
     MezclaData.IdG = ids.Grupo;
@@ -52,27 +48,12 @@ protected:
     ProcessEvents();
     return OpenMixWindow(M);
   }
-  static bool Enabled(QAction* a) {
-    TActionUpdater::Instance().UpdateAll();
-    return a->isEnabled();
-  }
-  void Run(QAction* a) {
-    ASSERT_TRUE(Enabled(a)) << a->objectName().toStdString();
-    a->trigger();
-    ProcessEvents();
-  }
   bool Locate(TfMMAF* w, const char* ingredient) { return w->qMMI->LocateKey(ids.Ins(ingredient)); }
   void ClickItem(TfMMAF* w, const char* ingredient, int column) {
     ASSERT_TRUE(Locate(w, ingredient));
     const QRect r = w->dbg->visualRect(w->qMMI->index(w->qMMI->Current(), column));
     QTest::mouseClick(w->dbg->viewport(), Qt::LeftButton, {}, r.center());
     ProcessEvents();
-  }
-  std::optional<std::int64_t> Item(std::int32_t M, const char* ingredient, const char* column) {
-    db::Statement q = dm.NewQuery(std::string("SELECT ") + column + " FROM MIns WHERE IdM = ? AND IdI = ?");
-    q.BindAll(M, ids.Ins(ingredient));
-    if (!q.Step()) return std::nullopt;
-    return q.ColumnOptInt64(0);
   }
   std::optional<std::int64_t> Content(std::int32_t M, const char* nutrient) {
     db::Statement q = dm.NewQuery("SELECT Valor FROM temp.DET WHERE IdM = ? AND IdN = ?");
