@@ -26,6 +26,12 @@ namespace {
 class GroupsWindow : public TWindowsFixture {
 protected:
   GroupsWindow() { Activate(Groups()); }
+  // The names the "Ítem Precio" box offers.
+  static QStringList PriceChoices(const TfGrupo& g) {
+    QStringList names;
+    for (int i = 0; i < g.cbPrecio->count(); ++i) names << g.cbPrecio->itemText(i);
+    return names;
+  }
   // Actions enabled now, by object name.
   QStringList Enabled() {
     TActionUpdater::Instance().UpdateAll();
@@ -691,11 +697,7 @@ TEST_F(GroupsWindowReadOnly, OpeningAMixSaysWhyItDoesNotOpen) {
 
 TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
   TfGrupo* g = Groups();
-  auto choices = [g] {
-    QStringList names;
-    for (int i = 0; i < g->cbPrecio->count(); ++i) names << g->cbPrecio->itemText(i);
-    return names;
-  };
+  auto choices = [g] { return PriceChoices(*g); };
   const std::int32_t b = dm.NuevoNutriente("Precio B", "$", 1);
   g->acGrEditExecute();
   EXPECT_TRUE(choices().contains("Precio B"));
@@ -712,11 +714,7 @@ TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheEditRowOpens) {
 
 TEST_F(GroupsWindow, ThePriceChoicesAreReadAgainWhenTheListDropsDownAndAfterARefusal) {
   TfGrupo* g = Groups();
-  auto choices = [g] {
-    QStringList names;
-    for (int i = 0; i < g->cbPrecio->count(); ++i) names << g->cbPrecio->itemText(i);
-    return names;
-  };
+  auto choices = [g] { return PriceChoices(*g); };
   const std::int32_t b = dm.NuevoNutriente("Precio B", "$", 1);
   const std::int32_t c = dm.NuevoNutriente("Precio C", "$", 1);
   g->acGrEditExecute();
