@@ -310,7 +310,7 @@ TEST_F(FormulaWindow, ClosingSavesOnlyWhenTicked) {
   ASSERT_NE(f, nullptr);
   f->SaveClose->trigger();
   EXPECT_FALSE(f->SaveClose->isChecked());
-  EXPECT_EQ(f->SaveClose->text(), "No Guardar");
+  EXPECT_EQ(f->SaveClose->iconText(), "No Guardar");
   f->DBEdit1->setText("Otro nombre");
   f->btPost->click();
   EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Fórmula Otro nombre"));
@@ -415,7 +415,7 @@ TEST_F(FormulaWindowOnReadOnlyFile, SolvesButNeverSaves) {
   TActionUpdater::Instance().UpdateAll();
   EXPECT_FALSE(f->SaveClose->isChecked());
   EXPECT_FALSE(f->SaveClose->isEnabled());
-  EXPECT_EQ(f->SaveClose->text(), "No Guardar");
+  EXPECT_EQ(f->SaveClose->iconText(), "No Guardar");
   PressF9(*f);
   EXPECT_TRUE(f->Solved());
   TActionUpdater::Instance().UpdateAll();

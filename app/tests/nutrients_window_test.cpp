@@ -54,7 +54,7 @@ TEST_F(NutrientsWindow, OpensOnceWithNutrientsAndTheValuesOfTheFirst) {
   ASSERT_NE(nut, nullptr);
   EXPECT_EQ(nut->windowTitle(), "Nutrientes");
   EXPECT_TRUE(SubOf(nut)->isMaximized());
-  EXPECT_EQ(nut->MergedMenu()->title(), "Nutrientes");
+  EXPECT_EQ(nut->MergedMenu()->title(), "&Nutrientes");
   // Types 0 and 2 on the first tab, by name; no bold title on the list yet.
   EXPECT_EQ(nut->tab->RecordCount(), 10);
   EXPECT_EQ(nut->ItemName(), Calcio);

@@ -56,6 +56,9 @@ QLabel* Caption(const char* Text, QWidget* Parent) {
   return l;
 }
 
+// The tick's caption follows the tick; each has its letter in the menu.
+QString SaveCloseCaption(bool Ticked) { return Ticked ? U("Guardar al &Salir") : U("No Guar&dar"); }
+
 QLabel* Value(QWidget* Parent, bool Bold) {
   auto* l = new QLabel(Parent);
   if (Bold) {
@@ -93,6 +96,7 @@ TfFor::TfFor(QWidget* Parent) : TMdiForm(Parent) {
   BuildActions();
   BuildLayout();
   BuildGridCommands();
+  BuildMenu();
   ShowResultColumns(false);
   EnableResultCommands(false);
 }
@@ -159,19 +163,6 @@ void TfFor::BuildActions() {
   updater.Add(acSavIns, [this] { return Writable() && solved_ && Mix != nullptr; });
   // A mix is made only where its window can show it.
   updater.Add(acSavMM, [this] { return Writable() && MixWindowAvailable(); });
-
-  menu_ = new QMenu(U("&Fórmula"), this);
-  menu_->setObjectName("mnFormula");
-  menu_->addAction(acMC);
-  menu_->addSeparator();
-  menu_->addAction(acCopyRI);
-  menu_->addAction(acCopyRN);
-  menu_->addSeparator();
-  menu_->addAction(acRep_Sol);
-  menu_->addAction(acRep_Sens);
-  menu_->addAction(acAporte);
-  menu_->addSeparator();
-  menu_->addAction(acSavIns);
 }
 
 QMenu* TfFor::MergedMenu() { return menu_; }
@@ -222,6 +213,53 @@ void TfFor::BuildGridCommands() {
   for (QAction* a : {acRNEdit, acRNDel}) updater.Add(a, [this] { return UsedRow(*dbgN); });
   updater.Add(acPx, [this] { return Writable() && hasPrice_ && UsedRow(*dbgI); });
   updater.Add(acInsp, [this] { return CanInspect(); });
+}
+
+void TfFor::BuildMenu() {
+  // Every command of the tool bars, each with a letter of its own in its
+  // menu; the grids' commands in a submenu per grid, as their bars hold the
+  // same captions. The menu captions take the letters the bars' cannot.
+  const std::pair<QAction*, const char*> captions[] = {
+      {acCopyRI, "Copiar &lista de insumos"}, {acCopyRN, "Copiar lista de nu&trientes"},
+      {acRep_Sens, "Sensi&bilidades"},        {acBatch, "&Preparar lote"},
+      {WindowClose1, "C&errar"},              {acRIDel, "E&liminar"},
+      {acRNDel, "E&liminar"}};
+  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  // The main bar's buttons answer Alt and their letter where no menu of the
+  // main menu bar takes it ("&Formular" would open "&Fórmula").
+  const std::pair<QAction*, const char*> buttons[] = {{acBatch, "&Preparar lote"},
+                                                      {acSavIns, "&Guardar como insumo"},
+                                                      {acSavMM, "&Crear mezcla..."},
+                                                      {WindowClose1, "C&errar"}};
+  for (const auto& [a, caption] : buttons) a->setIconText(U(caption));
+
+  // Shift+Ins, Shift+Del and F2 add, delete and edit in the grid that has the focus.
+  for (auto [grid, add, del, edit] :
+       {std::tuple{dbgI, acRIAdd, acRIDel, acRIEdit}, {dbgN, acRNAdd, acRNDel, acRNEdit}}) {
+    keys_->Bind(grid, TGridKey::Insert, add);
+    keys_->Bind(grid, TGridKey::Delete, del);
+    keys_->Bind(grid, TGridKey::Edit, edit);
+  }
+
+  menu_ = new QMenu(U("&Fórmula"), this);
+  menu_->setObjectName("mnFormula");
+  menu_->addAction(acMC);
+  menu_->addSeparator();
+  QMenu* ingredients = menu_->addMenu(U("Restricciones de &insumos"));
+  ingredients->setObjectName("mnRI");
+  ingredients->addActions({acRIEdit, acPx, acRIAdd, acRIDel});
+  QMenu* nutrients = menu_->addMenu(U("Restricciones de &nutrientes"));
+  nutrients->setObjectName("mnRN");
+  nutrients->addActions({acRNEdit, acRNAdd, acRNDel, acFactor, acInsp});
+  menu_->addSeparator();
+  menu_->addAction(acCopyRI);
+  menu_->addAction(acCopyRN);
+  menu_->addSeparator();
+  menu_->addActions({acRep_Sol, acRep_Sens, acAporte, acBatch});
+  menu_->addSeparator();
+  menu_->addActions({acSavIns, acSavMM});
+  menu_->addSeparator();
+  menu_->addActions({SaveClose, WindowClose1});
 }
 
 void TfFor::BuildLayout() {
@@ -304,10 +342,6 @@ void TfFor::BuildLayout() {
   atb->addSeparator();
   atb->addAction(SaveClose);
   atb->addAction(WindowClose1);
-  // Tool-bar captions that differ from the menu's.
-  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(acRep_Sens))) b->setText(U("&Sensibilidades"));
-  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(acBatch))) b->setText(U("&Preparar lote"));
-  if (auto* b = qobject_cast<QToolButton*>(atb->widgetForAction(WindowClose1))) b->setText(U("C&errar"));
   outer->addWidget(atb);
 
   // The page of the two restriction grids.
@@ -377,7 +411,7 @@ void TfFor::ShowFormula(std::int32_t F) {
 
   lbG->setText(U(R.StrGrupo));
   if (dmKFX->ReadOnly()) SaveClose->setChecked(false);
-  SaveClose->setText(SaveClose->isChecked() ? U("Guardar al &Salir") : U("No Guardar"));
+  SaveClose->setText(SaveCloseCaption(SaveClose->isChecked()));
   SaveClose->setEnabled(Writable());
 
   std::string name, unit;
@@ -426,7 +460,7 @@ void TfFor::DiscardWindow() {
 
 void TfFor::SaveCloseExecute() {
   // The action ticked itself; the caption follows the tick.
-  SaveClose->setText(SaveClose->isChecked() ? U("Guardar al &Salir") : U("No Guardar"));
+  SaveClose->setText(SaveCloseCaption(SaveClose->isChecked()));
 }
 
 void TfFor::ToggleRestriction(TRestrictionGrid& Grid) {

@@ -159,6 +159,8 @@ private:
   void CancelName();
   void SaveCloseExecute();
   void BuildGridCommands();
+  // The window's menu, merged into the main menu, and the keys it shows.
+  void BuildMenu();
   void ToggleRestriction(TRestrictionGrid& Grid);
   void EditLimit(TRestrictionGrid& Grid);
   void AddLimits(TRestrictionGrid& Grid);

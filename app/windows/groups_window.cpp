@@ -141,6 +141,7 @@ TfGrupo::TfGrupo(QWidget* Parent) : TMdiForm(Parent) {
 
   BuildActions();
   BuildLayout();
+  BuildMenu();
   SetState(TState::Browse);
 }
 
@@ -402,6 +403,40 @@ void TfGrupo::BuildLayout() {
       g->selectionModel()->setCurrentIndex(g->DataModel()->index(g->DataModel()->Current(), 1),
                                            QItemSelectionModel::NoUpdate);
   });
+}
+
+void TfGrupo::BuildMenu() {
+  // Each command with a letter of its own in its menu: the group's commands,
+  // then a submenu per page, as the pages' bars share their captions.
+  const std::pair<QAction*, const char*> captions[] = {
+      {acGrEdit, "E&ditar "},         {acGrCancel, "Cance&lar"},
+      {WindowClose1, "Ce&rrar ventana"}, {acFCopy, "&Copiar fórmula"},
+      {acMDel, "E&liminar mezcla"},   {acMCopy, "&Copiar"},
+      {acENSelAll, "&Seleccionar todos"}, {acENDesAll, "&Deseleccionar todos"},
+      {acEISelAll, "&Seleccionar todos"}, {acEIDesAll, "&Deseleccionar todos"}};
+  for (const auto& [a, caption] : captions) a->setText(U(caption));
+
+  menu_ = new QMenu(U("&Grupos"), this);
+  menu_->setObjectName("mnGrupos");
+  menu_->addActions({acGrInsert, acGrCopy, acGrDel});
+  menu_->addSeparator();
+  menu_->addActions({acGrEdit, acGrPost, acGrCancel});
+  menu_->addSeparator();
+  const struct {
+    const char* name;
+    const char* title;
+    std::vector<QAction*> actions;
+  } pages[] = {{"mnFormulas", "&Fórmulas", {acFEdit, acFIns, acFDel, acFCopy, acFFind}},
+               {"mnMezclas", "&Mezclas", {acMEdit, acMIns, acMDel, acMCopy, acMFind}},
+               {"mnNutrientes", "Nu&trientes", {acENSelAll, acENDesAll}},
+               {"mnInsumos", "&Insumos", {acEISelAll, acEIDesAll}}};
+  for (const auto& p : pages) {
+    QMenu* sub = menu_->addMenu(U(p.title));
+    sub->setObjectName(p.name);
+    for (QAction* a : p.actions) sub->addAction(a);
+  }
+  menu_->addSeparator();
+  menu_->addAction(WindowClose1);
 }
 
 void TfGrupo::showEvent(QShowEvent* e) {

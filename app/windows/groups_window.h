@@ -46,6 +46,7 @@ public:
   // Opens the lists (the first activation does it; tests may call it).
   void OpenLists();
   void RefreshLists() override;
+  QMenu* MergedMenu() override { return menu_; }
 
   TState State() const { return state_; }
   bool Inserting() const { return inserting_; }
@@ -121,6 +122,8 @@ protected:
 private:
   void BuildActions();
   void BuildLayout();
+  // The window's menu, merged into the main menu: every tool-bar command.
+  void BuildMenu();
   void UpdateActions();
   void OpenDetails();
   void OpenFormula(std::int32_t F);
@@ -144,6 +147,7 @@ private:
   QFrame* editRow_;
   QMenu* pmF_;
   QMenu* pmM_;
+  QMenu* menu_ = nullptr;
   // The price nutrients for new and edited groups: (id, name), by name.
   std::vector<std::pair<std::int32_t, QString>> prices_;
 };

@@ -98,14 +98,7 @@ void TfIns::BuildActions() {
     addAction(a);
   }
 
-  mIns_ = new QMenu(U("&Insumos"), this);
-  mIns_->setObjectName("mIns");
-  for (QAction* a : {acInsInsert, acInsDel, acInsCopy}) mIns_->addAction(a);
-  mIns_->addSeparator();
-  mIns_->addAction(acCero);
-  mIns_->addSeparator();
-  mIns_->addAction(acFx);
-
+  mIns_ = BuildMenu();
   BindActions({acInsInsert, acInsDel, acInsEdit, acInsPost, acInsCancel, acInsCopy, acInsFind, WindowClose1, acFx,
                acCero, acDetIns, acDetDel, acDetEdit, acInsCopiar, acInsPegar, acInsAll, acDetCopiar, acDetPegar,
                acDetAll},
@@ -125,6 +118,32 @@ void TfIns::BuildActions() {
     keys.Bind(dbg, b.key, b.list, b.listFirst);
     keys.Bind(dbgDet, b.key, b.values, !b.listFirst);
   }
+}
+
+QMenu* TfIns::BuildMenu() {
+  // Every command of the two bars, each with a letter of its own in its
+  // menu; the values' commands in a submenu, as "&Editar" is on both bars.
+  const std::pair<QAction*, const char*> captions[] = {
+      {acInsCopy, "&Copiar insumo"}, {acInsCancel, "Cance&lar"},   {acInsFind, "Bu&scar"},
+      {acCero, "&Mostrar ceros"},    {WindowClose1, "Ce&rrar"},    {acDetIns, "&Agregar"}};
+  for (const auto& [a, caption] : captions) a->setText(U(caption));
+
+  auto* menu = new QMenu(U("&Insumos"), this);
+  menu->setObjectName("mIns");
+  menu->addActions({acInsInsert, acInsDel, acInsCopy});
+  menu->addSeparator();
+  menu->addAction(acCero);
+  menu->addSeparator();
+  menu->addAction(acFx);
+  menu->addSeparator();
+  menu->addActions({acInsEdit, acInsPost, acInsCancel, acInsFind});
+  menu->addSeparator();
+  QMenu* values = menu->addMenu(U("&Valores"));
+  values->setObjectName("mInsValores");
+  values->addActions({acDetIns, acDetDel, acDetEdit});
+  menu->addSeparator();
+  menu->addAction(WindowClose1);
+  return menu;
 }
 
 void TfIns::BuildLayout() {

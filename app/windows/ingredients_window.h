@@ -65,6 +65,8 @@ protected:
 private:
   void BuildActions();
   void BuildLayout();
+  // The window's menu, merged into the main menu, and the keys it shows.
+  QMenu* BuildMenu();
   QMenu* mIns_;
 };
 

@@ -117,6 +117,7 @@ TfMMAF::TfMMAF(QWidget* Parent) : TMdiForm(Parent) {
 
   BuildActions();
   BuildLayout();
+  BuildMenu();
 }
 
 TfMMAF::~TfMMAF() = default;
@@ -340,6 +341,24 @@ void TfMMAF::BuildLayout() {
   connect(dbg, &TCellGrid::CellActivated, this, [this](int column) { CellClicked(column); });
   connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { acMMPostExecute(); }));
   connect(DBEdit1, &QLineEdit::textChanged, this, [] { TActionUpdater::Instance().UpdateAll(); });
+}
+
+void TfMMAF::BuildMenu() {
+  // Every command of the two bars, each with a letter of its own.
+  const std::pair<QAction*, const char*> captions[] = {
+      {acMIEdit, "E&ditar "}, {acSavIns, "&Guardar como insumo"}, {acShowAN, "Aporte &nutricional"}};
+  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  // Shift+Ins adds items and Shift+Del deletes the current one, as F2 edits it.
+  keys_->Bind(dbg, TGridKey::Insert, acMIAdd, true);
+  keys_->Bind(dbg, TGridKey::Delete, acMIDel);
+
+  menu_ = new QMenu(U("&Mezcla"), this);
+  menu_->setObjectName("mnMezcla");
+  menu_->addActions({acMIAdd, acMIDel, acMIEdit, acPx});
+  menu_->addSeparator();
+  menu_->addActions({acSum, acSavIns, acShowRep, acShowAN});
+  menu_->addSeparator();
+  menu_->addAction(WindowClose1);
 }
 
 void TfMMAF::ShowMezcla(std::int32_t M) {

@@ -43,6 +43,7 @@ public:
   void ShowMezcla(std::int32_t M);
   // Closes the window of a mix that could not be shown.
   void DiscardWindow();
+  QMenu* MergedMenu() override { return menu_; }
 
   // Item list commands (the current row of qMMI).
   void acMIAddExecute();
@@ -115,6 +116,8 @@ protected:
 private:
   void BuildActions();
   void BuildLayout();
+  // The window's menu, merged into the main menu, and the keys it shows.
+  void BuildMenu();
   void ShowMixRow();
   bool NameEdited() const;
   void PostName();
@@ -138,6 +141,7 @@ private:
   QString CurrentName() const;
 
   TGridKeys* keys_ = nullptr;
+  QMenu* menu_ = nullptr;
   QString shownName_;
   std::string problem_;
   bool sumaOk_ = true;

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "catalogue_names.h"
 #include "catalogue_rows.h"
@@ -92,12 +93,7 @@ void TfNut::BuildActions() {
   acNutFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(acNutFind);
 
-  mNut_ = new QMenu(U("Nutrientes"), this);
-  mNut_->setObjectName("mNut");
-  for (QAction* a : {acNutInsert, acNutDel, acNutCopy}) mNut_->addAction(a);
-  mNut_->addSeparator();
-  for (QAction* a : {acToPrecio, acToNut, acCero}) mNut_->addAction(a);
-
+  mNut_ = BuildMenu();
   BindActions({acNutInsert, acNutDel, acNutEdit, acNutPost, acNutCancel, acNutCopy, acNutFind, WindowClose1, acFx,
                acCero, acDetAdd, acDetDel, acDetEdit, acCopyNut, acPasteNut, acNutAll, acCopyDet, acPasteDet,
                acDetAll},
@@ -116,6 +112,43 @@ void TfNut::BuildActions() {
   keys.Bind(dbgDet, TGridKey::Paste, acPasteDet, true);
   keys.Bind(dbgNut, TGridKey::SelectAll, acNutAll);
   keys.Bind(dbgDet, TGridKey::SelectAll, acDetAll, true);
+}
+
+QMenu* TfNut::BuildMenu() {
+  // Every command of the two bars, each with a letter of its own in its
+  // menu; the values' commands in a submenu, as "&Editar" is on both bars.
+  const std::pair<QAction*, const char*> captions[] = {
+      {acNutInsert, "&Nuevo nutriente"},  {acNutCopy, "&Copiar nutriente"},
+      {acNutCancel, "Cance&lar"},         {acNutFind, "Bu&scar"},
+      {acFx, "Calc&ular"},                {WindowClose1, "Ce&rrar"},
+      {acToPrecio, "Convertir a tipo &Precio"}, {acToNut, "Convertir a tipo Nu&triente"},
+      {acCero, "&Mostrar ceros"},         {acDetDel, "E&liminar valor"}};
+  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  // Shift+Ins, Shift+Del and F2 add, delete and edit in the grid that has
+  // the focus; elsewhere in the list, as in the ingredients window.
+  TGridKeys& keys = GridKeys();
+  for (auto [key, list, values] : {std::tuple{TGridKey::Insert, acNutInsert, acDetAdd},
+                                   {TGridKey::Delete, acNutDel, acDetDel}, {TGridKey::Edit, acNutEdit, acDetEdit}}) {
+    keys.Bind(dbgNut, key, list, true);
+    keys.Bind(dbgDet, key, values);
+  }
+
+  auto* menu = new QMenu(U("&Nutrientes"), this);
+  menu->setObjectName("mNut");
+  menu->addActions({acNutInsert, acNutDel, acNutCopy});
+  menu->addSeparator();
+  menu->addActions({acToPrecio, acToNut, acCero});
+  menu->addSeparator();
+  menu->addActions({acNutEdit, acNutPost, acNutCancel});
+  menu->addSeparator();
+  menu->addActions({acNutFind, acFx});
+  menu->addSeparator();
+  QMenu* values = menu->addMenu(U("&Valores"));
+  values->setObjectName("mNutValores");
+  values->addActions({acDetAdd, acDetDel, acDetEdit});
+  menu->addSeparator();
+  menu->addAction(WindowClose1);
+  return menu;
 }
 
 void TfNut::BuildLayout() {
