@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -17,11 +18,13 @@
 #include <set>
 
 #include "catalogue_fixture.h"
+#include "screenshots.h"
 #include "scripted_picks.h"
 #include "shell/action_updater.h"
 #include "shell/form_registry.h"
 #include "widgets/restriction_grid.h"
 #include "widgets/cell_grid.h"
+#include "widgets/list_grid.h"
 #include "windows/catalogue_form.h"
 #include "windows/ingredients_window.h"
 #include "windows/nutrients_window.h"
@@ -247,6 +250,63 @@ TEST_F(WindowMenus, GridKeysReachTheCommandsOfTheGridWithTheFocus) {
   Press(nut->dbgNut, QKeySequence(Qt::Key_F2));
   EXPECT_EQ(nut->State(), TCatalogueForm::TState::Edit);
   nut->ListCancel();
+}
+
+}  // namespace
+}  // namespace vorl::testing
+
+namespace vorl::testing {
+namespace {
+
+// Pictures of the menus open as a keyboard user opens them: Alt and the
+// menu's letter, then a submenu's letter.
+class WindowMenuScreenshots : public TCatalogueFixture {
+protected:
+  void SetUp() override {
+    if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "VORL_SCREENSHOT_DIR is not set";
+    main->resize(1280, 780);
+    main->move(0, 0);
+  }
+  // Alt+Menu, then each of Letters, then a picture of the screen (the menus
+  // are windows of their own); Esc closes them again.
+  void Shot(QWidget* Form, Qt::Key Menu, std::initializer_list<Qt::Key> Letters, const QString& Name) {
+    Activate(Form);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ProcessEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form, Menu, Qt::AltModifier);
+    ProcessEvents();
+    for (Qt::Key k : Letters) {
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+      QTest::keyClick(QApplication::activePopupWidget(), k);
+      ProcessEvents();
+    }
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << Name.toStdString();
+    SettleForScreenshot();
+    SaveScreenshot(main->screen()->grabWindow(0).toImage().copy(main->frameGeometry()), Name);
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+      ProcessEvents();
+    }
+  }
+};
+
+TEST_F(WindowMenuScreenshots, MenusOpenedFromTheKeyboard) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  f->dbgN->setFocus();
+  Shot(f, Qt::Key_F, {}, "menu_formula.png");
+  Shot(f, Qt::Key_F, {Qt::Key_N}, "menu_formula_nutrients.png");
+  TfMMAF* m = OpenMix(ids.Mezclas.front());
+  ASSERT_NE(m, nullptr);
+  m->dbg->setFocus();
+  Shot(m, Qt::Key_M, {}, "menu_mix.png");
+  Groups()->dbgF->setFocus();
+  Shot(Groups(), Qt::Key_G, {Qt::Key_F}, "menu_groups_formulas.png");
+  auto* nut = Open(kFormNutrients);
+  ASSERT_NE(nut, nullptr);
+  Shot(nut, Qt::Key_N, {Qt::Key_V}, "menu_nutrients_values.png");
 }
 
 }  // namespace

@@ -260,6 +260,8 @@ void TfFor::BuildMenu() {
   menu_->addActions({acSavIns, acSavMM});
   menu_->addSeparator();
   menu_->addActions({SaveClose, WindowClose1});
+  // The tick shows as a tick in the menu, not as a pressed picture.
+  SaveClose->setIconVisibleInMenu(false);
 }
 
 void TfFor::BuildLayout() {
