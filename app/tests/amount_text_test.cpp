@@ -130,6 +130,8 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {en, US, '.', "+0,125.5", std::nullopt, Bad},
       {en, US, '.', "0.125", 1250, None},
       {en, US, '.', "12,345,678", 123456780000, None},
+      {QLocale::C, QLocale::AnyTerritory, '.', "0,125", std::nullopt, Bad},
+      {QLocale::C, QLocale::AnyTerritory, '.', "1,234.5", 12345000, None},
       // A locale that groups with a no-break blank: the narrow one its own
       // numbers are written with, the wide one and a plain blank as typed.
       {fr, FR, ',', "1\u202F234,5", 12345000, None},
