@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui_services.h"
+#include "widgets/amount_keys.h"
 #include "widgets/amount_text.h"
 #include "widgets/qt_text.h"
 
@@ -46,6 +47,7 @@ QLineEdit* LimitBox(const char* Name, QWidget* Parent) {
   e->setObjectName(Name);
   e->setAlignment(Qt::AlignRight);
   e->setFixedWidth(110);
+  UseAmountKeys(e);
   return e;
 }
 

@@ -20,7 +20,7 @@ std::optional<Currency> ReadLimit(const QString& Text, std::optional<Currency> E
   const TAmountReading r = ReadAmount(Text);
   if (r.Error == TAmountError::Empty && Empty) return Empty;
   if (!r) {
-    Message = AmountErrorText(r.Error, true);
+    Message = AmountErrorText(r, true);
     return std::nullopt;
   }
   if (r.Value->Raw() < 0) {

@@ -14,6 +14,7 @@
 #include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
+#include "widgets/amount_keys.h"
 
 namespace vorl {
 
@@ -49,6 +50,24 @@ void FitCaption(QInputDialog& Dialog) {
   if (screen) wanted = std::min(wanted, screen->availableGeometry().width() - 40);
   // The dialog's layout sizes it from its contents: the text box sets the width.
   if (auto* edit = Dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(wanted);
+}
+
+// A one-line prompt; an Amount prompt's box takes the keys of an amount box.
+bool RunPrompt(const QString& Caption, const QString& Prompt, QString& Value,
+               const std::function<bool(const QString&)>& Accept, bool Amount) {
+  QInputDialog dlg(DialogParent());
+  TSplashAside aside;
+  dlg.setWindowTitle(Caption);
+  dlg.setLabelText(Prompt);
+  dlg.setTextValue(Value);
+  FitCaption(dlg);
+  if (Amount) UseAmountKeys(dlg.findChild<QLineEdit*>());
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return false;
+    if (!Accept || Accept(dlg.textValue())) break;
+  }
+  Value = dlg.textValue();
+  return true;
 }
 
 }  // namespace
@@ -107,18 +126,12 @@ TModalResult TQtUiServices::MessageBox(const QString& Text, const QString& Capti
 
 bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
                                const std::function<bool(const QString&)>& Accept) {
-  QInputDialog dlg(DialogParent());
-  TSplashAside aside;
-  dlg.setWindowTitle(Caption);
-  dlg.setLabelText(Prompt);
-  dlg.setTextValue(Value);
-  FitCaption(dlg);
-  for (;;) {
-    if (dlg.exec() != QDialog::Accepted) return false;
-    if (!Accept || Accept(dlg.textValue())) break;
-  }
-  Value = dlg.textValue();
-  return true;
+  return RunPrompt(Caption, Prompt, Value, Accept, false);
+}
+
+bool TQtUiServices::InputAmountQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                                     const std::function<bool(const QString&)>& Accept) {
+  return RunPrompt(Caption, Prompt, Value, Accept, true);
 }
 
 std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {

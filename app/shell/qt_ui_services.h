@@ -19,6 +19,8 @@ public:
                           TMsgDlgButtons Buttons) override;
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
                   const std::function<bool(const QString&)>& Accept) override;
+  bool InputAmountQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                        const std::function<bool(const QString&)>& Accept) override;
   std::optional<QString> FileDialog(const TFileDialogSpec& Spec) override;
   void Beep() override;
   void ProcessMessages() override;

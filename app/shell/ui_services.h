@@ -44,6 +44,11 @@ public:
   // One-line prompt; `Accept` keeps it open while it returns false. False on cancel.
   virtual bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
                           const std::function<bool(const QString&)>& Accept) = 0;
+  // The same for an amount: its box takes the keys of an amount box.
+  virtual bool InputAmountQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                                const std::function<bool(const QString&)>& Accept) {
+    return InputQuery(Caption, Prompt, Value, Accept);
+  }
   // The chosen file, or nothing when the dialog was cancelled.
   virtual std::optional<QString> FileDialog(const TFileDialogSpec& Spec) = 0;
   virtual void Beep() = 0;

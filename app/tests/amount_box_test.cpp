@@ -1,8 +1,10 @@
 // The read-out box of an amount: the widest text its format gives shows
-// whole, in the font it was made with and in any font it is given later.
+// whole, in the font it was made with and in any font it is given later;
+// typed into, it takes the keys of an amount box.
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QTest>
 #include <limits>
 
 #include "decimal_separator.h"
@@ -34,6 +36,16 @@ TEST(AmountBox, TheWidestAmountShowsWholeInAnyFont) {
       }
     }
   }
+}
+
+// An amount box takes the keypad's decimal key as the user's separator.
+TEST(AmountBox, TheKeypadTypesTheUsersDecimalSeparator) {
+  TSeparatorScope scope(',');
+  TAmountBox box(4);
+  QTest::keyClick(&box, Qt::Key_1);
+  QTest::keyClick(&box, Qt::Key_Period, Qt::KeypadModifier);
+  QTest::keyClick(&box, Qt::Key_5);
+  EXPECT_EQ(box.text(), "1,5");
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
     std::optional<std::int64_t> raw;
     TAmountError error;
   };
-  constexpr auto es = QLocale::Spanish, en = QLocale::English;
-  constexpr auto ES = QLocale::Spain, US = QLocale::UnitedStates;
+  constexpr auto es = QLocale::Spanish, en = QLocale::English, fr = QLocale::French;
+  constexpr auto ES = QLocale::Spain, US = QLocale::UnitedStates, FR = QLocale::France;
   const Case cases[] = {
       {es, ES, ',', "1.234,5", 12345000, None},
       {es, ES, ',', "3.250,5", 32505000, None},
@@ -106,6 +106,17 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {es, ES, ',', "1,234.5", std::nullopt, Bad},  // the other locale's way
       {es, ES, ',', "1,2.345", std::nullopt, Bad},  // a separator after the decimals
       {es, ES, ',', "1 234,5", std::nullopt, Bad},
+      // A grouped number never starts with 0: that is a decimal written with
+      // the other separator, never 125.
+      {es, ES, ',', "0.125", std::nullopt, Bad},
+      {es, ES, ',', "00.125", std::nullopt, Bad},
+      {es, ES, ',', "0.125.000", std::nullopt, Bad},
+      {es, ES, ',', "-0.125", std::nullopt, Bad},
+      {es, ES, ',', "0.125,5", std::nullopt, Bad},
+      {es, ES, ',', "0,125", 1250, None},
+      {es, ES, ',', "0125", 1250000, None},  // no separator: no group
+      {es, ES, ',', "12.345.678", 123456780000, None},
+      {es, ES, ',', "10.125", 101250000, None},
       {en, US, '.', "1,234.5", 12345000, None},
       {en, US, '.', "1,234,567", 12345670000, None},
       {en, US, '.', "1,5", std::nullopt, Bad},
@@ -113,6 +124,26 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {en, US, '.', "1.2,345", std::nullopt, Bad},
       {en, US, '.', "1,234e,2", std::nullopt, Bad},
       {en, US, '.', "1,234,56", std::nullopt, Bad},
+      {en, US, '.', "0,125", std::nullopt, Bad},
+      {en, US, '.', "00,125", std::nullopt, Bad},
+      {en, US, '.', "0,125,000", std::nullopt, Bad},
+      {en, US, '.', "+0,125.5", std::nullopt, Bad},
+      {en, US, '.', "0.125", 1250, None},
+      {en, US, '.', "12,345,678", 123456780000, None},
+      {QLocale::C, QLocale::AnyTerritory, '.', "0,125", std::nullopt, Bad},
+      {QLocale::C, QLocale::AnyTerritory, '.', "1,234.5", 12345000, None},
+      // A locale that groups with a no-break blank: the narrow one its own
+      // numbers are written with, the wide one and a plain blank as typed.
+      {fr, FR, ',', "1\u202F234,5", 12345000, None},
+      {fr, FR, ',', "1\u00A0234,5", 12345000, None},
+      {fr, FR, ',', "1 234,5", 12345000, None},
+      {fr, FR, ',', "-12\u202F345\u202F678", -123456780000, None},
+      {fr, FR, ',', "0,125", 1250, None},
+      {fr, FR, ',', "0\u202F125", std::nullopt, Bad},
+      {fr, FR, ',', "1\u202F23,5", std::nullopt, Bad},
+      {fr, FR, ',', "1\u202F\u202F234", std::nullopt, Bad},
+      {fr, FR, ',', "1.234,5", std::nullopt, Bad},
+      {fr, FR, ',', "1,234\u202F5", std::nullopt, Bad},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QLocale(c.language, c.territory).name().toStdString() + " [" + c.text + "]");
@@ -132,6 +163,64 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       EXPECT_TRUE(ReadAmount(GroupedAmountText(amount, decimals)).Value.has_value());
     }
   }
+  QLocale::setDefault(before);
+}
+
+// The group separator of a French locale, as Qt writes its numbers, is
+// one of the blanks the reader takes.
+TEST(AmountText, TheFrenchLocaleGroupsWithABlankTheReaderTakes) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  TSeparatorScope scope(',');
+  const QString group = QLocale().groupSeparator();
+  ASSERT_EQ(group.size(), 1);
+  EXPECT_TRUE(group[0] == QChar(0x202F) || group[0] == QChar(0x00A0)) << std::hex << static_cast<int>(group[0].unicode());
+  const QString written = GroupedAmountText(Currency::FromRaw(12345678901), 4);
+  EXPECT_EQ(written, QString("1") + group + "234" + group + "567,8901");
+  EXPECT_EQ(ReadAmount(written).Value, Currency::FromRaw(12345678901));
+  EXPECT_EQ(ReadAmount(QLocale().toString(1234567)).Value, Currency::FromInt(1234567));
+  QLocale::setDefault(before);
+}
+
+TEST(AmountText, ANumberWrittenWithTheOtherSeparatorIsRefusedSayingWhichToUse) {
+  const QLocale before;
+  struct Case {
+    bool spanish;
+    const char* text;
+    const char* message;
+  };
+  const char* comma = "No es un valor numérico. El separador decimal es la coma (,); si quiso decir %1, escríbalo así.";
+  const char* point = "No es un valor numérico. El separador decimal es el punto (.); si quiso decir %1, escríbalo así.";
+  const Case cases[] = {
+      {true, "1.5", "1,5"},
+      {true, "0.125", "0,125"},
+      {true, " 1,234.5 ", "1.234,5"},
+      {true, "-0.5e2", "-0,5e2"},
+      {false, "0,125", "0.125"},
+      {false, "12,5", "12.5"},
+      {false, "1.234,5", "1,234.5"},
+      // No number either way: no separator to suggest.
+      {true, "1.5.5", nullptr},
+      {true, "abc.d", nullptr},
+      {true, "1.5e999", nullptr},
+      {false, "1,2,3", nullptr},
+      {false, "doce", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.spanish ? "es " : "en ") + c.text);
+    QLocale::setDefault(c.spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                  : QLocale(QLocale::English, QLocale::UnitedStates));
+    TSeparatorScope scope(c.spanish ? ',' : '.');
+    const TAmountReading r = ReadAmount(QString::fromUtf8(c.text));
+    ASSERT_FALSE(r);
+    const QString expected = c.message ? QString::fromUtf8(c.spanish ? comma : point).arg(c.message)
+                                       : QString::fromUtf8("No es un valor numérico.");
+    EXPECT_EQ(AmountErrorText(r), expected);
+    EXPECT_EQ(AmountErrorText(r, true), expected);
+  }
+  // A number too large keeps its own refusal.
+  TSeparatorScope scope(',');
+  EXPECT_EQ(AmountErrorText(ReadAmount(QString("1e999"))), AmountErrorText(TAmountError::OutOfRange));
   QLocale::setDefault(before);
 }
 

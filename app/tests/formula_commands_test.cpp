@@ -325,11 +325,16 @@ TEST_F(FormulaCommands, FactorScalesEveryNutrientLimit) {
   // Energy 3000 becomes 6000: everything doubles; no maximum stays none.
   Select(*f->dbgN, n::Energia);
   ui.Clear();
-  ui.Inputs = {"abc", "0", "6000"};
+  ui.Inputs = {"abc", "6000,5", "0", "6000"};
   Run(f->acFactor);
-  EXPECT_EQ(ui.Messages("warning"), (QStringList{U("No es un valor numérico."), U("Escriba un valor mayor que 0.")}));
+  EXPECT_EQ(ui.Messages("warning"),
+            (QStringList{U("No es un valor numérico."),
+                         U("No es un valor numérico. El separador decimal es el punto (.); si quiso decir 6000.5, "
+                           "escríbalo así."),
+                         U("Escriba un valor mayor que 0.")}));
   EXPECT_EQ(Asked(), QStringList{U("input: Factorizar / Ingrese el nuevo valor de la restricción de ") + U(n::Energia) +
                                  ": []"});
+  EXPECT_EQ(ui.AmountPrompts, QStringList{U("Factorizar")});
   EXPECT_EQ(Limit(*f, false, n::Energia), "6000.0000|6200.0000|1");
   EXPECT_EQ(Limit(*f, false, n::Calcio), "1.9000|2.1000|1");
   EXPECT_EQ(Limit(*f, false, n::Lisina), "2.5000|-|1");

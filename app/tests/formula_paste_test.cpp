@@ -87,11 +87,32 @@ TEST_F(FormulaPaste, ClipboardTextsAgainstTheLimitsTheyLeave) {
        "• 1 se agregó como restricción nueva.\n"
        "• 1 se omitió porque una restricción no es un número o es negativa.\n"
        "Corrija las líneas omitidas y vuelva a pegarlas."},
+      // "0.125" is never 125 where the comma separates decimals.
+      {"a leading zero, comma", true, "Sorgo\t0.125\t20\r\nTrigo\t0,125\t20\r\n", {{n::Trigo, "0.1250|20.0000|1"}},
+       ',', false,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó como restricción nueva.\n"
+       "• 1 se omitió porque una restricción no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      // A number beyond an amount's range is said to be so, with the range;
+      // a line with another fault besides is counted with that fault.
+      {"numbers too large", true,
+       "Sorgo\t1e999\t20\r\nTrigo\t0\t922337203685477.5808\r\nMaíz amarillo\t1e308\tdos\r\n", {}, '.', false,
+       "Se leyeron 3 líneas del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque una restricción no es un número o es negativa.\n"
+       "• 2 se omitieron porque una restricción es demasiado grande: escriba un valor entre 0 y 922337203685477.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"grouped, point", true, "Sorgo\t2.5\t1,000\r\nMaíz amarillo\t1\t60\r\n",
        {{n::Sorgo, "2.5000|1000.0000|1"}, {n::Maiz, "1.0000|60.0000|1"}}},
       {"nutrients with header", false, "Nutriente\tR. Mínima\tR. Máxima\t\r\nGrasa\t1\t\t\r\nFibra Cruda\t0\t4\t\r\n",
        {{n::Grasa, "1.0000|-|1"}, {n::Fibra, "0.0000|4.0000|1"}}},
       {"nutrient without maximum", false, "Sodio\t0.1\t", {{n::Sodio, "0.1000|-|1"}}},
+      {"a nutrient too large", false, "Grasa\t1e308\t\r\nSodio\t0\t-1e999\r\n", {}, '.', false,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 2 se omitieron porque una restricción es demasiado grande: escriba un valor entre 0 y 922337203685477.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"unknown nutrient", false, "Vitamina Z\t1\t2\r\n", {}, '.', false,
        "Se leyó 1 línea del portapapeles:\n"
        "• No se tomó ninguna.\n"

@@ -522,6 +522,28 @@ INSTANTIATE_TEST_SUITE_P(
                              "• 2 se omitieron porque falta el valor o no es un número.\n"
                              "Corrija las líneas omitidas y vuelva a pegarlas.",
                              true},
+        // "0.125" is never 125 where the comma separates decimals, nor "0,125"
+        // where the point does.
+        TIngredientPasteCase{"ALeadingZeroUnderSpain", "Grasa\t0.125\r\nCalcio\t0,125\r\nSodio\t0.125.000\r\n", false,
+                             {{Calcio, 0.125}},
+                             "Se leyeron 3 líneas del portapapeles:\n"
+                             "• 1 se pegó.\n"
+                             "• 2 se omitieron porque falta el valor o no es un número.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas.",
+                             true},
+        TIngredientPasteCase{"ALeadingZeroUnderTheUnitedStates", "Grasa\t0,125\r\nCalcio\t0.125\r\n", false,
+                             {{Calcio, 0.125}},
+                             "Se leyeron 2 líneas del portapapeles:\n"
+                             "• 1 se pegó.\n"
+                             "• 1 se omitió porque falta el valor o no es un número.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas."},
+        // Numbers beyond an amount's range are said to be so, with the range.
+        TIngredientPasteCase{"NumbersTooLarge", "Grasa\t1e308\r\nCalcio\t922337203685477.5808\r\n", false, {},
+                             "Se leyeron 2 líneas del portapapeles:\n"
+                             "• No se tomó ninguna.\n"
+                             "• 2 se omitieron porque el valor es demasiado grande: escriba uno entre "
+                             "-922337203685477 y 922337203685477.\n"
+                             "Corrija las líneas omitidas y vuelva a pegarlas."},
         TIngredientPasteCase{"GroupedUnderTheUnitedStates", "Energía Metabolizable\t3,250.5\r\nGrasa\t1,5\r\n",
                              false, {{Energia, 3250.5}},
                              "Se leyeron 2 líneas del portapapeles:\n"

@@ -373,6 +373,21 @@ TEST_F(MixWindow, PasteTakesNamesAndQuantities) {
        "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
        "Corrija las líneas omitidas y vuelva a pegarlas.",
        true},
+      // "0.125" is never 125 where the comma separates decimals.
+      {"a leading zero under Spain", "Maíz amarillo\t0.125\r\nSorgo\t0,125\r\n",
+       {{names::Maiz, "600"}, {names::Sorgo, "0.125"}}, true,
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó a la mezcla.\n"
+       "• 1 se omitió porque la cantidad no es un número o es negativa.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas.",
+       true},
+      // Numbers beyond an amount's range are said to be so, with the range.
+      {"numbers too large", "Maíz amarillo\t1e999\r\nSorgo\t922337203685477.5808\r\nTrigo\t1e308\r\n",
+       {{names::Maiz, "600"}, {names::Sorgo, ""}, {names::Trigo, ""}}, true,
+       "Se leyeron 3 líneas del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 3 se omitieron porque la cantidad es demasiado grande: escriba un valor entre 0 y 922337203685477.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"an empty clipboard", "", {{names::Maiz, "600"}}, false},
       {"only empty lines", "\r\n\r\n", {{names::Maiz, "600"}}, false},
   };

@@ -444,6 +444,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "• 2 se omitieron porque falta el valor o no es un número.\n"
                         "• 1 se omitió porque no hay ningún insumo con ese nombre.\n"
                         "Corrija las líneas omitidas y vuelva a pegarlas."},
+        // Numbers beyond an amount's range are said to be so, with the range.
+        TValuePasteCase{"NumbersTooLarge",
+                        "Maíz amarillo\t1e999\nSorgo\t-1e308\nTrigo\t922337203685477.5808\nAceite de soya\tmucho\n",
+                        false, {},
+                        "Se leyeron 4 líneas del portapapeles:\n"
+                        "• No se tomó ninguna.\n"
+                        "• 1 se omitió porque falta el valor o no es un número.\n"
+                        "• 3 se omitieron porque el valor es demasiado grande: escriba uno entre -922337203685477 y "
+                        "922337203685477.\n"
+                        "Corrija las líneas omitidas y vuelva a pegarlas."},
         TValuePasteCase{"EveryLineBreak", "Sorgo\t1\rTrigo\t2\nAceite de soya\t3\r\n", false,
                         {{Sorgo, 1}, {Trigo, 2}, {Aceite, 3}}},
         TValuePasteCase{"AnIngredientWithoutValue", "Carbonato de calcio\t0.12345\r\n", false,

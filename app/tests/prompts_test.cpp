@@ -12,6 +12,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "decimal_separator.h"
 #include "modal_driver.h"
 #include "scripted_ui.h"
 #include "shell/qt_ui_services.h"
@@ -156,6 +157,21 @@ TEST(PostRetry, RetryTriesAgainAbortAbandonsOtherAnswersLetTheErrorGoOn) {
     EXPECT_EQ(rethrown, c.rethrown);
     EXPECT_EQ(ui.Messages("error").size(), static_cast<qsizetype>(std::min(c.failures, c.posts)));
   }
+}
+
+// "0.125" where the comma separates decimals is no number (never 125): the
+// prompt says which separator to use, and asks again as an amount prompt.
+TEST(Prompts, AnAmountWithTheOtherSeparatorIsRefusedSayingWhichToUse) {
+  TSeparatorScope scope(',');
+  TScriptedUi ui;
+  ui.Inputs = {QString("0.125"), QString("0,125")};
+  Currency value;
+  EXPECT_TRUE(InputAmount(QString::fromUtf8("Editar contenido"), QString::fromUtf8("Grasa:"), value));
+  EXPECT_EQ(value.Raw(), 1250);
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{QString::fromUtf8(
+                "No es un valor numérico. El separador decimal es la coma (,); si quiso decir 0,125, escríbalo así.")});
+  EXPECT_EQ(ui.AmountPrompts, QStringList{QString::fromUtf8("Editar contenido")});
 }
 
 TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {

@@ -64,7 +64,10 @@ TEST_F(RestrictionEditor, TypedLimitsAreReadOrRefusedWithTheDialogKeptOpen) {
       {Nut, '.', "", "", std::pair{"0", "0"}, ""},
       {Ing, '.', "abc", "60", std::nullopt, "No es un valor numérico."},
       {Ing, '.', "5", "6O", std::nullopt, "No es un valor numérico.", true},
-      {Ing, ',', "12.5", "60", std::nullopt, "No es un valor numérico."},
+      {Ing, ',', "12.5", "60", std::nullopt,
+       "No es un valor numérico. El separador decimal es la coma (,); si quiso decir 12,5, escríbalo así."},
+      {Ing, '.', "5", "12,5", std::nullopt,
+       "No es un valor numérico. El separador decimal es el punto (.); si quiso decir 12.5, escríbalo así.", true},
       {Ing, '.', "5", "", std::nullopt, kIngredientMaxMissing, true},
       {Ing, '.', "5", "   ", std::nullopt, kIngredientMaxMissing, true},
       {Nut, '.', "-1", "", std::nullopt, kNegativeRefused},
@@ -103,6 +106,28 @@ TEST_F(RestrictionEditor, TypedLimitsAreReadOrRefusedWithTheDialogKeptOpen) {
       EXPECT_EQ(max, A("2"));
       EXPECT_EQ(ui.Messages("warning"), QStringList{*c.message ? Q(c.message) : range});
     }
+  }
+}
+
+// The keypad's decimal key types the user's separator in both boxes.
+TEST_F(RestrictionEditor, TheKeypadTypesTheUsersDecimalSeparator) {
+  for (char sep : {',', '.'}) {
+    SCOPED_TRACE(std::string(1, sep));
+    TSeparatorScope scope(sep);
+    Currency min, max = A("100");
+    ASSERT_TRUE(Edit(TLimitKind::Ingredient, min, max, [&](TfEdtR* d) {
+      for (QLineEdit* box : {d->edtMin, d->edtMax}) {
+        box->clear();
+        QTest::keyClick(box, Qt::Key_1);
+        QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(box->text(), QString("1") + sep + "5");
+      }
+      d->bbOk->click();
+    }));
+    EXPECT_EQ(min, A("1.5"));
+    EXPECT_EQ(max, A("1.5"));
+    EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
   }
 }
 

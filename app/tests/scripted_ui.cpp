@@ -49,6 +49,12 @@ bool TScriptedUi::InputQuery(const QString& Caption, const QString& Prompt, QStr
   }
 }
 
+bool TScriptedUi::InputAmountQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                                   const std::function<bool(const QString&)>& Accept) {
+  AmountPrompts << Caption;
+  return InputQuery(Caption, Prompt, Value, Accept);
+}
+
 std::optional<QString> TScriptedUi::FileDialog(const TFileDialogSpec& Spec) {
   Dialogs.push_back(Spec);
   Log << "dialog: " + Spec.Title;

@@ -23,6 +23,9 @@ public:
                           TMsgDlgButtons Buttons) override;
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
                   const std::function<bool(const QString&)>& Accept) override;
+  // An amount prompt: as InputQuery, and its caption noted in AmountPrompts.
+  bool InputAmountQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                        const std::function<bool(const QString&)>& Accept) override;
   std::optional<QString> FileDialog(const TFileDialogSpec& Spec) override;
   void Beep() override;
   void ProcessMessages() override;
@@ -46,6 +49,8 @@ public:
   // Pauses write "sleep <ms>" preceded by what this returns (the splash lines).
   std::function<QString()> SleepNote;
   std::vector<TFileDialogSpec> Dialogs;
+  // Captions of the prompts that asked for an amount, in order.
+  QStringList AmountPrompts;
   // Messages of one kind, in order.
   QStringList Messages(const QString& Kind) const;
   void Clear() { Log.clear(); }

@@ -5,6 +5,7 @@
 #include <QStyleOptionFrame>
 #include <limits>
 
+#include "widgets/amount_keys.h"
 #include "widgets/amount_text.h"
 
 namespace vorl {
@@ -22,6 +23,7 @@ QString WidestAmountText(const QFontMetrics& Metrics, int Decimals) {
 
 TAmountBox::TAmountBox(int Decimals, QWidget* Parent) : QLineEdit(Parent), decimals_(Decimals) {
   setAlignment(Qt::AlignRight);
+  UseAmountKeys(this);
   FitWidestAmount();
 }
 

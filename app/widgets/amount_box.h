@@ -2,7 +2,7 @@
 // A read-out box of an amount (a total under a grid): right-aligned and as
 // wide as the widest text an amount can take with its number of decimals,
 // measured in its own font, so no digit is ever cut off, however large the
-// amount the program stores.
+// amount the program stores. Typed into, it takes the keys of an amount box.
 #include <QLineEdit>
 
 namespace vorl {

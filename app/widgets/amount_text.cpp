@@ -71,6 +71,9 @@ std::optional<QString> WithoutGroups(QStringView t, QChar decimal) {
   for (qsizetype i = 0; i < end; ++i) grouped = grouped || IsGroupSeparator(t[i], g);
   if (!grouped) return t.toString();
   const qsizetype start = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+  // A grouped number never starts with 0: "0.125" is a decimal written with
+  // the other separator, never 125.
+  if (start < end && t[start] == u'0') return std::nullopt;
   QString out = t.left(start).toString();
   // Groups: 1 to 3 digits first, then exactly 3 after every separator.
   qsizetype digits = 0;
@@ -90,28 +93,38 @@ std::optional<QString> WithoutGroups(QStringView t, QChar decimal) {
   return out;
 }
 
-}  // namespace
+TAmountReading Read(Currency Value) {
+  TAmountReading r;
+  r.Value = Value;
+  return r;
+}
 
-TAmountReading ReadAmount(QStringView Text) {
+TAmountReading Refused(TAmountError Error) {
+  TAmountReading r;
+  r.Error = Error;
+  return r;
+}
+
+TAmountReading ReadPlain(QStringView Text) {
   const QStringView trimmed = Text.trimmed();
-  if (trimmed.isEmpty()) return {std::nullopt, TAmountError::Empty};
+  if (trimmed.isEmpty()) return Refused(TAmountError::Empty);
   const char sep = FormatSettings.DecimalSeparator;
   const std::optional<QString> t = WithoutGroups(trimmed, QChar(sep));
-  if (!t) return {std::nullopt, TAmountError::NotNumeric};
+  if (!t) return Refused(TAmountError::NotNumeric);
   std::string s;
   s.reserve(static_cast<std::size_t>(t->size()));
   for (QChar c : *t) {
-    if (c.unicode() >= 128) return {std::nullopt, TAmountError::NotNumeric};
+    if (c.unicode() >= 128) return Refused(TAmountError::NotNumeric);
     s += static_cast<char>(c.unicode());
   }
   bool exponent = false;
-  if (!WellFormed(s, sep, exponent)) return {std::nullopt, TAmountError::NotNumeric};
+  if (!WellFormed(s, sep, exponent)) return Refused(TAmountError::NotNumeric);
   if (!exponent) {
     // Decimal text converts exactly.
     try {
-      return {Currency::Parse(s, sep), TAmountError::None};
+      return Read(Currency::Parse(s, sep));
     } catch (const CurrencyError&) {
-      return {std::nullopt, TAmountError::OutOfRange};
+      return Refused(TAmountError::OutOfRange);
     }
   }
   // With an exponent, through the checked conversion of a double.
@@ -123,21 +136,58 @@ TAmountReading ReadAmount(QStringView Text) {
   if (ec == std::errc::result_out_of_range) {
     // Too small to tell from 0 gives 0; too large does not fit.
     const std::size_t e = s.find_first_of("eE");
-    if (s[e + 1] == '-') return {Currency(), TAmountError::None};
-    return {std::nullopt, TAmountError::OutOfRange};
+    if (s[e + 1] == '-') return Read(Currency());
+    return Refused(TAmountError::OutOfRange);
   }
-  if (ec != std::errc() || end != s.data() + s.size()) return {std::nullopt, TAmountError::NotNumeric};
+  if (ec != std::errc() || end != s.data() + s.size()) return Refused(TAmountError::NotNumeric);
   const auto c = Currency::TryFromDouble(v);
-  if (!c) return {std::nullopt, TAmountError::OutOfRange};
-  return {*c, TAmountError::None};
+  if (!c) return Refused(TAmountError::OutOfRange);
+  return Read(*c);
+}
+
+// The other of point and comma, the one that is not the user's decimal
+// separator; nothing when the user's separator is neither.
+std::optional<QChar> OtherSeparator() {
+  switch (FormatSettings.DecimalSeparator) {
+    case '.': return QChar(u',');
+    case ',': return QChar(u'.');
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TAmountReading ReadAmount(QStringView Text) {
+  TAmountReading r = ReadPlain(Text);
+  const std::optional<QChar> other = OtherSeparator();
+  if (r.Error != TAmountError::NotNumeric || !other || !Text.contains(*other)) return r;
+  // A number written the other way round ("1.5", "1,234.5" where the comma
+  // is the decimal separator): the refusal shows it written this way.
+  QString swapped = Text.trimmed().toString();
+  for (QChar& c : swapped)
+    if (c == u'.') c = u',';
+    else if (c == u',') c = u'.';
+  if (ReadPlain(swapped)) r.Swapped = swapped;
+  return r;
+}
+
+QString AmountErrorText(const TAmountReading& Reading, bool NonNegative) {
+  QString text = AmountErrorText(Reading.Error, NonNegative);
+  if (Reading.Error == TAmountError::NotNumeric && !Reading.Swapped.isEmpty())
+    text += (FormatSettings.DecimalSeparator == ','
+                 ? QString::fromUtf8(" El separador decimal es la coma (,); si quiso decir %1, escríbalo así.")
+                 : QString::fromUtf8(" El separador decimal es el punto (.); si quiso decir %1, escríbalo así."))
+                .arg(Reading.Swapped);
+  return text;
+}
+
+QString AmountRangeText(bool NonNegative) {
+  return QString::fromUtf8(NonNegative ? "entre 0 y 922337203685477" : "entre -922337203685477 y 922337203685477");
 }
 
 QString AmountErrorText(TAmountError Error, bool NonNegative) {
   if (Error == TAmountError::OutOfRange)
-    return QString::fromUtf8(NonNegative
-                                 ? "El número es demasiado grande. Escriba un valor entre 0 y 922337203685477."
-                                 : "El número es demasiado grande. Escriba un valor entre -922337203685477 y "
-                                   "922337203685477.");
+    return QString::fromUtf8("El número es demasiado grande. Escriba un valor %1.").arg(AmountRangeText(NonNegative));
   return QString::fromUtf8(kNotNumeric);
 }
 

@@ -16,20 +16,30 @@ enum class TAmountError { None, Empty, NotNumeric, OutOfRange };
 struct TAmountReading {
   std::optional<Currency> Value;
   TAmountError Error = TAmountError::None;
+  // A text that is no number but reads with point and comma exchanged
+  // ("1,5" for "1.5" where the comma is the decimal separator): that text.
+  QString Swapped;
   explicit operator bool() const { return Value.has_value(); }
 };
 
 // Reads "12,5", "-3", "1e3", " 7 " (blanks around are allowed), and group
 // separators of the user's locale where they group the whole part by three
-// ("1.234,5" under a Spanish locale). Refuses separators that group
-// otherwise ("1.5" there is no number, never 15), a point that is neither
-// separator, inf, nan, and any number that does not fit an amount; more than
-// four decimals round halves to even.
+// ("1.234,5" under a Spanish locale, "1 234,5" with the no-break blanks of
+// a French one). Refuses separators that group otherwise ("1.5" there is no
+// number, never 15), a first group that starts with 0 ("0.125" is never
+// 125), a point that is neither separator, inf, nan, and any number that
+// does not fit an amount; more than four decimals round halves to even.
 TAmountReading ReadAmount(QStringView Text);
 // The refusal the user sees for a reading that failed: "No es un valor
 // numérico." or the range an amount can hold, from 0 where the amount
 // cannot be negative.
 QString AmountErrorText(TAmountError Error, bool NonNegative = false);
+// The range an amount can hold, from 0 where it cannot be negative, as it
+// follows "Escriba un valor": "entre 0 y 922337203685477".
+QString AmountRangeText(bool NonNegative);
+// The same, and for a number written with the other separator, which one
+// to use and the text written with it.
+QString AmountErrorText(const TAmountReading& Reading, bool NonNegative = false);
 
 // The refusal of a negative amount where none is allowed.
 inline constexpr const char* kNegativeRefused =

@@ -38,7 +38,8 @@ TValuePaste ReadValuePaste(TClipboardReader& Reader) {
     first = false;
     if (header) continue;
     const TAmountReading value = ReadAmount(f.value(1));
-    if (f.size() < 2 || !value) ++paste.NotNumeric;
+    if (f.size() >= 2 && value.Error == TAmountError::OutOfRange) ++paste.TooLarge;
+    else if (f.size() < 2 || !value) ++paste.NotNumeric;
     else paste.Lines.push_back({f[0].trimmed(), *value.Value});
   }
   return paste;

@@ -42,13 +42,15 @@ struct TValuePasteLine {
 
 struct TValuePaste {
   std::vector<TValuePasteLine> Lines;
-  int NotNumeric = 0;  // no second field, or one that is not an amount
+  int NotNumeric = 0;  // no second field, or one that is not a number
+  int TooLarge = 0;    // a number beyond an amount's range
 };
 
 // The lines whose second field reads as an amount (the shared number
 // reader), names trimmed. A first line whose second field is the grids'
 // title "Valor" is a copied grid's header and is left out; any other line
-// whose value does not read is counted.
+// whose value does not read is counted, as not a number or as a number too
+// large for an amount.
 TValuePaste ReadValuePaste(TClipboardReader& Reader);
 
 }  // namespace vorl

@@ -13,7 +13,7 @@ bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);
     if (!r) {
-      ShowWarning(AmountErrorText(r.Error, NonNegative));
+      ShowWarning(AmountErrorText(r, NonNegative));
       return false;
     }
     if (NonNegative && r.Value->Raw() < 0) {
@@ -23,7 +23,7 @@ bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
     read = r.Value;
     return true;
   };
-  if (!Ui().InputQuery(Caption, Prompt, text, accept) || !read) return false;
+  if (!Ui().InputAmountQuery(Caption, Prompt, text, accept) || !read) return false;
   Value = *read;
   return true;
 }

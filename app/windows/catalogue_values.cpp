@@ -8,6 +8,7 @@
 #include "shell/custom_events.h"
 #include "shell/ui_services.h"
 #include "tdm_kfx.h"
+#include "widgets/amount_text.h"
 #include "widgets/catalogue_paste.h"
 #include "widgets/clipboard_reader.h"
 #include "widgets/db_grid.h"
@@ -81,6 +82,7 @@ void TCatalogueForm::ValuesPaste() {
   TPasteReport report;
   report.Taken(static_cast<int>(writes.size()), "se pegó", "se pegaron");
   report.Refused(paste.NotNumeric, U("falta el valor o no es un número"));
+  report.Refused(paste.TooLarge, U("el valor es demasiado grande: escriba uno %1").arg(AmountRangeText(false)));
   report.Refused(unknown, U(spec_.ValueNameUnknown));
   report.Show();
 }

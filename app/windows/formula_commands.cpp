@@ -186,13 +186,13 @@ void TfFor::acFactorExecute() {
   std::optional<Currency> wanted;
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);
-    if (!r) ShowWarning(AmountErrorText(r.Error, true));
+    if (!r) ShowWarning(AmountErrorText(r, true));
     else if (r.Value->Raw() <= 0) ShowWarning(U(kFactorNotPositive));
     else wanted = r.Value;
     return wanted.has_value();
   };
-  if (!Ui().InputQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción de %1:").arg(row->Nombre), text,
-                       accept) ||
+  if (!Ui().InputAmountQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción de %1:").arg(row->Nombre),
+                             text, accept) ||
       !wanted)
     return;
   try {
@@ -286,6 +286,8 @@ void TfFor::PasteExecute(TRestrictionGrid& Grid) {
   report.Taken(applied.Changed, "cambió una restricción que ya estaba", "cambiaron restricciones que ya estaban");
   report.Refused(paste.MissingFields, U("faltan la restricción mínima o la máxima"));
   report.Refused(paste.BadLimits, U("una restricción no es un número o es negativa"));
+  report.Refused(paste.TooLarge,
+                 U("una restricción es demasiado grande: escriba un valor %1").arg(AmountRangeText(true)));
   report.Refused(applied.Unknown,
                  ins ? U("no hay ningún insumo con ese nombre") : U("no hay ningún nutriente con ese nombre"));
   report.Show();

@@ -86,7 +86,7 @@ void TfMMAF::acPasteTabExecute() {
   // Mínima", "Resultado", ...) brings its header; other text is all data.
   std::vector<TMixPasteLine> lines;
   int valueField = 1;
-  int noQuantity = 0, badQuantity = 0;
+  int noQuantity = 0, badQuantity = 0, largeQuantity = 0;
   int lineNumber = 1;
   const auto take = [&] {
     if (fields.size() < valueField + 1) {
@@ -94,6 +94,10 @@ void TfMMAF::acPasteTabExecute() {
       return;
     }
     const TAmountReading r = ReadAmount(fields[valueField]);
+    if (r.Error == TAmountError::OutOfRange) {
+      ++largeQuantity;
+      return;
+    }
     if (!r || r.Value->Raw() < 0) {
       ++badQuantity;
       return;
@@ -119,6 +123,8 @@ void TfMMAF::acPasteTabExecute() {
                "cambiaron la cantidad de insumos de la mezcla");
   report.Refused(noQuantity, U("falta la cantidad"));
   report.Refused(badQuantity, U("la cantidad no es un número o es negativa"));
+  report.Refused(largeQuantity,
+                 U("la cantidad es demasiado grande: escriba un valor %1").arg(AmountRangeText(true)));
   report.Refused(pasted.Unknown, U("no hay ningún insumo con ese nombre"));
   report.Show();
 }

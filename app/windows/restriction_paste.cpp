@@ -10,9 +10,10 @@ namespace vorl {
 namespace {
 
 // A limit that is a number and not negative (the working tables hold no
-// negative limit).
-std::optional<Currency> ReadLimit(const QString& Text) {
+// negative limit); TooLarge tells a number beyond an amount's range.
+std::optional<Currency> ReadLimit(const QString& Text, bool& TooLarge) {
   const TAmountReading r = ReadAmount(Text);
+  TooLarge = r.Error == TAmountError::OutOfRange;
   if (!r || r.Value->Raw() < 0) return std::nullopt;
   return r.Value;
 }
@@ -45,13 +46,16 @@ TRestrictionPaste ReadRestrictionPaste(TLimitKind Kind, TClipboardReader& Clip) 
       ++paste.MissingFields;
       continue;
     }
-    const auto min = ReadLimit(f[1]);
+    bool minTooLarge = false, maxTooLarge = false;
+    const auto min = ReadLimit(f[1], minTooLarge);
     // An empty maximum is read as the editor and the solve read it.
     std::optional<Currency> max;
     if (f[maxField].trimmed().isEmpty()) max = Kind == TLimitKind::Nutrient ? Currency() : kNoIngredientMaximum;
-    else max = ReadLimit(f[maxField]);
+    else max = ReadLimit(f[maxField], maxTooLarge);
     if (!min || !max) {
-      ++paste.BadLimits;
+      // Too large only when that is all that is wrong with the line.
+      if ((min || minTooLarge) && (max || maxTooLarge)) ++paste.TooLarge;
+      else ++paste.BadLimits;
       continue;
     }
     paste.Limits.push_back({f[0].trimmed().toStdString(), *min, *max});

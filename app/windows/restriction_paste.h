@@ -22,6 +22,7 @@ struct TRestrictionPaste {
   bool ForeignHeader = false;        // the header is not a restriction list's
   int MissingFields = 0;             // lines without a maximum field
   int BadLimits = 0;                 // lines whose limits are no numbers, or negative
+  int TooLarge = 0;                  // lines with a limit beyond an amount's range
 };
 
 TRestrictionPaste ReadRestrictionPaste(TLimitKind Kind, TClipboardReader& Clip);
