@@ -190,6 +190,8 @@ TEST_F(GroupsWindow, CopyGroupOpensTheCopyForEditing) {
   EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
   EXPECT_EQ(g->tab->RecordCount(), 2);
   EXPECT_NE(g->GroupId(), ids.Grupo);
+  // Offered under a name no other group holds.
+  EXPECT_EQ(g->edNombre->text(), U(fixtures::names::Grupo) + U(" copia"));
   g->edNombre->setText("Copia");
   g->acGrPostExecute();
   EXPECT_EQ(g->GroupName(), "Copia");
@@ -261,7 +263,8 @@ TEST_F(GroupsWindow, NewAndCopiedFormulasOpenAtOnceAndAreListedWhenTheirWindowCl
   f = NewestFormula();
   ASSERT_NE(f, nullptr);
   EXPECT_NE(f->R.IdM, ids.Crecimiento);
-  EXPECT_EQ(FormulaName(f->R.IdM), fixtures::names::Crecimiento);
+  // Beside its original, the copy takes a free name.
+  EXPECT_EQ(FormulaName(f->R.IdM), std::string(fixtures::names::Crecimiento) + " copia");
 }
 
 TEST_F(GroupsWindow, MixCommandsPostTheMixWindowRequest) {
