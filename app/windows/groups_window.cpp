@@ -28,6 +28,7 @@
 #include "shell/guard.h"
 #include "widgets/kfx_row_source.h"
 #include "widgets/list_grid.h"
+#include "widgets/name_limit.h"
 #include "shell/main_window.h"
 #include "shared_records.h"
 #include "widgets/sql_table_model.h"
@@ -52,7 +53,6 @@ const std::array<const char*, 4> CatalogueSortClauses = {"Used ASC", "Used DESC"
 
 namespace {
 
-constexpr int kGroupNameLength = 25;  // Grupos.Nombre
 constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.";
@@ -270,9 +270,9 @@ void TfGrupo::BuildLayout() {
   el->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edNombre = new QLineEdit(editRow_);
   edNombre->setObjectName("edNombre");
-  edNombre->setMaxLength(kGroupNameLength);
+  LimitNameEdit(edNombre, kfx::kGroupName);
   // Two characters more for the box's frame and margins.
-  edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kGroupNameLength + 2));
+  edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kfx::kGroupName.MaxLength + 2));
   el->addRow(U("Nombre del grupo:"), edNombre);
   auto* prices = new TFreshComboBox(editRow_);
   // The price nutrients as they are when the list drops down: the nutrients
