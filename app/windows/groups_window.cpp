@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
@@ -40,6 +41,7 @@
 #include "widgets/row_id.h"
 #include "windows/formula_window.h"
 #include "windows/mix_window.h"
+#include "windows/open_windows.h"
 
 namespace vorl {
 
@@ -513,6 +515,7 @@ void TfGrupo::acGrPostExecute() {
   } else {
     const std::int32_t id = editedId_.value_or(GroupId().value_or(0));
     PostRefreshingPrices([&] {
+      RefuseRepricingUnderOpenWindows(id, price);
       EditarGrupo(*dmKFX, id, name, price);
       return id;
     });
@@ -534,6 +537,25 @@ std::int32_t TfGrupo::PostRefreshingPrices(const std::function<std::int32_t()>& 
     }
     throw;
   }
+}
+
+void TfGrupo::RefuseRepricingUnderOpenWindows(std::int32_t G, std::optional<std::int32_t> Price) {
+  std::optional<std::int64_t> stored;
+  QString name;
+  {
+    db::Statement q = dmKFX->NewQuery("SELECT Precio, Nombre FROM Grupos WHERE Id = ?");
+    q.Bind(1, G);
+    if (!q.Step()) return;  // a group that is gone is refused by the write itself
+    stored = q.ColumnOptInt64(0);
+    name = U(q.ColumnText(1));
+  }
+  if (stored == (Price ? std::optional<std::int64_t>(*Price) : std::nullopt)) return;
+  const QString window = OpenWindowOfGroup(G);
+  if (window.isEmpty()) return;
+  throw std::runtime_error(U("No se puede cambiar el ítem precio del grupo %1 mientras está abierta %2: su ventana "
+                             "seguiría calculando con el precio anterior. Cierre esa ventana y vuelva a intentarlo.")
+                               .arg(name, window)
+                               .toStdString());
 }
 
 void TfGrupo::acGrCancelExecute() {
