@@ -67,6 +67,20 @@ TEST_F(GroupRowsTest, APriceNutrientAMixOfTheGroupCannotCostIsRefused) {
   EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
 }
 
+// A mix that another tool left impossible to cost under the group's price
+// is no worse under another price it cannot cost either: the group's price
+// and name still change, so that the user can move on and correct it.
+TEST_F(GroupRowsTest, AMixAlreadyImpossibleToCostDoesNotHoldTheGroupBack) {
+  const std::int32_t m = dm.NuevaMezcla("Engorde", ids.grupo);
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(1000));
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  dm.AddValor(ids.soya, other, Currency::FromInt(1000000000000));
+  dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Currency::FromInt(2000000000000), ids.soya,
+                  ids.precio);
+  EditarGrupo(dm, ids.grupo, "Aves", other);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
+}
+
 TEST_F(GroupRowsTest, APriceThatIsNoPriceNutrientIsRefused) {
   const std::int32_t deleted = dm.NuevoNutriente("Precio B", "$", 1);
   EliminarNutriente(dm, deleted);
