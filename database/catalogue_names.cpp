@@ -26,24 +26,26 @@ bool KeepsOwnName(db::Connection& db, TCatalogue Catalogue, const std::string& N
   return own.Step();
 }
 
-// The first name no item holds among `Source` + `Word`, then `Source` +
-// `Word` + " 2", " 3", ..., with `Source` cut so that the whole fits the
-// catalogue's name length.
-std::string FirstFreeName(db::Connection& db, TCatalogue Catalogue, const std::string& Source,
-                          const std::string& Word) {
-  const std::size_t limit = static_cast<std::size_t>(
+std::size_t NameLength(TCatalogue Catalogue) {
+  return static_cast<std::size_t>(
       (Catalogue == TCatalogue::Ingredients ? kfx::kIngredientName : kfx::kNutrientName).MaxLength);
-  for (int n = 1;; ++n) {
-    const std::string suffix = n == 1 ? Word : Word + " " + std::to_string(n);
-    const std::size_t room = limit - Utf8Length(suffix);
-    std::string base = Utf8Prefix(Source, room);
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    const std::string name = base + suffix;
-    if (!NameHeld(db, Catalogue, name, 0)) return name;
-  }
 }
 
 }  // namespace
+
+std::string FirstFreeName(const std::function<bool(const std::string&)>& Taken, std::size_t Limit,
+                          const std::string& Source, const std::string& Word) {
+  for (int n = 1;; ++n) {
+    std::string suffix = n == 1 ? Word : Word + " " + std::to_string(n);
+    const std::size_t room = Limit - Utf8Length(suffix);
+    std::string base = Utf8Prefix(Source, room);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    // A row without a name gives "copia", not " copia".
+    if (base.empty()) suffix.erase(0, suffix.find_first_not_of(' '));
+    const std::string name = base + suffix;
+    if (!Taken(name)) return name;
+  }
+}
 
 void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& Nombre, std::int64_t Id) {
   if (!NameHeld(db, Catalogue, Nombre, Id) || KeepsOwnName(db, Catalogue, Nombre, Id)) return;
@@ -53,11 +55,13 @@ void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& 
 }
 
 std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source) {
-  return FirstFreeName(db, Catalogue, Source, " copia");
+  return FirstFreeName([&](const std::string& name) { return NameHeld(db, Catalogue, name, 0); },
+                       NameLength(Catalogue), Source, " copia");
 }
 
 std::string FreeNewName(db::Connection& db, TCatalogue Catalogue, const std::string& Offered) {
-  return FirstFreeName(db, Catalogue, Offered, "");
+  return FirstFreeName([&](const std::string& name) { return NameHeld(db, Catalogue, name, 0); },
+                       NameLength(Catalogue), Offered, "");
 }
 
 }  // namespace vorl::ops

@@ -4,7 +4,9 @@
 // item of one name would be invisible to E('...'), to pastes by name and to
 // the pickers' searches. Files that already hold such pairs keep working: an
 // item may always keep the name it has.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vorl::db {
@@ -24,6 +26,13 @@ void CheckNameFree(db::Connection& db, TCatalogue Catalogue, const std::string& 
 // "<Source> copia 2", 3, ..., the first no item holds, with `Source` cut so
 // that the whole fits the catalogue's name length.
 std::string FreeCopyName(db::Connection& db, TCatalogue Catalogue, const std::string& Source);
+
+// The first name `Taken` does not hold among `Source` + `Word`, then
+// `Source` + `Word` + " 2", " 3", ..., with `Source` cut so that the whole
+// has at most `Limit` characters. The copies of groups, formulas and mixes
+// are named by it too.
+std::string FirstFreeName(const std::function<bool(const std::string&)>& Taken, std::size_t Limit,
+                          const std::string& Source, const std::string& Word);
 
 // The name a new item is offered: `Offered` ("Nuevo insumo"), else
 // "<Offered> 2", 3, ..., the first no item holds, within the name length.

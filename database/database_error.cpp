@@ -38,8 +38,9 @@ std::string Explanation(int code, int systemError) {
     case SQLITE_LOCKED:
       return "La base de datos está en uso por otro programa; no se completó la operación. Espere "
              "un momento o cierre el otro programa y vuelva a intentarlo.";
-    case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+      return kNotOurDatabase;
+    case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
       return "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de "
              "respaldo.";

@@ -42,6 +42,12 @@ public:
   using ConstraintError::ConstraintError;
 };
 
+// What a user reads for a file that is no database of the program: empty,
+// another program's database, or no SQLite file at all (text, zip, noise).
+inline constexpr const char* kNotOurDatabase =
+    "El archivo no es una base de datos del programa. Abra un archivo .KFX creado con el programa, o una copia "
+    "de respaldo.";
+
 // The message a user sees for an SQLite failure: what happened and what to
 // do, in Spanish, chosen by the (extended) result code; then, on a second
 // line, SQLite's own text for support. `systemError` is the errno behind an

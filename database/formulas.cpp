@@ -10,7 +10,8 @@ std::int32_t TdmKFX::NuevaFormula(const std::string& Nombre, std::int32_t Grupo)
   ops::CheckNoControlCharacters(Nombre, "El nombre de la fórmula");
   // A refused id undoes the insert.
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Formulas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
+  ops::InsertCounted(db, "Formulas",
+                     [&] { db.Execute("INSERT INTO Formulas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo); });
   const std::int32_t id = ops::InsertedId(db, "No se pudo crear la fórmula.");
   transaction.Commit();
   return id;

@@ -1,6 +1,7 @@
 #include "group_rows.h"
 
 #include "database_error.h"
+#include "mix_limits.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
@@ -26,7 +27,8 @@ std::int32_t InsertarGrupo(TdmKFX& dm, const std::string& Nombre, std::optional<
   CheckPrice(dm, Precio);
   db::Connection& db = dm.Db();
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", Nombre, Precio);
+  ops::InsertCounted(db, "Grupos",
+                     [&] { db.Execute("INSERT INTO Grupos (Nombre, Precio) VALUES (?, ?)", Nombre, Precio); });
   const std::int32_t id = ops::InsertedId(db, "No se pudo crear el grupo.");
   dm.AddEIENToGroup(id);
   transaction.Commit();
@@ -37,6 +39,15 @@ void EditarGrupo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre,
                  std::optional<std::int32_t> Precio) {
   ops::CheckName(Nombre, "del grupo");
   CheckPrice(dm, Precio);
+  // Every mix of the group is costed by the new price nutrient from now on:
+  // a price no mix can hold is refused, as a price typed for it would be.
+  std::int32_t old = 0;
+  {
+    db::Statement q = dm.NewQuery("SELECT Precio FROM Grupos WHERE Id = ?");
+    q.Bind(1, Id);
+    if (q.Step() && !q.IsNull(0)) old = ops::ColumnId(q, 0);
+  }
+  CheckGroupPrice(dm, Id, old, Precio.value_or(0), "Cambiar el ítem precio del grupo «" + Nombre + "»");
   ops::UpdateExisting(dm.Db(), "El grupo ya no existe en la base de datos.",
                       "UPDATE Grupos SET Nombre = ?, Precio = ? WHERE Id = ?", Nombre, Precio, Id);
 }

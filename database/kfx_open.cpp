@@ -1,5 +1,6 @@
 // Opening a .KFX file: header, format check and upgrade, working tables;
 // and closing it again.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -137,13 +138,17 @@ void TdmKFX::OpenFile(const std::string& S) {
   // Refuse what is not one of our files before reading or changing anything:
   // a damaged file fails the check, another program's file lacks our tables.
   std::int64_t pages = 0, pageSize = 0;
-  {
+  try {
     db::Statement count = dbz_.Prepare("SELECT page_count, page_size FROM pragma_page_count, "
                                        "pragma_page_size");
     if (count.Step()) {
       pages = count.ColumnInt64(0);
       pageSize = count.ColumnInt64(1);
     }
+  } catch (const db::DatabaseError& e) {
+    // No SQLite file at all: told as an empty file is, not as a damaged one.
+    if ((e.Code() & 0xff) == SQLITE_NOTADB) throw db::DatabaseError(db::kNotOurDatabase, e.Code());
+    throw;
   }
   // A cut file still opens: its page count no longer matches its size. (With
   // a write-ahead log beside it, the newest pages live in the log.)
@@ -165,7 +170,7 @@ void TdmKFX::OpenFile(const std::string& S) {
         "con seguridad. Use una copia de respaldo del archivo.\nDetalle: " + verdict);
   for (std::string_view table : kfx::RequiredTables())
     if (!dbz_.TableExists(table))
-      throw db::DatabaseError("El archivo no es una base de datos del programa.");
+      throw db::DatabaseError(db::kNotOurDatabase);
   // The program creates no triggers and no views: one found in a file was put
   // there by something else and would run inside our saves.
   db::Statement foreign =

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "helpers.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
@@ -29,37 +30,73 @@ std::optional<Currency> LargestFitting(const std::function<bool(Currency)>& fits
   return Currency::FromRaw(lo);
 }
 
-[[noreturn]] void Refuse(const std::string& Doing, const char* What, Currency Value, const std::string& Item,
-                         const std::optional<Currency>& Largest) {
-  std::string text = Doing + ": " + What + " " + Value.ToString() + " de «" + Item +
-                     "» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en un "
-                     "importe).";
-  if (Largest)
-    text += " El mayor valor permitido es " + Largest->ToString() + ".";
-  else
-    text += " Corrija antes las cantidades o los precios de los otros insumos de la mezcla.";
-  throw TMixRangeError(text);
+// The smallest amount from 0 down for which `fits` holds (0 fits).
+Currency SmallestFitting(const std::function<bool(Currency)>& fits) {
+  // Wide: the distance from the smallest amount to 0 is no amount.
+  Wide hi = 0, lo = std::numeric_limits<std::int64_t>::min();
+  if (fits(Currency::FromRaw(static_cast<std::int64_t>(lo)))) return Currency::FromRaw(static_cast<std::int64_t>(lo));
+  while (hi - lo > 1) {
+    const Wide mid = hi - (hi - lo) / 2;
+    (fits(Currency::FromRaw(static_cast<std::int64_t>(mid))) ? hi : lo) = mid;
+  }
+  return Currency::FromRaw(static_cast<std::int64_t>(hi));
 }
 
-// Refuses `value` for item `k` unless the mix fits with it; `set` puts a
-// value into a copy of the items.
-// A mix that already cannot be recomputed (stored so by another tool) may
-// still have the item brought toward 0: that never makes it worse, and it is
-// how the user corrects it.
-void CheckValue(std::vector<TMixItem>& items, std::size_t k, Currency value, const std::string& Doing,
-                const char* What, const std::optional<Currency>& old,
-                const std::function<void(TMixItem&, Currency)>& set) {
+// An amount as the user types it back: with the user's decimal separator.
+std::string Typed(Currency v) { return v.ToString(FormatSettings.DecimalSeparator); }
+
+Wide Magnitude(Currency v) { return v.Raw() < 0 ? -static_cast<Wide>(v.Raw()) : Wide{v.Raw()}; }
+
+// What one mix accepts for the value of one of its items.
+struct TAcceptance {
+  std::string Doing;  // what was being done, naming the mix where several are checked
+  std::string Item;
+  std::function<bool(Currency)> Accepts;
+};
+
+// A mix accepts a value for item `k` with which it fits; `set` puts a value
+// into a copy of the items. A mix that already cannot be recomputed (stored
+// so by another tool) also accepts the item brought toward 0 from `old`:
+// that never makes it worse, and it is how the user corrects it.
+TAcceptance Acceptance(std::vector<TMixItem> items, std::size_t k, std::string Doing, const std::optional<Currency>& old,
+                       std::function<void(TMixItem&, Currency)> set) {
   const bool fitted = mixmath::Fits(items);
-  const auto fitsWith = [&](Currency v) {
-    set(items[k], v);
-    return mixmath::Fits(items);
-  };
-  if (fitsWith(value)) return;
-  const auto magnitude = [](Currency v) { return v.Raw() < 0 ? -static_cast<Wide>(v.Raw()) : Wide{v.Raw()}; };
-  if (!fitted && old && magnitude(value) <= magnitude(*old)) return;
-  const std::optional<Currency> largest = LargestFitting(fitsWith);
-  Refuse(Doing, What, value, items[k].Nombre, largest);
+  std::string item = items[k].Nombre;
+  return {std::move(Doing), std::move(item),
+          [items = std::move(items), k, fitted, old, set = std::move(set)](Currency v) mutable {
+            set(items[k], v);
+            if (mixmath::Fits(items)) return true;
+            return !fitted && old && Magnitude(v) <= Magnitude(*old);
+          }};
 }
+
+// Refuses `value` unless every mix accepts it. The refusal names the first
+// mix that does not and the range every mix accepts, so that the value it
+// names is accepted when typed back.
+void RequireAccepted(const std::vector<TAcceptance>& mixes, Currency value, const char* What) {
+  for (const TAcceptance& refusing : mixes) {
+    if (refusing.Accepts(value)) continue;
+    const std::function<bool(Currency)> all = [&](Currency v) {
+      for (const TAcceptance& m : mixes)
+        if (!m.Accepts(v)) return false;
+      return true;
+    };
+    std::string text = refusing.Doing + ": " + What + " " + Typed(value) + " de «" + refusing.Item +
+                       "» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en "
+                       "un importe).";
+    const std::optional<Currency> largest = LargestFitting(all);
+    if (!largest)
+      text += " Corrija antes las cantidades o los precios de los otros insumos de la mezcla.";
+    else if (value.Raw() < 0)
+      text += " Los valores permitidos van de " + Typed(SmallestFitting(all)) + " a " + Typed(*largest) + ".";
+    else
+      text += " El mayor valor permitido es " + Typed(*largest) + ".";
+    throw TMixRangeError(text);
+  }
+}
+
+void SetQuantity(TMixItem& item, Currency v) { item.Valor = v; }
+void SetPrice(TMixItem& item, Currency v) { item.Precio = v; }
 
 }  // namespace
 
@@ -116,19 +153,19 @@ bool Fits(const std::vector<TMixItem>& items) {
 
 void CheckMixQuantity(std::vector<TMixItem> items, std::size_t k, Currency Valor, const std::string& Doing) {
   const std::optional<Currency> old = items[k].Valor;
-  CheckValue(items, k, Valor, Doing, "la cantidad", old, [](TMixItem& item, Currency v) { item.Valor = v; });
+  RequireAccepted({Acceptance(std::move(items), k, Doing, old, SetQuantity)}, Valor, "la cantidad");
 }
 
 void CheckMixPrice(std::vector<TMixItem> items, std::size_t k, Currency Precio, const std::string& Doing) {
   const std::optional<Currency> old = items[k].Precio;
-  CheckValue(items, k, Precio, Doing, "el precio", old, [](TMixItem& item, Currency v) { item.Precio = v; });
+  RequireAccepted({Acceptance(std::move(items), k, Doing, old, SetPrice)}, Precio, "el precio");
 }
 
 void CheckMixTick(std::vector<TMixItem> items, std::size_t k, const std::string& Doing) {
   items[k].Usar = true;
   if (mixmath::Fits(items)) return;
   const Currency valor = items[k].Valor.value_or(Currency());
-  CheckValue(items, k, valor, Doing, "la cantidad", std::nullopt, [](TMixItem& item, Currency v) { item.Valor = v; });
+  RequireAccepted({Acceptance(std::move(items), k, Doing, std::nullopt, SetQuantity)}, valor, "la cantidad");
 }
 
 void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc, Currency Total,
@@ -148,11 +185,11 @@ void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::op
   };
   if (fitsWith(Total)) return;
   const std::optional<Currency> largest = LargestFitting(fitsWith);
-  std::string text = Doing + ": el total " + Total.ToString() +
+  std::string text = Doing + ": el total " + Typed(Total) +
                      " dejaría la mezcla sin poder calcularse (una cantidad, un costo, la suma o el costo total no "
                      "caben en un importe).";
   if (largest)
-    text += " El mayor valor permitido es " + largest->ToString() + ".";
+    text += " El mayor valor permitido es " + Typed(*largest) + ".";
   else
     text += " Corrija antes las cantidades o los precios de los insumos de la mezcla.";
   throw TMixRangeError(text);
@@ -188,10 +225,54 @@ void CheckPriceInMixes(TdmKFX& dm, std::int32_t I, std::int32_t Px, Currency Pre
     read->BindAll(I, Px);
     while (read->Step()) mixes.emplace_back(ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()));
   }
+  // Every mix together: the value named in a refusal is one all of them take.
+  std::vector<TAcceptance> checks;
   for (const auto& [mix, name] : mixes) {
     std::vector<TMixItem> items = LeerItemsMezcla(dm, mix, Px);
-    for (std::size_t k = 0; k < items.size(); ++k)
-      if (items[k].IdI == I) CheckMixPrice(items, k, Precio, Doing + " (mezcla «" + name + "»)");
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      if (items[k].IdI != I) continue;
+      const std::optional<Currency> old = items[k].Precio;
+      checks.push_back(Acceptance(items, k, Doing + " (mezcla «" + name + "»)", old, SetPrice));
+    }
+  }
+  RequireAccepted(checks, Precio, "el precio");
+}
+
+void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_t Px, const std::string& Doing) {
+  if (Px == OldPx) return;
+  std::vector<std::pair<std::int32_t, std::string>> mixes;
+  {
+    TKeptQuery read(dm, "SELECT Id, Nombre FROM Mezclas WHERE IdG = ? ORDER BY Id");
+    read->Bind(1, G);
+    while (read->Step()) mixes.emplace_back(ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()));
+  }
+  for (const auto& [mix, name] : mixes) {
+    const std::vector<TMixItem> items = LeerItemsMezcla(dm, mix, Px);
+    if (mixmath::Fits(items)) continue;
+    // A mix the old prices could not recompute either is no worse for the change.
+    if (!mixmath::Fits(LeerItemsMezcla(dm, mix, OldPx))) continue;
+    // The ingredient named is one whose price alone breaks the mix, when
+    // there is one: then the largest price it takes can be named.
+    std::optional<std::size_t> k;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].Precio || !items[i].Valor) continue;
+      std::vector<TMixItem> without = items;
+      without[i].Precio.reset();
+      const bool alone = mixmath::Fits(without);
+      if (!k || alone) k = i;
+      if (alone) break;
+    }
+    const std::string doing = Doing + " (mezcla «" + name + "»)";
+    if (!k) throw TMixRangeError(doing + ": la mezcla no podría calcularse con los precios nuevos.");
+    std::vector<TMixItem> without = items;
+    without[*k].Precio.reset();
+    try {
+      RequireAccepted({Acceptance(std::move(without), *k, doing, std::nullopt, SetPrice)}, *items[*k].Precio,
+                      "el precio");
+    } catch (const TMixRangeError& e) {
+      throw TMixRangeError(std::string(e.what()) +
+                           " Elija otro ítem precio para el grupo, o corrija ese precio en la ventana de insumos.");
+    }
   }
 }
 

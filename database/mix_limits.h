@@ -54,7 +54,9 @@ bool Fits(const std::vector<TMixItem>& items);
 }  // namespace mixmath
 
 // Refusals, each before anything is written. `Doing` says what the user was
-// doing ("Agregar insumo", "Pegar, línea 3"). Each throws TMixRangeError.
+// doing ("Agregar insumo", "Pegar, línea 3"). Each throws TMixRangeError,
+// naming the largest value allowed (for a value below 0, the range allowed)
+// with the user's decimal separator, so that it can be typed back.
 // Item `k` at quantity Valor (and used when Usar).
 void CheckMixQuantity(std::vector<TMixItem> items, std::size_t k, Currency Valor, const std::string& Doing);
 // Item `k` at price Precio.
@@ -73,5 +75,9 @@ void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t P
 // A new price Precio for ingredient I in every mix whose group is priced by
 // nutrient Px.
 void CheckPriceInMixes(TdmKFX& dm, std::int32_t I, std::int32_t Px, Currency Precio, const std::string& Doing);
+// Group G priced by nutrient Px instead of OldPx (0: none): each of its
+// mixes at the new prices, refusing the first that could no longer be
+// recomputed, naming an ingredient whose new price it cannot hold.
+void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_t Px, const std::string& Doing);
 
 }  // namespace vorl

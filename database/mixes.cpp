@@ -16,7 +16,8 @@ std::int32_t TdmKFX::NuevaMezcla(const std::string& Nombre, std::int32_t Grupo) 
   ops::CheckNoControlCharacters(Nombre, "El nombre de la mezcla");
   // A refused id undoes the insert.
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Mezclas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo);
+  ops::InsertCounted(db, "Mezclas",
+                     [&] { db.Execute("INSERT INTO Mezclas (Nombre, IdG) VALUES (?, ?)", Nombre, Grupo); });
   const std::int32_t id = ops::InsertedId(db, "No se pudo crear la mezcla.");
   transaction.Commit();
   return id;

@@ -41,4 +41,10 @@ inline bool HasControlCharacter(std::string_view Text) {
   return false;
 }
 
+// Whether a text holds a Unicode format character (general category Cf: a
+// zero-width space, a direction mark or override, a soft hyphen, a byte
+// order mark...), which no name may hold either: "Trigo" and "Trigo" with a
+// zero-width space read alike but are two names to every look-up. UTF-8 text.
+bool HasFormatCharacter(std::string_view Text);
+
 }  // namespace vorl::kfx

@@ -86,7 +86,9 @@ std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string
   ops::CheckNoControlCharacters(Unidad, "La unidad");
   ops::CheckNameFree(db, ops::TCatalogue::Nutrients, Nombre);
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
+  ops::InsertCounted(db, "Nut", [&] {
+    db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
+  });
   std::int32_t id = ops::InsertedId(db, "No se pudo crear el nutriente.");
   // Prices and dry matter are listed in no group.
   if (Tipo == 0) AddEN(id);
@@ -99,7 +101,7 @@ std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
   ops::CheckName(Nombre, "del insumo");
   ops::CheckNameFree(db, ops::TCatalogue::Ingredients, Nombre);
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", Nombre);
+  ops::InsertCounted(db, "Ins", [&] { db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", Nombre); });
   std::int32_t id = ops::InsertedId(db, "No se pudo crear el insumo.");
   AddEI(id);
   transaction.Commit();
@@ -109,8 +111,10 @@ std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
 std::int32_t TdmKFX::CopiarInsumo(std::int32_t Ins) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Ins (Nombre, Red, IdT) SELECT ?, Red, IdT FROM Ins WHERE Id = ?",
-             CopyName(*this, ops::TCatalogue::Ingredients, Ins), Ins);
+  const std::string name = CopyName(*this, ops::TCatalogue::Ingredients, Ins);
+  ops::InsertCounted(db, "Ins", [&] {
+    db.Execute("INSERT INTO Ins (Nombre, Red, IdT) SELECT ?, Red, IdT FROM Ins WHERE Id = ?", name, Ins);
+  });
   std::int32_t copy = ops::InsertedId(db, "El insumo ya no existe en la base de datos.");
   db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT ?, IdN, Valor FROM Vals WHERE IdI = ?",
              copy, Ins);
@@ -122,8 +126,10 @@ std::int32_t TdmKFX::CopiarInsumo(std::int32_t Ins) {
 std::int32_t TdmKFX::CopiarNutriente(std::int32_t Nut) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) SELECT ?, Unidad, IdT FROM Nut WHERE Id = ?",
-             CopyName(*this, ops::TCatalogue::Nutrients, Nut), Nut);
+  const std::string name = CopyName(*this, ops::TCatalogue::Nutrients, Nut);
+  ops::InsertCounted(db, "Nut", [&] {
+    db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) SELECT ?, Unidad, IdT FROM Nut WHERE Id = ?", name, Nut);
+  });
   std::int32_t copy = ops::InsertedId(db, "El nutriente ya no existe en la base de datos.");
   db.Execute("INSERT INTO Vals (IdI, IdN, Valor) SELECT IdI, ?, Valor FROM Vals WHERE IdN = ?",
              copy, Nut);

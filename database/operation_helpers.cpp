@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sqlite3.h>
+
 #include "name_limits.h"
 #include "transaction.h"
 
@@ -75,6 +77,27 @@ __int128 DivHalfEven(__int128 num, __int128 den) {
   return q;
 }
 
+void InsertCounted(db::Connection& db, std::string_view table, const std::function<void()>& insert) {
+  try {
+    insert();
+  } catch (const db::DatabaseError& e) {
+    if ((e.Code() & 0xff) != SQLITE_FULL) throw;
+    bool exhausted = false;
+    for (const char* schema : {"main", "temp"}) {
+      try {
+        db::Statement st = db.Prepare(std::string("SELECT 1 FROM ") + schema +
+                                      ".sqlite_sequence WHERE name = ? AND seq = ?");
+        st.BindAll(table, std::numeric_limits<std::int64_t>::max());
+        exhausted = exhausted || st.Step();
+      } catch (const db::DatabaseError&) {
+        // A schema without counters.
+      }
+    }
+    if (!exhausted) throw;
+    throw db::DatabaseError(CodesExhaustedText(TableWords(table)), e.Code());
+  }
+}
+
 void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal) {
   db::Statement st = db.Prepare("SELECT 1 FROM Grupos WHERE Id = ?");
   st.Bind(1, group);
@@ -115,6 +138,10 @@ void CheckNoControlCharacters(const std::string& Text, const char* what) {
     throw db::InputError(std::string(what) +
                          " tiene caracteres de control (un tabulador, un salto de línea u otro carácter "
                          "invisible). Escríbalo de nuevo sin ellos.");
+  if (kfx::HasFormatCharacter(Text))
+    throw db::InputError(std::string(what) +
+                         " tiene caracteres invisibles de formato (un espacio de ancho cero, una marca de "
+                         "dirección del texto, un guion opcional u otro). Escríbalo de nuevo sin ellos.");
 }
 
 void RewriteUsedMixItems(db::Connection& db, std::int32_t mix, const char* from, const char* to,

@@ -21,6 +21,12 @@ namespace vorl::ops {
 // connection's last id would then belong to an older row).
 std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing);
 
+// Runs `insert`, which adds a row to `table` (one of the program's tables
+// with an id counter, "Ins", "TF", ...). A counter another tool left at the
+// largest 64-bit id makes SQLite answer "disk full": that refusal says
+// instead that no more rows can be made, as for a counter past 32 bits.
+void InsertCounted(db::Connection& db, std::string_view table, const std::function<void()>& insert);
+
 // Refuses a write under group `group` when the group no longer exists (it
 // was deleted while a window that had it open stayed open).
 void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal);
@@ -32,9 +38,11 @@ std::int32_t ColumnId(const db::Statement& st, int column);
 std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);
 
 // Refuses a blank name ("El nombre <what> no puede quedar vacío.") and a
-// name with a control character (kfx::HasControlCharacter).
+// name with a control or format character (CheckNoControlCharacters).
 void CheckName(const std::string& Nombre, const char* what);
-// Refuses a text with a control character; `what` is its subject ("La unidad").
+// Refuses a text with a control character (kfx::HasControlCharacter) or a
+// format character (kfx::HasFormatCharacter); `what` is its subject ("La
+// unidad").
 void CheckNoControlCharacters(const std::string& Text, const char* what);
 
 // Runs an UPDATE of one row; refuses with `whatIsMissing` when the row no

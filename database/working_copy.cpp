@@ -13,11 +13,13 @@ namespace vorl {
 std::int32_t TdmKFX::GeneraFormulaTemporal(std::int32_t F) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  db.Execute(
-      "INSERT INTO temp.TF (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, RIdF) "
-      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, Id FROM Formulas "
-      "WHERE Id = ?",
-      F);
+  ops::InsertCounted(db, "TF", [&] {
+    db.Execute(
+        "INSERT INTO temp.TF (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, RIdF) "
+        "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons, Id FROM Formulas "
+        "WHERE Id = ?",
+        F);
+  });
   const std::int32_t T = ops::InsertedId(db, "La fórmula ya no existe en la base de datos.");
   db.Execute(
       "INSERT INTO temp.TRI (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
@@ -106,10 +108,12 @@ std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
                       "El grupo de la fórmula ya no existe en la base de datos; no se guardó la "
                       "fórmula.");
   }
-  db.Execute(
-      "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
-      "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",
-      T);
+  ops::InsertCounted(db, "Formulas", [&] {
+    db.Execute(
+        "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
+        "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",
+        T);
+  });
   const std::int32_t D = ops::InsertedId(db, "La copia de trabajo de la fórmula no existe.");
   WriteBackRestrictions(db, D, T);
   transaction.Commit();

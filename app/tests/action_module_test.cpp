@@ -130,9 +130,9 @@ TEST_F(Actions, OpenAsksBeforeClosingTheCurrentFile) {
   ui.Clear();
   actions.foAccept(junk);
   EXPECT_EQ(ui.Log, (QStringList{kCloseCurrent,
-                                 kCantOpen + "\nEl archivo de la base de datos está dañado. Deje de "
-                                             "usarlo y abra una copia de respaldo.\nDetalle: file "
-                                             "is not a database"}));
+                                 kCantOpen + "\nEl archivo no es una base de datos del programa. Abra un "
+                                             "archivo .KFX creado con el programa, o una copia de "
+                                             "respaldo."}));
   EXPECT_FALSE(dm.Connected());
 }
 

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QTest>
+#include <functional>
 
 #include "catalogue_rows.h"
 #include "shell/action_updater.h"
@@ -190,6 +191,8 @@ TEST_F(GroupsWindow, CopyGroupOpensTheCopyForEditing) {
   EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
   EXPECT_EQ(g->tab->RecordCount(), 2);
   EXPECT_NE(g->GroupId(), ids.Grupo);
+  // Offered under a name no other group holds.
+  EXPECT_EQ(g->edNombre->text(), U(fixtures::names::Grupo) + U(" copia"));
   g->edNombre->setText("Copia");
   g->acGrPostExecute();
   EXPECT_EQ(g->GroupName(), "Copia");
@@ -261,7 +264,8 @@ TEST_F(GroupsWindow, NewAndCopiedFormulasOpenAtOnceAndAreListedWhenTheirWindowCl
   f = NewestFormula();
   ASSERT_NE(f, nullptr);
   EXPECT_NE(f->R.IdM, ids.Crecimiento);
-  EXPECT_EQ(FormulaName(f->R.IdM), fixtures::names::Crecimiento);
+  // Beside its original, the copy takes a free name.
+  EXPECT_EQ(FormulaName(f->R.IdM), std::string(fixtures::names::Crecimiento) + " copia");
 }
 
 TEST_F(GroupsWindow, MixCommandsPostTheMixWindowRequest) {
@@ -620,6 +624,72 @@ TEST_F(GroupsWindow, AFormulaOrItsGroupIsNotDeletedUnderItsOpenWindow) {
   ui.Clear();
   g->acFDelExecute();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Formulas WHERE Id = " + std::to_string(ids.Crecimiento)), 0);
+}
+
+// A formula or mix window goes on costing with the price nutrient it opened
+// with: the group's price nutrient is not changed under it, and the refusal
+// names it. The group's name still changes; once the window is closed, the
+// price does too.
+TEST_F(GroupsWindow, AGroupIsNotRepricedUnderItsOpenFormulaOrMix) {
+  TfGrupo* g = Groups();
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  const std::int32_t mix = dm.NuevaMezcla("Premezcla", ids.Grupo);
+  const std::string price = "SELECT Precio FROM Grupos WHERE Id = " + std::to_string(ids.Grupo);
+  const struct {
+    const char* what;
+    std::function<QWidget*()> open;
+    QString named;
+  } cases[] = {
+      {"formula", [&]() -> QWidget* { return OpenFormula(ids.Crecimiento); },
+       U("la fórmula ") + U(FormulaName(ids.Crecimiento))},
+      {"mix", [&]() -> QWidget* { return OpenMix(mix); }, U("la mezcla Premezcla")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* window = c.open();
+    ASSERT_NE(window, nullptr);
+    Activate(g);
+    const QString group = g->GroupName();
+    g->acGrEditExecute();
+    g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(other));
+    ui.Clear();
+    g->acGrPost->trigger();
+    ProcessEvents();
+    EXPECT_EQ(ui.Messages("error"),
+              QStringList{U("No se puede cambiar el ítem precio del grupo ") + group + U(" mientras está abierta ") +
+                          c.named +
+                          U(": su ventana seguiría calculando con el precio anterior. Cierre esa ventana y vuelva a "
+                            "intentarlo.")});
+    EXPECT_EQ(g->State(), TfGrupo::TState::Edit);
+    EXPECT_EQ(Count(price), ids.Precio);
+
+    // Its own price and a new name are taken.
+    g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(ids.Precio));
+    g->edNombre->setText(group + " 2");
+    ui.Clear();
+    g->acGrPost->trigger();
+    ProcessEvents();
+    EXPECT_EQ(ui.Log, QStringList{}) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(g->State(), TfGrupo::TState::Browse);
+    EXPECT_EQ(g->GroupName(), group + " 2");
+
+    // Closed, the window no longer holds the price.
+    SubOf(window)->close();
+    ProcessEvents();
+    Activate(g);
+    g->acGrEditExecute();
+    g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(other));
+    g->acGrPost->trigger();
+    ProcessEvents();
+    EXPECT_EQ(g->State(), TfGrupo::TState::Browse);
+    EXPECT_EQ(Count(price), other);
+    // Back to the first price for the next case.
+    g->acGrEditExecute();
+    g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(ids.Precio));
+    g->acGrPost->trigger();
+    ProcessEvents();
+    ASSERT_EQ(Count(price), ids.Precio);
+  }
 }
 
 TEST_F(GroupsWindow, AGroupTypedAndNotPostedIsPostedWhenTheDatabaseOrTheProgramCloses) {

@@ -248,6 +248,32 @@ TEST_F(IngredientsWindow, NewIngredientJoinsEveryGroupAndCopiesKeepTheirValues) 
   EXPECT_EQ(ins->ItemName(), "Sorgo rojo");
 }
 
+// The name cell counts and cuts in whole characters, as the file counts
+// them: 18 emoji are 36 UTF-16 halves but 18 characters, all stored; past
+// the 35 the file takes, whole emoji are cut, never half of one (a "?").
+TEST_F(IngredientsWindow, ANameTypedInEmojiIsStoredWholeAndCutInWholeCharacters) {
+  const QString corn = QString::fromUtf8("🌽");
+  const struct {
+    int typed, stored;
+  } cases[] = {{18, 18}, {40, 35}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ins->acInsInsert->trigger();
+    Type(ins->dbg, 0, "");
+    QLineEdit* editor = Editor(ins->dbg);
+    ASSERT_NE(editor, nullptr);
+    // One key event per emoji, with both halves, as the keyboard sends it.
+    for (int i = 0; i < c.typed; ++i) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, corn, Qt::NoModifier);
+    ins->acInsPost->trigger();
+    ProcessEvents();
+    EXPECT_EQ(ui.Log, QStringList{}) << ui.Log.join('\n').toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins WHERE Nombre = '" + corn.repeated(c.stored).toStdString() + "'"), 1);
+    // A refused row is given up, not left for the next case.
+    if (ins->State() != TCatalogueForm::TState::Browse) ins->acInsCancel->trigger();
+    ui.Clear();
+  }
+}
+
 TEST_F(IngredientsWindow, EachNewRowIsOfferedANameNoIngredientHolds) {
   const char* offered[] = {"Nuevo insumo", "Nuevo insumo 2", "Nuevo insumo 3"};
   for (const char* name : offered) {

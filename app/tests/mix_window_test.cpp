@@ -535,7 +535,10 @@ TEST_F(MixWindow, SavesItselfAsAnIngredient) {
     ui.Inputs = {name};
     Run(w->acSavIns);
     EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
-    EXPECT_EQ(ui.Log.value(0), QString::fromUtf8("input: Guardar como insumo / Ingrese el nombre del nuevo insumo: [Maíz-soya manual]"));
+    // The prompt offers the mix's name: each copy's own.
+    EXPECT_EQ(ui.Log.value(0), QString::fromUtf8("input: Guardar como insumo / Ingrese el nombre del nuevo insumo: "
+                                                 "[Maíz-soya manual copia") +
+                                   (made == 1 ? QString() : QString(" %1").arg(made)) + "]");
     const std::int32_t id = dm.GetIdInsumo(name.toStdString());
     ASSERT_NE(id, 0);
     // Its values are the mix's contents.

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 
 #include "decimal_separator.h"
@@ -81,15 +82,16 @@ TEST(Prompts, NamePromptStartsCutAndRefusesBlankOrLongNames) {
   EXPECT_EQ(kept, "Sorgo");
 }
 
-TEST(Prompts, NamesAreTrimmedAndRefuseControlCharacters) {
+TEST(Prompts, NamesAreTrimmedAndRefuseControlAndFormatCharacters) {
   TScriptedUi ui;
-  // 35 characters between the blanks fit; a tab does not pass.
-  ui.Inputs = {QString("Avena\toculta"), QString("Avena") + QChar(0) + "oculta",
-               "  " + Repeat("ñ", 35) + "  "};
+  // 35 characters between the blanks fit; a tab, a zero-width space or a
+  // direction override does not pass.
+  ui.Inputs = {QString("Avena\toculta"), QString("Avena") + QChar(0) + "oculta", QString("Trigo") + QChar(0x200B),
+               QChar(0x202E) + QString("olleM"), "  " + Repeat("ñ", 35) + "  "};
   QString name = "Avena";
   ASSERT_TRUE(InputName("Guardar como insumo", "Ingrese el nombre del nuevo insumo:", kfx::kIngredientName, name));
   EXPECT_EQ(name, Repeat("ñ", 35));
-  EXPECT_EQ(ui.Messages("warning"), QStringList(2, QString::fromUtf8(kControlCharactersRefused)));
+  EXPECT_EQ(ui.Messages("warning"), QStringList(4, QString::fromUtf8(kControlCharactersRefused)));
 }
 
 TEST(NameLimit, CountsAndCutsWholeCharacters) {
@@ -102,21 +104,65 @@ TEST(NameLimit, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(CutName(kfx::kGroupName, Repeat("á", 30)), Repeat("á", 25));
 }
 
-TEST(NameLimit, EditBoxesAndGridEditorsTakeNoMore) {
-  QLineEdit edit;
-  LimitNameEdit(&edit, kfx::kMixName);
-  QTest::keyClicks(&edit, Repeat("m", 40));
-  EXPECT_EQ(edit.text(), Repeat("m", 30));
+// Types Text one character at a time, as a keyboard or an input method
+// sends a character: one key event, with both UTF-16 halves of an emoji.
+void TypeCharacters(QWidget* W, const QString& Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const qsizetype n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, Text.mid(i, n), Qt::NoModifier);
+    i += n - 1;
+  }
+}
 
-  QStandardItemModel model(1, 2);
-  QTableView view;
-  view.setModel(&model);
-  LimitColumnEdit(&view, 1, kfx::kUnit);
-  view.show();
-  view.edit(model.index(0, 1));
-  auto* editor = view.findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->maxLength(), 12);
+// Edit boxes and grid editors count and cut in whole characters, as the
+// file counts them: an emoji or a clef is one character in two UTF-16
+// halves, and is never cut in two (stored as "?").
+TEST(NameLimit, EditBoxesAndGridEditorsTakeNoMoreWholeCharacters) {
+  const QString corn = QString::fromUtf8("🌽"), clef = QString::fromUtf8("𝄞");
+  struct Case {
+    const char* what;
+    kfx::TNameLimit limit;
+    std::function<void(QLineEdit*)> enter;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"letters typed past the limit", kfx::kMixName, [](QLineEdit* e) { QTest::keyClicks(e, Repeat("m", 40)); },
+       Repeat("m", 30)},
+      {"18 emoji typed", kfx::kIngredientName, [&](QLineEdit* e) { TypeCharacters(e, corn.repeated(18)); },
+       corn.repeated(18)},
+      {"40 emoji typed", kfx::kIngredientName, [&](QLineEdit* e) { TypeCharacters(e, corn.repeated(40)); },
+       corn.repeated(35)},
+      {"13 clefs typed into a unit", kfx::kUnit, [&](QLineEdit* e) { TypeCharacters(e, clef.repeated(13)); },
+       clef.repeated(12)},
+      {"a long paste", kfx::kUnit, [&](QLineEdit* e) { e->insert("kg" + clef.repeated(20)); }, "kg" + clef.repeated(10)},
+      {"a paste into a full box keeps the end", kfx::kUnit,
+       [&](QLineEdit* e) {
+         e->insert(Repeat("a", 12));
+         e->setCursorPosition(2);
+         e->insert(clef.repeated(3));
+       },
+       Repeat("a", 12)},
+      {"text set by the program", kfx::kUnit, [&](QLineEdit* e) { e->setText(corn.repeated(13)); },
+       corn.repeated(12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit edit;
+    LimitNameEdit(&edit, c.limit);
+    c.enter(&edit);
+    EXPECT_EQ(edit.text(), c.shown);
+
+    QStandardItemModel model(1, 2);
+    QTableView view;
+    view.setModel(&model);
+    LimitColumnEdit(&view, 1, c.limit);
+    view.show();
+    view.edit(model.index(0, 1));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    c.enter(editor);
+    EXPECT_EQ(editor->text(), c.shown);
+  }
 }
 
 TEST(PostRetry, RetryTriesAgainAbortAbandonsOtherAnswersLetTheErrorGoOn) {

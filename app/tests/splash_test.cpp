@@ -40,8 +40,8 @@ const QString kNoDb = "Advertencia: No se encontró la base de datos...\n"
                       "No se pudo abrir el archivo de la base de datos: la carpeta o el archivo no existe. "
                       "Revise que el archivo y su carpeta existan y que tenga permiso para usarlos.";
 const QString kDamagedDb = "Advertencia: No se pudo abrir la base de datos...\n"
-                           "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de "
-                           "respaldo.";
+                           "El archivo no es una base de datos del programa. Abra un archivo .KFX creado con el "
+                           "programa, o una copia de respaldo.";
 
 QStringList Start() { return {kIni + "| sleep 200", kCargaIni + "| sleep 800"}; }
 QStringList ErrorLines(const QString& status, const QString& error) {

@@ -22,7 +22,7 @@ TListPaste ReadListPaste(TClipboardReader& Reader, const kfx::TNameLimit& Name, 
     else if (!FitsName(Name, name)) ++paste.LongName;
     else if (Unit && f.size() < 2) ++paste.NoUnit;
     else if (Unit && !FitsName(*Unit, unit)) ++paste.LongUnit;
-    else if (kfx::HasControlCharacter(name.toStdString()) || kfx::HasControlCharacter(unit.toStdString()))
+    else if (HasHiddenCharacter(name) || HasHiddenCharacter(unit))
       ++paste.ControlCharacters;
     else paste.Lines.push_back({name, unit});
   }

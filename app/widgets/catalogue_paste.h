@@ -25,7 +25,7 @@ struct TListPaste {
   int LongName = 0;
   int NoUnit = 0;
   int LongUnit = 0;
-  int ControlCharacters = 0;  // in the name or the unit
+  int ControlCharacters = 0;  // control or format characters in the name or the unit
 };
 
 // The names of a pasted list, blanks around them trimmed. A first line that

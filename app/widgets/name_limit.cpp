@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QValidator>
+#include <algorithm>
 
 #include "widgets/qt_text.h"
 
@@ -10,18 +12,50 @@ namespace vorl {
 
 namespace {
 
+// Keeps a box's text within the limit counted in characters, as the file
+// counts them. A box's own maximum counts UTF-16 halves: it would cut an
+// emoji in two (stored as "?") and stop at half the limit in emoji. What is
+// typed or pasted past the limit is cut where it went in, in whole
+// characters, as a maximum length cuts it.
+class TNameLengthValidator : public QValidator {
+public:
+  TNameLengthValidator(const kfx::TNameLimit& Limit, QObject* Parent) : QValidator(Parent), limit_(Limit) {}
+  State validate(QString& Input, int& Pos) const override {
+    qsizetype excess = CharacterCount(Input) - limit_.MaxLength;
+    if (excess <= 0) return Acceptable;
+    // The characters just before the cursor are the ones that went in.
+    qsizetype end = std::clamp<qsizetype>(Pos, 0, Input.size());
+    if (end < Input.size() && Input[end].isLowSurrogate()) ++end;
+    qsizetype start = end;
+    while (excess > 0 && start > 0) {
+      --start;
+      if (Input[start].isLowSurrogate() && start > 0 && Input[start - 1].isHighSurrogate()) --start;
+      --excess;
+    }
+    Input.remove(start, end - start);
+    Pos = static_cast<int>(start);
+    // Text typed in the middle of a full box may still leave too much.
+    if (excess > 0) Input = CutName(limit_, Input);
+    Pos = std::min<int>(Pos, static_cast<int>(Input.size()));
+    return Acceptable;
+  }
+
+private:
+  kfx::TNameLimit limit_;
+};
+
 class TLimitedEditDelegate : public QStyledItemDelegate {
 public:
-  TLimitedEditDelegate(int MaxLength, QObject* Parent) : QStyledItemDelegate(Parent), max_(MaxLength) {}
+  TLimitedEditDelegate(const kfx::TNameLimit& Limit, QObject* Parent) : QStyledItemDelegate(Parent), limit_(Limit) {}
   QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
                         const QModelIndex& Index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setMaxLength(max_);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) LimitNameEdit(edit, limit_);
     return editor;
   }
 
 private:
-  int max_;
+  kfx::TNameLimit limit_;
 };
 
 }  // namespace
@@ -46,17 +80,21 @@ QString CutName(const kfx::TNameLimit& Limit, const QString& Text) {
   return Text;
 }
 
+bool HasHiddenCharacter(const QString& Text) {
+  const std::string text = Text.toStdString();
+  return kfx::HasControlCharacter(text) || kfx::HasFormatCharacter(text);
+}
+
 QString NameTooLongText(const kfx::TNameLimit& Limit) {
   return U(Limit.What) + U(" puede tener a lo sumo %1 caracteres. Escriba uno más corto.").arg(Limit.MaxLength);
 }
 
 void LimitNameEdit(QLineEdit* Edit, const kfx::TNameLimit& Limit) {
-  // The box counts UTF-16 halves: never more characters than the limit.
-  Edit->setMaxLength(Limit.MaxLength);
+  Edit->setValidator(new TNameLengthValidator(Limit, Edit));
 }
 
 void LimitColumnEdit(QAbstractItemView* View, int Column, const kfx::TNameLimit& Limit) {
-  View->setItemDelegateForColumn(Column, new TLimitedEditDelegate(Limit.MaxLength, View));
+  View->setItemDelegateForColumn(Column, new TLimitedEditDelegate(Limit, View));
 }
 
 }  // namespace vorl

@@ -17,6 +17,10 @@ qsizetype CharacterCount(QStringView Text);
 bool FitsName(const kfx::TNameLimit& Limit, QStringView Text);
 // Text cut to the limit, never inside a character.
 QString CutName(const kfx::TNameLimit& Limit, const QString& Text);
+// Whether Text holds a character no name may hold: a control character or
+// a format character (kfx::HasControlCharacter, kfx::HasFormatCharacter),
+// all invisible or nearly so.
+bool HasHiddenCharacter(const QString& Text);
 // "El nombre del insumo puede tener a lo sumo 35 caracteres. ..."
 QString NameTooLongText(const kfx::TNameLimit& Limit);
 

@@ -40,7 +40,7 @@ bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLi
       ShowWarning(NameTooLongText(Limit));
       return false;
     }
-    if (kfx::HasControlCharacter(typed.toStdString())) {
+    if (HasHiddenCharacter(typed)) {
       ShowWarning(U(kControlCharactersRefused));
       return false;
     }

@@ -26,7 +26,8 @@ inline constexpr const char* kNewPricePrompt = "Ingrese el nuevo precio de %1:";
 
 // The refusal of a blank name.
 inline constexpr const char* kBlankNameRefused = "Escriba un nombre: no puede quedar vacío.";
-// The refusal of a name with a control character (a tab, a line break).
+// The refusal of a name with a control character (a tab, a line break) or
+// a format character (a zero-width space, a direction mark).
 inline constexpr const char* kControlCharactersRefused =
     "El nombre tiene caracteres de control (tabuladores u otros invisibles). Escríbalo sin ellos.";
 

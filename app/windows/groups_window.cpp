@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
@@ -28,6 +29,7 @@
 #include "shell/guard.h"
 #include "widgets/kfx_row_source.h"
 #include "widgets/list_grid.h"
+#include "widgets/name_limit.h"
 #include "shell/main_window.h"
 #include "shared_records.h"
 #include "widgets/sql_table_model.h"
@@ -39,6 +41,7 @@
 #include "widgets/row_id.h"
 #include "windows/formula_window.h"
 #include "windows/mix_window.h"
+#include "windows/open_windows.h"
 
 namespace vorl {
 
@@ -52,7 +55,6 @@ const std::array<const char*, 4> CatalogueSortClauses = {"Used ASC", "Used DESC"
 
 namespace {
 
-constexpr int kGroupNameLength = 25;  // Grupos.Nombre
 constexpr const char* kAskDeleteGroup = "¿Desea eliminar el grupo %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteFormula = "¿Desea eliminar la fórmula %1?\n\r El cambio será permanente.";
 constexpr const char* kAskDeleteMix = "¿Desea eliminar la mezcla %1?\n\r El cambio será permanente.";
@@ -271,9 +273,9 @@ void TfGrupo::BuildLayout() {
   el->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edNombre = new QLineEdit(editRow_);
   edNombre->setObjectName("edNombre");
-  edNombre->setMaxLength(kGroupNameLength);
+  LimitNameEdit(edNombre, kfx::kGroupName);
   // Two characters more for the box's frame and margins.
-  edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kGroupNameLength + 2));
+  edNombre->setMinimumWidth(edNombre->fontMetrics().averageCharWidth() * (kfx::kGroupName.MaxLength + 2));
   el->addRow(U("Nombre del grupo:"), edNombre);
   auto* prices = new TFreshComboBox(editRow_);
   // The price nutrients as they are when the list drops down: the nutrients
@@ -548,6 +550,7 @@ void TfGrupo::acGrPostExecute() {
   } else {
     const std::int32_t id = editedId_.value_or(GroupId().value_or(0));
     PostRefreshingPrices([&] {
+      RefuseRepricingUnderOpenWindows(id, price);
       EditarGrupo(*dmKFX, id, name, price);
       return id;
     });
@@ -569,6 +572,25 @@ std::int32_t TfGrupo::PostRefreshingPrices(const std::function<std::int32_t()>& 
     }
     throw;
   }
+}
+
+void TfGrupo::RefuseRepricingUnderOpenWindows(std::int32_t G, std::optional<std::int32_t> Price) {
+  std::optional<std::int64_t> stored;
+  QString name;
+  {
+    db::Statement q = dmKFX->NewQuery("SELECT Precio, Nombre FROM Grupos WHERE Id = ?");
+    q.Bind(1, G);
+    if (!q.Step()) return;  // a group that is gone is refused by the write itself
+    stored = q.ColumnOptInt64(0);
+    name = U(q.ColumnText(1));
+  }
+  if (stored == (Price ? std::optional<std::int64_t>(*Price) : std::nullopt)) return;
+  const QString window = OpenWindowOfGroup(G);
+  if (window.isEmpty()) return;
+  throw std::runtime_error(U("No se puede cambiar el ítem precio del grupo %1 mientras está abierta %2: su ventana "
+                             "seguiría calculando con el precio anterior. Cierre esa ventana y vuelva a intentarlo.")
+                               .arg(name, window)
+                               .toStdString());
 }
 
 void TfGrupo::acGrCancelExecute() {

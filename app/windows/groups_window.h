@@ -134,6 +134,10 @@ private:
   void LoadPriceNutrients();
   // Runs a write of the edit row; when refused, reads the choices again.
   std::int32_t PostRefreshingPrices(const std::function<std::int32_t()>& Post);
+  // A formula or mix window goes on costing with the price nutrient it
+  // opened with: group G's price nutrient does not change (to Price) while
+  // one of its windows is open. Throws the refusal, naming the window.
+  void RefuseRepricingUnderOpenWindows(std::int32_t G, std::optional<std::int32_t> Price);
   void ToggleMember(bool Nutrients);
   bool Writable() const;
   bool ActiveChild() const;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "catalogue_rows.h"
+#include "group_rows.h"
+#include "mix_window_rows.h"
+#include "shell/live_windows.h"
 #include "shell/main_window.h"
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
@@ -41,6 +44,21 @@ QStringList WindowsWithIngredient(std::int32_t I) {
 
 QStringList WindowsWithNutrient(std::int32_t N) {
   return WindowsWith(CopiasConNutriente(*dmKFX, N), MezclasConNutriente(*dmKFX, N));
+}
+
+QString OpenWindowOfGroup(std::int32_t G) {
+  const bool connected = dmKFX && dmKFX->Connected();
+  for (const TfFor* w : TLiveWindow<TfFor>::All()) {
+    if (w->Closed()) continue;
+    const auto group = connected ? GrupoDeFormula(*dmKFX, w->R.IdM) : std::nullopt;
+    if (group.value_or(w->R.IdG) == G) return U("la fórmula ") + w->FormulaName();
+  }
+  for (const TfMMAF* w : TLiveWindow<TfMMAF>::All()) {
+    if (w->Closed()) continue;
+    const auto row = connected ? LeerMezcla(*dmKFX, w->R.IdM) : std::nullopt;
+    if ((row ? row->IdG : w->R.IdG) == G) return U("la mezcla ") + w->MixName();
+  }
+  return {};
 }
 
 QString OpenWindowsRefusal(const QString& What, const QString& Name, const QStringList& Windows) {

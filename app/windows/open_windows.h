@@ -14,6 +14,11 @@ namespace vorl {
 QStringList WindowsWithIngredient(std::int32_t I);
 QStringList WindowsWithNutrient(std::int32_t N);
 
+// The first open formula or mix window of group G, as the user reads it
+// ("la fórmula Inicio", "la mezcla Premezcla"); empty when none. Each
+// belongs to its formula's or mix's group as stored now.
+QString OpenWindowOfGroup(std::int32_t G);
+
 // The refusal of a delete: "No se puede eliminar <What> <Name>: ..."; empty
 // when no window is named.
 QString OpenWindowsRefusal(const QString& What, const QString& Name, const QStringList& Windows);

@@ -43,7 +43,7 @@ TEST_F(FormulasTest, NewCopyAndDeleteOfStoredFormulas) {
 
   const std::int32_t copy = dm.CopiarFormula(ids.formula);
   EXPECT_EQ(Rows("SELECT Nombre, IdG FROM Formulas WHERE Id = ?", {copy}),
-            Rows("SELECT Nombre, IdG FROM Formulas WHERE Id = ?", {ids.formula}));
+            std::vector<std::string>{"Inicio copia|" + std::to_string(ids.grupo)});
   EXPECT_EQ(StoredLimits(copy), StoredLimits(ids.formula));
   EXPECT_EQ(StoredLimits(copy).size(), 4u);
 

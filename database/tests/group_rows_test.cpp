@@ -34,6 +34,53 @@ TEST_F(GroupRowsTest, BadNamesAndMissingRowsChangeNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// Another price nutrient is a new price for every item of every mix of the
+// group: a price no mix can cost is refused before anything is written,
+// naming the mix, the ingredient, its price and the largest price it takes;
+// that largest price is taken. The group's other fields never mind.
+TEST_F(GroupRowsTest, APriceNutrientAMixOfTheGroupCannotCostIsRefused) {
+  const std::int32_t m = dm.NuevaMezcla("Engorde", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(1000));
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  dm.AddValor(ids.maiz, other, Amount(0.3));
+  dm.AddValor(ids.soya, other, Currency::FromInt(2000000000000));
+  const TableSnapshot before = Snapshot();
+  try {
+    EditarGrupo(dm, ids.grupo, "Aves", other);
+    ADD_FAILURE() << "accepted";
+  } catch (const db::DatabaseError& e) {
+    // Maíz costs 3: soya may cost up to the largest amount less 3.
+    EXPECT_STREQ(e.what(),
+                 "Cambiar el ítem precio del grupo «Aves» (mezcla «Engorde»): el precio 2000000000000.0000 de "
+                 "«Soya» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en un "
+                 "importe). El mayor valor permitido es 922337203685.4745. Elija otro ítem precio para el grupo, o "
+                 "corrija ese precio en la ventana de insumos.");
+  }
+  EXPECT_EQ(Snapshot(), before);
+
+  dm.CambiarValor(ids.soya, other, Currency::FromRaw(9223372036854746));
+  EXPECT_THROW(EditarGrupo(dm, ids.grupo, "Aves", other), db::DatabaseError);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), ids.precio);
+  dm.CambiarValor(ids.soya, other, Currency::FromRaw(9223372036854745));
+  EditarGrupo(dm, ids.grupo, "Aves", other);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
+}
+
+// A mix that another tool left impossible to cost under the group's price
+// is no worse under another price it cannot cost either: the group's price
+// and name still change, so that the user can move on and correct it.
+TEST_F(GroupRowsTest, AMixAlreadyImpossibleToCostDoesNotHoldTheGroupBack) {
+  const std::int32_t m = dm.NuevaMezcla("Engorde", ids.grupo);
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(1000));
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  dm.AddValor(ids.soya, other, Currency::FromInt(1000000000000));
+  dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Currency::FromInt(2000000000000), ids.soya,
+                  ids.precio);
+  EditarGrupo(dm, ids.grupo, "Aves", other);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
+}
+
 TEST_F(GroupRowsTest, APriceThatIsNoPriceNutrientIsRefused) {
   const std::int32_t deleted = dm.NuevoNutriente("Precio B", "$", 1);
   EliminarNutriente(dm, deleted);

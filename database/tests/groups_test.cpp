@@ -121,7 +121,7 @@ TEST_F(CopyGroupTest, EveryChildRowLandsUnderItsNewParent) {
   const std::int32_t copy = dm.CopiarGrupo(ids.grupo);
   EXPECT_EQ(Scalar("SELECT MAX(Id) FROM Grupos"), copy);
   EXPECT_EQ(Rows("SELECT Nombre, Precio FROM Grupos WHERE Id = ?", {copy}),
-            Rows("SELECT Nombre, Precio FROM Grupos WHERE Id = ?", {ids.grupo}));
+            std::vector<std::string>{"Aves copia|" + std::to_string(ids.precio)});
 
   // Catalogues with their ticks.
   EXPECT_EQ(Rows("SELECT IdI, Used FROM EI WHERE IdG = ? ORDER BY IdI", {copy}),

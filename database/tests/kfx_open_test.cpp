@@ -388,10 +388,24 @@ TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
   WriteBytes(random, bytes);
   ExpectRefused(random);
 
+  // An empty zip archive.
+  std::string zip = folder.File("zip.KFX");
+  WriteBytes(zip, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  ExpectRefused(zip);
+
   // SQLite files that are not ours.
   std::string other = folder.File("other.KFX");
   db::Connection(other, db::OpenMode::ReadWriteCreate).Exec("CREATE TABLE Clientes (Id INTEGER)");
   ExpectRefused(other);
+
+  // None of them is called damaged: each is no database of the program.
+  for (const std::string& file : {empty, text, random, zip, other}) {
+    SCOPED_TRACE(file);
+    ExpectRefused(file);
+    EXPECT_EQ(dm.OpenError(),
+              "El archivo no es una base de datos del programa. Abra un archivo .KFX creado con el programa, o una "
+              "copia de respaldo.");
+  }
 
   std::string noDef = NewFile("nodef.KFX");
   db::Connection(noDef, db::OpenMode::ReadWrite).Exec("DROP TABLE DEF");

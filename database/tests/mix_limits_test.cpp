@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "catalogue_rows.h"
+#include "helpers.h"
 #include "mix_limits.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
@@ -139,6 +140,58 @@ TEST_F(MixLimitsTest, PricesPastedTogetherAreCheckedTogether) {
   EXPECT_EQ(Snapshot(), before);
   AddorChgValores(dm, std::vector<TValueWrite>{{ids.maiz, ids.precio, price}});
   Recompute(m);
+}
+
+// A price refused by several mixes names the largest price every one of
+// them takes, with the user's decimal separator, so that typed back it is
+// taken; a price below 0 is told the range every mix takes.
+TEST_F(MixLimitsTest, APriceRefusedBySeveralMixesNamesWhatEveryMixTakes) {
+  struct TSeparator {
+    explicit TSeparator(char c) : kept(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = c; }
+    ~TSeparator() { FormatSettings.DecimalSeparator = kept; }
+    char kept;
+  } comma(',');
+  // The first mix takes ten times the price the second takes.
+  const std::int32_t small = dm.NuevaMezcla("Pequeña", ids.grupo);
+  dm.NuevaMI(small, ids.maiz, ids.precio, Amount(100));
+  const std::int32_t large = dm.NuevaMezcla("Grande", ids.grupo);
+  dm.NuevaMI(large, ids.maiz, ids.precio, Amount(1000));
+  struct Case {
+    Currency price;
+    std::string said;
+  };
+  const std::string refused = "Guardar el valor (mezcla «Pequeña»): el precio ";
+  const std::string tail =
+      " de «Maíz» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en un importe). ";
+  // Maíz alone in a mix of 1000: the cost is the price times 1000.
+  const Currency largest = Currency::FromRaw(kMax.Raw() / 1000);
+  const Currency smallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min() / 1000);
+  const Case cases[] = {
+      {Currency::FromInt(100000000000000), refused + "100000000000000,0000" + tail +
+                                               "El mayor valor permitido es " + largest.ToString(',') + "."},
+      {Currency::FromInt(-100000000000000), refused + "-100000000000000,0000" + tail +
+                                                "Los valores permitidos van de " + smallest.ToString(',') + " a " +
+                                                largest.ToString(',') + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const TableSnapshot before = Snapshot();
+    try {
+      dm.AddorChgValor(ids.maiz, ids.precio, c.price);
+      ADD_FAILURE() << "not refused";
+    } catch (const TMixRangeError& e) {
+      EXPECT_EQ(std::string(e.what()), c.said);
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // The bounds named are taken by both mixes; one step past them is not.
+  for (const Currency bound : {largest, smallest}) {
+    SCOPED_TRACE(bound.ToString());
+    const Currency past = Currency::FromRaw(bound.Raw() + (bound.Raw() > 0 ? 1 : -1));
+    EXPECT_THROW(dm.AddorChgValor(ids.maiz, ids.precio, past), TMixRangeError);
+    dm.AddorChgValor(ids.maiz, ids.precio, bound);
+    EXPECT_EQ(dm.GetValor(ids.maiz, ids.precio), bound);
+  }
 }
 
 TEST_F(MixLimitsTest, TickingAnItemTheTotalCannotHoldIsRefused) {

@@ -163,8 +163,9 @@ TEST_F(MixesTest, CopyKeepsItemsAndTheirUseAndDeleteRemovesThem) {
   dm.SeleccionarMI(m, ids.soya);
   dm.Db().Execute("UPDATE MIns SET Red = 2, Perc = 10 WHERE IdM = ?", m);
   const std::int32_t copy = dm.CopiarMezcla(m);
-  EXPECT_EQ(Rows("SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {copy}),
-            Rows("SELECT Nombre, IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {m}));
+  EXPECT_EQ(Rows("SELECT IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {copy}),
+            Rows("SELECT IdG, Fecha, Valor FROM Mezclas WHERE Id = ?", {m}));
+  EXPECT_EQ(Rows("SELECT Nombre FROM Mezclas WHERE Id = ?", {copy}), std::vector<std::string>{"Original copia"});
   for (std::int32_t i : {ids.maiz, ids.soya}) EXPECT_EQ(Item(copy, i), Item(m, i));
   EXPECT_EQ(Count("MIns WHERE IdM = ? AND Red IS NULL", {copy}), 2);
 

@@ -158,5 +158,52 @@ TEST_F(SampleKfxTest, ACounterPast32BitsIsRefusedNamingTheTable) {
   }
 }
 
+// A counter at the largest id SQLite keeps makes SQLite answer "disk full":
+// the refusal says what holds instead, as for a counter past 32 bits, and
+// nothing is written.
+TEST_F(SampleKfxTest, ACounterAtTheLargestIdIsNoFullDisk) {
+  struct Case {
+    const char* schema;
+    const char* table;
+    const char* words;
+    std::function<void(TdmWuq&, const SampleIds&)> run;
+  };
+  const Case cases[] = {
+      {"main", "Ins", "insumos", [](TdmWuq& dm, const SampleIds&) { dm.NuevoInsumo("Sorgo"); }},
+      {"main", "Ins", "insumos", [](TdmWuq& dm, const SampleIds& ids) { dm.CopiarInsumo(ids.maiz); }},
+      {"main", "Nut", "nutrientes", [](TdmWuq& dm, const SampleIds&) { dm.NuevoNutriente("Lisina", "%", 0); }},
+      {"main", "Nut", "nutrientes", [](TdmWuq& dm, const SampleIds& ids) { dm.CopiarNutriente(ids.fibra); }},
+      {"main", "Formulas", "fórmulas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaFormula("Engorde", ids.grupo); }},
+      {"main", "Formulas", "fórmulas", [](TdmWuq& dm, const SampleIds& ids) { dm.CopiarFormula(ids.formula); }},
+      {"main", "Mezclas", "mezclas", [](TdmWuq& dm, const SampleIds& ids) { dm.NuevaMezcla("Mezcla", ids.grupo); }},
+      {"main", "Grupos", "grupos", [](TdmWuq& dm, const SampleIds&) { InsertarGrupo(dm, "Ponedoras", std::nullopt); }},
+      {"main", "Grupos", "grupos", [](TdmWuq& dm, const SampleIds& ids) { dm.CopiarGrupo(ids.grupo); }},
+      {"temp", "TF", "fórmulas", [](TdmWuq& dm, const SampleIds& ids) { dm.GeneraFormulaTemporal(ids.formula); }},
+  };
+  // Every counter exists: the working copy's too.
+  dm.GeneraFormulaTemporal(ids.formula);
+  dm.NuevaMezcla("Mezcla", ids.grupo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + std::to_string(&c - cases));
+    const std::string sequence = std::string(c.schema) + ".sqlite_sequence";
+    const std::int64_t kept = *Scalar("SELECT seq FROM " + sequence + " WHERE name = '" + c.table + "'");
+    dm.Db().Execute("UPDATE " + sequence + " SET seq = 9223372036854775807 WHERE name = ?", c.table);
+    const TableSnapshot before = Snapshot();
+    try {
+      c.run(dm, ids);
+      ADD_FAILURE() << "not refused";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("No se pueden crear más ") + c.words +
+                    " en esta base de datos: el contador de códigos de la tabla de " + c.words +
+                    " pasó del código más alto que admite el programa (2147483647), probablemente porque otra "
+                    "herramienta modificó el archivo. Abra una copia de seguridad anterior a ese cambio, o pida a "
+                    "quien lo modificó que deje ese contador por debajo de ese código.");
+    }
+    EXPECT_EQ(Snapshot(), before);
+    dm.Db().Execute("UPDATE " + sequence + " SET seq = ? WHERE name = ?", kept, c.table);
+  }
+}
+
 }  // namespace
 }  // namespace vorl::dbtest

@@ -245,7 +245,8 @@ const MessageCase kMessages[] = {
     {"corrupt", SQLITE_CORRUPT_INDEX, 0,
      "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de respaldo."},
     {"not a database", SQLITE_NOTADB, 0,
-     "El archivo de la base de datos está dañado. Deje de usarlo y abra una copia de respaldo."},
+     "El archivo no es una base de datos del programa. Abra un archivo .KFX creado con el programa, o una copia "
+     "de respaldo."},
     {"cannot open", SQLITE_CANTOPEN, ENOENT,
      "No se pudo abrir el archivo de la base de datos: la carpeta o el archivo no existe. Revise "
      "que el archivo y su carpeta existan y que tenga permiso para usarlos."},

@@ -1,0 +1,26 @@
+#include "name_limits.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace vorl::kfx {
+
+bool HasFormatCharacter(std::string_view Text) {
+  // Longer texts than an int can index are no names; the schema refuses them.
+  if (Text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
+  const auto length = static_cast<std::int32_t>(Text.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    // Bytes that are no UTF-8 (c < 0) are no format character.
+    if (c >= 0 && u_charType(c) == U_FORMAT_CHAR) return true;
+  }
+  return false;
+}
+
+}  // namespace vorl::kfx
