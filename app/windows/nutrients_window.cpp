@@ -85,10 +85,12 @@ void TfNut::BuildActions() {
   acDetEdit = NewAction("acDetEdit", "&Editar", "", TWindowIcon::Edit);
   acCopyNut = MakeAction(this, "acCopyNut", "&Copiar", "Copiar los nombres de nutrientes al clipboard");
   acPasteNut = MakeAction(this, "acPasteNut", "&Pegar", "Pega los datos del clipboard como nutrientes");
-  acNutAll = MakeAction(this, "acNutAll", "Seleccionar &Todo", "Seleccionar todo|Selecciona todos los nutrientes de la lista");
+  acNutAll = MakeAction(this, "acNutAll", "Seleccionar &Todo",
+                        "Seleccionar todo|Selecciona todos los nutrientes de la lista");
   acCopyDet = MakeAction(this, "acCopyDet", "&Copiar", "Copia los datos del contenido nutricional al clipboard");
   acPasteDet = MakeAction(this, "acPasteDet", "&Pegar", "Pega datos del clipboard al contenido nutricional");
-  acDetAll = MakeAction(this, "acDetAll", "Selecciona &Todo", "Seleccionar todo|Selecciona todos los valores de contenido");
+  acDetAll = MakeAction(this, "acDetAll", "Selecciona &Todo",
+                        "Seleccionar todo|Selecciona todos los valores de contenido");
   acNutFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(acNutFind);
 
