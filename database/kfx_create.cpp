@@ -18,14 +18,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Today's date in the user's short date format.
+// Whether the environment leaves dates to the C locale, as newlocale reads
+// it: the first of LC_ALL, LC_TIME and LANG that is set names the locale.
+bool DatesInTheCLocale() {
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = ::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string name(value);
+    return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+  }
+  return true;
+}
+
+// Today's date in the user's short date format. The C locale's is the
+// American month/day/year, which a Spanish reader takes for day/month: the
+// date is then written day first, as in Spain.
 std::string ShortDate() {
   time_t now = ::time(nullptr);
   struct tm local {};
   ::localtime_r(&now, &local);
   char text[64] = {};
   std::size_t n = 0;
-  if (locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0))) {
+  if (DatesInTheCLocale()) {
+    n = ::strftime(text, sizeof text, "%d/%m/%Y", &local);
+  } else if (locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0))) {
     n = ::strftime_l(text, sizeof text, "%x", &local, loc);
     ::freelocale(loc);
   }

@@ -16,8 +16,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 double X(const TExpressionRec* Rec) { return *Rec->Args[0]; }
 double Y(const TExpressionRec* Rec) { return *Rec->Args[1]; }
 
+// The operation as the user wrote it: the unary signs and the integer power
+// are the evaluator's own words ("-@", "^@"), made from "-" and "^".
 std::string WordName(const TExpressionRec* Rec) {
-  return Rec->ExprWord ? Rec->ExprWord->NameUtf8() : std::string("?");
+  if (!Rec->ExprWord) return "?";
+  std::string name = Rec->ExprWord->NameUtf8();
+  if (name.size() > 1 && name.back() == '@') name.pop_back();
+  return name;
 }
 
 [[noreturn]] void RaiseInfinite(const TExpressionRec* Rec) {

@@ -55,6 +55,20 @@ QString AsTokenizerReads(const QString& Entry) {
   return name + Entry.mid(nameLength);
 }
 
+bool IsEnter(const QKeyEvent* Key) { return Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter; }
+
+bool CommandModifiers(const QKeyEvent* Key) {
+  return Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// A key that types text into an editor: printable characters without the
+// command modifiers. Space is no such key here, since it presses a button.
+bool TypesText(const QKeyEvent* Key) {
+  const QString text = Key->text();
+  if (text.isEmpty() || Key->key() == Qt::Key_Space || CommandModifiers(Key)) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
 QPushButton* NewButton(const QString& Caption, QWidget* Parent) {
   auto* b = new QPushButton(Caption, Parent);
   // No button is the default: Enter never closes the dialog.
@@ -86,7 +100,8 @@ TfEdtFor::~TfEdtFor() = default;
 
 // The element (name, unit) and its expression with the evaluation.
 QGroupBox* TfEdtFor::BuildElementBox() {
-  auto* element = new QGroupBox(U("&Elemento"), this);
+  // Its letter is not the E of "&Evaluar", so that Alt+E evaluates at once.
+  auto* element = new QGroupBox(U("E&lemento"), this);
   auto* top = new QGridLayout(element);
   edNom = new QLineEdit(element);
   edUnit = new QLineEdit(element);
@@ -204,19 +219,17 @@ void TfEdtFor::BuildComponents() {
             if (index >= 0)
               helplabel->setText(U(MyParser.GetFunctionDescription(FunctionsCombo->currentText().toStdString())));
           }));
-  // The name as a text literal: an apostrophe in it is doubled.
-  const auto addName = Guarded([this] {
-    InsertToken(U("E(") + U(expr::QuotedLiteral(CurrentName().toStdString())) + U(") "));
-  });
+  const auto addName = Guarded([this] { InsertCurrentName(); });
   connect(btAdd, &QPushButton::clicked, this, addName);
   connect(dbg, &QTableWidget::cellDoubleClicked, this, addName);
   connect(btSalir, &QPushButton::clicked, this, &QDialog::reject);
   connect(btSave, &QPushButton::clicked, this, &QDialog::accept);
 
-  // A key typed on these sends the user back to the expression.
+  // A character typed on these sends the user back to the expression;
+  // Enter on the name list inserts the name, as a double-click does.
   for (QWidget* w : Keypad) w->installEventFilter(this);
   for (QWidget* w : {static_cast<QWidget*>(FunctionsCombo), static_cast<QWidget*>(btFunction),
-                     static_cast<QWidget*>(btAdd)})
+                     static_cast<QWidget*>(btAdd), static_cast<QWidget*>(dbg)})
     w->installEventFilter(this);
 
   resize(std::max(sizeHint().width(), 539), std::max(sizeHint().height(), 387));
@@ -266,6 +279,11 @@ QString TfEdtFor::Expression() const { return ExpressionEdit->toPlainText(); }
 QString TfEdtFor::CurrentName() const {
   const QTableWidgetItem* item = dbg->item(dbg->currentRow(), 0);
   return item ? item->text() : QString();
+}
+
+// The name as a text literal: an apostrophe in it is doubled.
+void TfEdtFor::InsertCurrentName() {
+  InsertToken(U("E(") + U(expr::QuotedLiteral(CurrentName().toStdString())) + U(") "));
 }
 
 // Without a bracket in s, or without a selection, s replaces the selection.
@@ -351,33 +369,32 @@ void TfEdtFor::UpdateUndoItems() {
   miRedo->setEnabled(CanRedo());
 }
 
-// A key typed on the keypad, the function list or an insert button belongs
-// to the expression: the focus goes there, after the selection, and the key
-// is passed on, so that no typed character is lost.
+// On the keypad, the function list and the insert buttons, Space and Enter
+// press the button (Enter on the list inserts its function, on the name list
+// the name), as on any button. A character typed there belongs to the
+// expression: the focus goes there, after the selection, and the key is
+// passed on, so that no typed character is lost.
 bool TfEdtFor::eventFilter(QObject* Watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(e);
-    if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
-      ExpressionEdit->setFocus();
-      QTextCursor c = ExpressionEdit->textCursor();
-      c.setPosition(c.selectionEnd());
-      ExpressionEdit->setTextCursor(c);
-      QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                       key->count());
-      QCoreApplication::sendEvent(ExpressionEdit, &passed);
-      return true;
-    }
+  if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, e);
+  auto* key = static_cast<QKeyEvent*>(e);
+  if (Watched == dbg) {
+    if (!IsEnter(key) || CommandModifiers(key)) return false;
+    Guard([this] { InsertCurrentName(); });
+    return true;
   }
-  return QDialog::eventFilter(Watched, e);
-}
-
-void TfEdtFor::keyPressEvent(QKeyEvent* e) {
-  // Esc would close the dialog and lose the expression.
-  if (e->key() == Qt::Key_Escape) {
-    e->accept();
-    return;
+  if (IsEnter(key) && !CommandModifiers(key)) {
+    if (Watched == FunctionsCombo) btFunction->click();
+    else if (auto* button = qobject_cast<QPushButton*>(Watched)) button->click();
+    return true;
   }
-  QDialog::keyPressEvent(e);
+  if (!TypesText(key)) return QDialog::eventFilter(Watched, e);
+  ExpressionEdit->setFocus();
+  QTextCursor c = ExpressionEdit->textCursor();
+  c.setPosition(c.selectionEnd());
+  ExpressionEdit->setTextCursor(c);
+  QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+  QCoreApplication::sendEvent(ExpressionEdit, &passed);
+  return true;
 }
 
 }  // namespace vorl

@@ -89,7 +89,6 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   static constexpr int kRingSize = 41;
@@ -107,6 +106,7 @@ private:
   void RedoClick();
   void UpdateUndoItems();
   QString CurrentName() const;
+  void InsertCurrentName();
 
   std::array<QString, kRingSize> PrevText;
   int Iprevtext = -1;

@@ -70,6 +70,7 @@ TShortfallPick PickIngredientForShortfall(std::int32_t IdG, std::int32_t IdN, Cu
   for (const TRichIngredient& r : IngredientsRichIn(Module(), IdG, IdN, MinValue))
     items.push_back({r.Id, U(r.Nombre), r.Valor});
   TShortfallPick pick;
+  pick.NoneRichEnough = items.empty();
   if (items.empty()) return pick;
   if (const auto chosen = Picks().PickShortfall(U("Insertar restricción"), items)) {
     pick.Id = chosen->Id;

@@ -25,11 +25,13 @@ std::int32_t PickFormulaForIngredients(std::int32_t IdG);
 std::int32_t PickFormulaForNutrients(std::int32_t IdG);
 
 // The ingredient chosen for a nutrient shortfall and its value of the
-// nutrient; Id -1 when none was chosen.
+// nutrient; Id -1 when none was chosen. NoneRichEnough: no ingredient could
+// be offered, so nothing was shown.
 struct TShortfallPick {
   std::int32_t Id = -1;
   QString ResNombre;
   Currency ResValor;
+  bool NoneRichEnough = false;
 };
 // Ingredients of group IdG's catalogue whose value of nutrient IdN is at
 // least MinValue, richest first.

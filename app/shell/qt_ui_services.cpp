@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "shell/file_dialog_texts.h"
 #include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
@@ -142,6 +143,7 @@ std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
   dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dlg.setDefaultSuffix(Spec.DefaultSuffix);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !Spec.ConfirmOverwrite);
+  UseSpanishFileTexts(dlg);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front();
 }

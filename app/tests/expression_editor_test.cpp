@@ -1,10 +1,14 @@
 // The expression editor on the sample database: the token insertion rules,
-// the undo ring driven by keys, Esc, evaluation with its errors, every
-// function entry compiling as inserted, and EditFormula's endings through the pick services.
+// the undo ring driven by keys, keys on the buttons, the accelerators, Esc,
+// evaluation with its errors, every function entry compiling as inserted,
+// and EditFormula's endings through the pick services.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -243,23 +247,105 @@ TEST_F(ExpressionEditor, ContextMenuHoldsOnlyTheRingWithItsState) {
   EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo +"}));
 }
 
-// A key that reaches the keypad or a button goes on to the expression,
-// after the selection, which it leaves as it was.
-TEST_F(ExpressionEditor, KeysOnTheKeypadAndButtonsGoOnToTheExpression) {
+// A character typed on the keypad, a button or the function list goes on to
+// the expression, after the selection, which it leaves as it was; a key
+// with a command modifier types nothing.
+TEST_F(ExpressionEditor, CharactersTypedOnTheKeypadAndButtonsGoOnToTheExpression) {
   auto d = Open();
   for (QWidget* w : std::initializer_list<QWidget*>{Key(*d, "7"), d->btFunction, d->btAdd, d->FunctionsCombo}) {
     SCOPED_TRACE(w->metaObject()->className());
     SetText(*d, "abcd", 1, 2);
     w->setFocus();
     ProcessEvents();
-    QTest::keyClick(w, Qt::Key_Space);
+    QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_X);
     ProcessEvents();
-    EXPECT_EQ(d->Expression(), "abc xd");
+    EXPECT_EQ(d->Expression(), "abcxd");
     EXPECT_TRUE(d->ExpressionEdit->hasFocus());
-    EXPECT_EQ(d->ExpressionEdit->textCursor().position(), 5);
+    EXPECT_EQ(d->ExpressionEdit->textCursor().position(), 4);
     EXPECT_FALSE(d->ExpressionEdit->textCursor().hasSelection());
   }
+}
+
+// Space and Enter on a focused button press it, as on any button: look-ups
+// and functions go in without a mouse. Enter on the function list inserts
+// its function, on the name list the name; no blank or line break is typed.
+TEST_F(ExpressionEditor, SpaceAndEnterPressTheFocusedButton) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(TfEdtFor&)> focus;
+    Qt::Key key;
+    QString expected;
+  };
+  auto absChosen = [](std::function<QWidget*(TfEdtFor&)> w) {
+    return [w](TfEdtFor& d) {
+      d.FunctionsCombo->setCurrentIndex(Entry(d, "abs("));
+      return w(d);
+    };
+  };
+  const QString first = U("E('") + U(texts::Precio) + U("') ");
+  const Case cases[] = {
+      {"Space on a digit", [](TfEdtFor& d) { return Key(d, "7"); }, Qt::Key_Space, "27"},
+      {"Enter on a digit", [](TfEdtFor& d) { return Key(d, "7"); }, Qt::Key_Return, "27"},
+      {"keypad Enter on an operator", [](TfEdtFor& d) { return Key(d, " + "); }, Qt::Key_Enter, "2 + "},
+      {"Space on Agregar", absChosen([](TfEdtFor& d) { return d.btFunction; }), Qt::Key_Space, "2abs()"},
+      {"Enter on Agregar", absChosen([](TfEdtFor& d) { return d.btFunction; }), Qt::Key_Return, "2abs()"},
+      {"Enter on the function list", absChosen([](TfEdtFor& d) { return d.FunctionsCombo; }), Qt::Key_Return,
+       "2abs()"},
+      {"Space on Agregar Precio", [](TfEdtFor& d) { return d.btAdd; }, Qt::Key_Space, "2" + first},
+      {"Enter on Agregar Precio", [](TfEdtFor& d) { return d.btAdd; }, Qt::Key_Return, "2" + first},
+      {"Enter on the name list", [](TfEdtFor& d) { return d.dbg; }, Qt::Key_Enter, "2" + first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = Open(2);
+    d->dbg->setCurrentCell(0, 0);
+    ASSERT_EQ(d->dbg->item(0, 0)->text(), U(texts::Precio));
+    SetText(*d, "2", 1, 0);
+    QWidget* w = c.focus(*d);
+    w->setFocus();
+    ProcessEvents();
+    ASSERT_TRUE(w->hasFocus());
+    QTest::keyClick(w, c.key);
+    ProcessEvents();
+    EXPECT_EQ(d->Expression(), c.expected);
+    EXPECT_TRUE(d->ExpressionEdit->hasFocus());
+    EXPECT_TRUE(d->isVisible());
+  }
+}
+
+// Every accelerator of the dialog is its own letter: Alt+E evaluates at
+// the first press, and the element's letter reaches its boxes.
+TEST_F(ExpressionEditor, AcceleratorsAreDistinctAndAltEEvaluatesAtOnce) {
+  auto d = Open();
+  QStringList captions;
+  for (const auto* b : d->findChildren<QAbstractButton*>()) captions << b->text();
+  for (const auto* l : d->findChildren<QLabel*>()) captions << l->text();
+  for (const auto* g : d->findChildren<QGroupBox*>()) captions << g->title();
+  QMap<QChar, QStringList> byLetter;
+  for (const QString& caption : captions) {
+    const qsizetype amp = caption.indexOf('&');
+    if (amp >= 0 && amp + 1 < caption.size()) byLetter[caption[amp + 1].toLower()] << caption;
+  }
+  EXPECT_GE(byLetter.size(), 5);
+  for (auto it = byLetter.begin(); it != byLetter.end(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << "Alt+" << QString(it.key()).toStdString() << ": "
+                                    << it.value().join(", ").toStdString();
+
+  // A button's accelerator presses it and clicks when the press has been
+  // seen; an accelerator shared with the element would only move the focus.
+  QTest::keyClicks(d->ExpressionEdit, "2*3");
+  QTest::keyClick(d->ExpressionEdit, Qt::Key_E, Qt::AltModifier);
+  EXPECT_TRUE(d->Evaluate->isDown());
+  EXPECT_TRUE(d->ExpressionEdit->hasFocus());
+  const auto* element = d->findChild<QGroupBox*>();
+  ASSERT_NE(element, nullptr);
+  const qsizetype amp = element->title().indexOf('&');
+  ASSERT_GE(amp, 0);
+  QTest::keyClick(d->ExpressionEdit, Qt::Key(element->title()[amp + 1].toUpper().unicode()), Qt::AltModifier);
+  ProcessEvents();
+  EXPECT_TRUE(element->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(d->Expression(), "2*3");
 }
 
 // Keys go where the focus is, as a user's do: after a click on the keypad
@@ -382,7 +468,7 @@ TEST_F(ExpressionEditor, EveryFunctionEntryCompilesAsInserted) {
   EXPECT_EQ(d->helplabel->text(), "logaritmo base x de y");
 }
 
-TEST_F(ExpressionEditor, EscKeepsTheDialogAndOnlyAceptarReturnsTheText) {
+TEST_F(ExpressionEditor, EscCancelsAndOnlyAceptarReturnsTheText) {
   struct Case {
     const char* name;
     std::function<void(TfEdtFor&)> act;
@@ -395,14 +481,13 @@ TEST_F(ExpressionEditor, EscKeepsTheDialogAndOnlyAceptarReturnsTheText) {
     };
   };
   const Case cases[] = {
-      {"Esc, then Aceptar", typeThen([](TfEdtFor& d) {
-         QTest::keyClick(d.ExpressionEdit, Qt::Key_Escape);
-         QTest::keyClick(&d, Qt::Key_Escape);
-         ProcessEvents();
-         EXPECT_TRUE(d.isVisible());
-         QTest::mouseClick(d.btSave, Qt::LeftButton);
+      {"Esc in the expression", typeThen([](TfEdtFor& d) { QTest::keyClick(d.ExpressionEdit, Qt::Key_Escape); }),
+       ""},
+      {"Esc on a keypad key", typeThen([](TfEdtFor& d) {
+         d.Keypad.front()->setFocus();
+         QTest::keyClick(d.Keypad.front(), Qt::Key_Escape);
        }),
-       "2*E('Sodio')"},
+       ""},
       {"Enter in the name box clicks no button", typeThen([](TfEdtFor& d) {
          QTest::keyClick(d.edNom, Qt::Key_Return);
          ProcessEvents();

@@ -459,6 +459,29 @@ TEST_F(FormulaCommands, InspectIsOfferedOnlyBelowTheMinimum) {
   EXPECT_EQ(picks.Log, QStringList{"edit nutrient Fibra Cruda [0.0000|1.0000] R 0|" + PlainAmountText(*row.Resul)});
 }
 
+// A minimum above every ingredient's content: no ingredient can make up the
+// shortfall, the picker has nothing to offer, and the user is told why.
+TEST_F(FormulaCommands, InspectSaysWhyWhenNoIngredientIsRichEnough) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  const std::int32_t proteina = ids.Nut(n::Proteina);
+  dm.EditarRN(f->R.tIdM, proteina, Currency::FromInt(96), Currency());  // the richest holds 95
+  PressF9(*f);
+  ASSERT_TRUE(f->Solved());
+  Select(*f->dbgN, n::Proteina);
+  ASSERT_TRUE(VarArrayContains(f->Mix->NutSolError, proteina));
+  const std::string before = Limit(*f, true, n::Maiz);
+  ClearAsked();
+  Run(f->acInsp);
+  EXPECT_TRUE(picks.Log.isEmpty()) << picks.Log.join('\n').toStdString();
+  EXPECT_EQ(ui.Messages("warning"),
+            QStringList{U("Ningún insumo contiene al menos 96 de ") + U(n::Proteina) +
+                        U(", el mínimo de la fórmula: ninguno puede cubrir lo que falta. Baje el mínimo de ") +
+                        U(n::Proteina) + U(", o agregue en la ventana de insumos un insumo con más ") +
+                        U(n::Proteina) + U(".")});
+  EXPECT_EQ(Limit(*f, true, n::Maiz), before);
+}
+
 TEST_F(FormulaCommands, CopyingTheListsOfAnotherFormulaReplacesThemAndMarksTheCatalogue) {
   // Sorghum and sodium, both in the grower, leave the group's catalogue.
   const std::int32_t sorgo = ids.Ins(n::Sorgo);

@@ -194,8 +194,9 @@ TEST(UserReportFormat, FollowsTheUsersLocale) {
 }
 
 // "Fecha y hora" of the reports: the locale's short date and a 24-hour time,
-// with no clock mark, no time zone and no brackets left of one; a month
-// name where the locale's date has one, as the grids show it.
+// with no clock mark, no time zone and no brackets left of one, as the grids
+// show it; under the C locale, which names no conventions, Spain's. Month
+// names are Spanish whatever the locale.
 TEST(UserReportFormat, DateAndTimeFollowTheLocaleOnA24HourClock) {
   struct Case {
     const char* locale;
@@ -205,7 +206,7 @@ TEST(UserReportFormat, DateAndTimeFollowTheLocaleOnA24HourClock) {
   const Case cases[] = {
       {"es_ES", "12/12/26 17:02:46", "9/3/25 9:05:01"},
       {"en_US", "12/12/26 17:02:46", "3/9/25 9:05:01"},
-      {"C", "12 Dec 2026 17:02:46", "9 Mar 2025 09:05:01"},
+      {"C", "12/12/26 17:02:46", "9/3/25 9:05:01"},
       {"de_DE", "12.12.26 17:02:46", "09.03.25 09:05:01"},
       {"fi_FI", "12.12.2026 17.02.46", "9.3.2025 9.05.01"},
       {"ja_JP", "2026/12/12 17時02分46秒", "2025/03/09 9時05分01秒"},
@@ -222,6 +223,7 @@ TEST(UserReportFormat, DateAndTimeFollowTheLocaleOnA24HourClock) {
     const reports::TReportFormat fmt = UserReportFormat();
     EXPECT_EQ(reports::DateTimeFieldText(evening, fmt), c.evening);
     EXPECT_EQ(reports::DateTimeFieldText(morning, fmt), c.morning);
+    EXPECT_EQ(reports::FormatDateTimePattern(evening, "d MMM yyyy / d MMMM", fmt), "12 dic 2026 / 12 diciembre");
   }
   QLocale::setDefault(saved);
 }

@@ -56,6 +56,11 @@ void RunIfEnabled(QAction* Action) {
 
 constexpr const char* kNoShortfallContent =
     "El insumo elegido no contiene el nutriente: elija otro insumo.";
+// An ingredient poorer than the minimum cannot make up the shortfall
+// whatever its share: the picker offers none.
+constexpr const char* kNoneRichEnough =
+    "Ningún insumo contiene al menos %1 de %2, el mínimo de la fórmula: ninguno puede cubrir lo que falta. "
+    "Baje el mínimo de %2, o agregue en la ventana de insumos un insumo con más %2.";
 constexpr const char* kFactorNeedsMinimum =
     "El factor se calcula sobre la restricción mínima: elija un nutriente con mínimo mayor que 0.";
 constexpr const char* kFactorNotPositive = "Escriba un valor mayor que 0.";
@@ -215,6 +220,10 @@ void TfFor::acInspExecute() {
   const Currency min = dbgN->MinOf(*row);
   const Currency resul = row->Resul.value_or(Currency());
   const TShortfallPick pick = PickIngredientForShortfall(R.IdG, row->Id, min);
+  if (pick.NoneRichEnough) {
+    ShowWarning(U(kNoneRichEnough).arg(PlainAmountText(min), row->Nombre));
+    return;
+  }
   if (pick.Id < 0) return;
   const auto need = ShortfallNeed(min, resul, pick.ResValor);
   if (!need) {

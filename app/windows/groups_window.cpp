@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -39,6 +37,7 @@
 #include "widgets/post_retry.h"
 #include "widgets/qt_text.h"
 #include "widgets/row_id.h"
+#include "widgets/stored_date_text.h"
 #include "windows/formula_window.h"
 #include "windows/mix_window.h"
 #include "windows/open_windows.h"
@@ -74,13 +73,10 @@ std::vector<QString> Lines(const std::array<const char*, N>& Clauses) {
   return out;
 }
 
-// Dates are stored as "yyyy-MM-dd HH:mm:ss" and shown in the user's format.
+// Dates are stored as "yyyy-MM-dd HH:mm:ss" and shown as the user reads them.
 QVariant DateCell(const TSqlTableModel& Q, int Row, int Column, int Role, int DateColumn) {
   if (Role != Qt::DisplayRole || Column != DateColumn) return {};
-  const QString text = Q.CellText(Row, Column);
-  const QDateTime when = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
-  if (!when.isValid()) return text;
-  return QLocale().toString(when, QLocale::ShortFormat);
+  return StoredDateText(Q.CellText(Row, Column));
 }
 
 QToolBar* MakeToolBar(QWidget* Parent, const char* Name, bool Captions, std::initializer_list<QAction*> Actions) {

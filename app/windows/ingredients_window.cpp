@@ -91,7 +91,7 @@ void TfIns::BuildActions() {
   acDetDel = NewAction("acDetDel", "&Borrar", "", TWindowIcon::Delete);
   acDetAll = MakeAction(this, "acDetAll", "Seleccionar &Todo", "Seleccionar todos los nutrientes");
   acInsAll = MakeAction(this, "acInsAll", "Seleccionar &Todo", "Seleccionar todos los nutrientes");
-  WindowClose1 = NewAction("WindowClose1", "&Cerrar", "Close", TWindowIcon::Close);
+  WindowClose1 = NewAction("WindowClose1", "&Cerrar", "Cerrar|Cerrar la ventana", TWindowIcon::Close);
   acFx = NewAction("acFx", "&Fórmula", "", TWindowIcon::Formula);
   for (QAction* a : {acInsPost, acInsFind}) {
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

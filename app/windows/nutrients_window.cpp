@@ -74,7 +74,7 @@ void TfNut::BuildActions() {
   acNutCopy = NewAction("acNutCopy", "Copiar nutriente", "Copiar nutriente", TWindowIcon::Copy);
   acNutFind = NewAction("acNutFind", "&Buscar", "Buscar nutriente por nombre", TWindowIcon::Find);
   acNutFind->setShortcut(QKeySequence(Qt::Key_F3));
-  WindowClose1 = NewAction("WindowClose1", "&Cerrar", "Close", TWindowIcon::Close);
+  WindowClose1 = NewAction("WindowClose1", "&Cerrar", "Cerrar|Cerrar la ventana", TWindowIcon::Close);
   acFx = NewAction("acFx", "&Calcular", "", TWindowIcon::Formula);
   acToPrecio = MakeAction(this, "acToPrecio", "Convertir a tipo Precio");
   acToPrecio->setData(1);
@@ -86,10 +86,12 @@ void TfNut::BuildActions() {
   acDetEdit = NewAction("acDetEdit", "&Editar", "", TWindowIcon::Edit);
   acCopyNut = MakeAction(this, "acCopyNut", "&Copiar", "Copiar los nombres de nutrientes al clipboard");
   acPasteNut = MakeAction(this, "acPasteNut", "&Pegar", "Pega los datos del clipboard como nutrientes");
-  acNutAll = MakeAction(this, "acNutAll", "Seleccionar &Todo", "Select All|Selects the entire document");
+  acNutAll = MakeAction(this, "acNutAll", "Seleccionar &Todo",
+                        "Seleccionar todo|Selecciona todos los nutrientes de la lista");
   acCopyDet = MakeAction(this, "acCopyDet", "&Copiar", "Copia los datos del contenido nutricional al clipboard");
   acPasteDet = MakeAction(this, "acPasteDet", "&Pegar", "Pega datos del clipboard al contenido nutricional");
-  acDetAll = MakeAction(this, "acDetAll", "Selecciona &Todo", "Select All|Selects the entire document");
+  acDetAll = MakeAction(this, "acDetAll", "Selecciona &Todo",
+                        "Seleccionar todo|Selecciona todos los valores de contenido");
   acNutFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(acNutFind);
 

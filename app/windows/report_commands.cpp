@@ -13,6 +13,7 @@
 #include "save_and_show.h"
 #include "solution_report.h"
 #include "shell/ui_services.h"
+#include "widgets/stored_date_text.h"
 
 namespace vorl {
 
@@ -98,12 +99,15 @@ reports::TReportFormat UserReportFormat() {
   fmt.ThousandSeparator = group.toStdString();
   if (fmt.ThousandSeparator == fmt.DecimalSeparator)
     fmt.ThousandSeparator.assign(1, fmt.DecimalSeparator == "." ? ',' : '.');
-  const std::string date = DatePattern(locale.dateFormat(QLocale::ShortFormat));
+  // Dates as the grids show them: the locale's order, Spanish month names.
+  const QLocale conventions = DateConventions();
+  const std::string date = DatePattern(conventions.dateFormat(QLocale::ShortFormat));
   if (!date.empty()) fmt.ShortDateFormat = date;
-  fmt.LongTimeFormat = TimePattern(locale.timeFormat(QLocale::LongFormat));
+  fmt.LongTimeFormat = TimePattern(conventions.timeFormat(QLocale::LongFormat));
+  const QLocale words = DateWords();
   for (int m = 1; m <= 12; ++m) {
-    fmt.ShortMonthNames[m - 1] = locale.monthName(m, QLocale::ShortFormat).toStdString();
-    fmt.LongMonthNames[m - 1] = locale.monthName(m, QLocale::LongFormat).toStdString();
+    fmt.ShortMonthNames[m - 1] = words.monthName(m, QLocale::ShortFormat).toStdString();
+    fmt.LongMonthNames[m - 1] = words.monthName(m, QLocale::LongFormat).toStdString();
   }
   return fmt;
 }

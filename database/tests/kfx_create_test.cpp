@@ -2,7 +2,12 @@
 // and that a failed creation leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "file_permissions.h"
 #include "kfx_schema.h"
@@ -59,6 +64,49 @@ TEST_F(CreateTest, NewFileHoldsSeedNutrientsAndSettings) {
     db::Statement st = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?");
     st.Bind(1, index);
     EXPECT_TRUE(st.Step()) << index;
+  }
+}
+
+// The C locale's short date is month first; a Spanish reader takes it day
+// first, so the creation date is then written day/month/year.
+TEST_F(CreateTest, CreationDateIsDayFirstUnderTheCLocale) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  const struct {
+    const char* lcAll;
+    const char* lang;
+  } cases[] = {{"C", nullptr}, {"POSIX", nullptr}, {"C.UTF-8", nullptr}, {nullptr, "C"}, {nullptr, nullptr}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lang ? c.lang : "-"));
+    ::unsetenv("LC_TIME");
+    if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
+    else ::unsetenv("LC_ALL");
+    if (c.lang) ::setenv("LANG", c.lang, 1);
+    else ::unsetenv("LANG");
+    const std::string path = folder.File("FECHA" + std::to_string(++n) + ".KFX");
+    ASSERT_TRUE(dm.CrearNuevo(path));
+    host.Take();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char today[16] = {};
+    std::strftime(today, sizeof today, "%d/%m/%Y", &local);
+    db::Connection db(path, db::OpenMode::ReadOnly);
+    db::Statement def = db.Prepare("SELECT Valor FROM DEF WHERE Nombre = 'Comentario'");
+    ASSERT_TRUE(def.Step());
+    EXPECT_EQ(def.ColumnText(0), std::string("Creado el ") + today);
+  }
+  for (const Saved& s : saved) {
+    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+    else ::unsetenv(s.name);
   }
 }
 

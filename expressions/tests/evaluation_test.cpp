@@ -51,6 +51,21 @@ TEST(Evaluation, PrecedenceAndUnarySigns) {
   ExpectValues(std::begin(cases), std::end(cases), U'.');
 }
 
+// A text that begins with "(" and ends with ")" is one bracketed group only
+// when the two are partners: only then may the builder drop them.
+TEST(Evaluation, OuterBracketsAreDroppedOnlyWhenTheyArePartners) {
+  const ValueCase cases[] = {
+      {"(2+3)*(4+1)", 25},
+      {"(E('A')+1)/(E('B')+2)", 2.0 / 3.0},
+      {"(2)-(3)", -1},
+      {"((1+1)*(2+1))", 6},
+      {"(8/(2))/(4/(2))", 2},
+      {"(1)+(2)*(3)", 7},
+      {"(abs(-2))^(1+1)", 4},
+  };
+  ExpectValues(std::begin(cases), std::end(cases), U'.');
+}
+
 TEST(Evaluation, FunctionWordsAndTheirNaNRules) {
   const ValueCase cases[] = {
       {"exp(0)", 1},
@@ -163,6 +178,36 @@ TEST(Evaluation, FloatingPointFaultsRaiseMathErrors) {
     FAIL();
   } catch (const EMathError& e) {
     EXPECT_STREQ(e.what(), "Error matemático: resultado infinito en ln");
+  }
+}
+
+// The message names the operation as it was typed, never an internal word.
+TEST(Evaluation, MathErrorsNameTheOperationTheUserWrote) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"10^400", "Error matemático: resultado infinito en ^"},  // integer power
+      {"0^-1", "Error matemático: resultado infinito en ^"},
+      {"2^1e10", "Error matemático: resultado infinito en ^"},  // general power
+      {"-10^400", "Error matemático: resultado infinito en ^"},
+      {"pot_entero(0,-1)", "Error matemático: resultado infinito en pot_entero"},
+      {"1e308*10", "Error matemático: resultado infinito en *"},
+      {"-(1e308*10)", "Error matemático: resultado infinito en *"},
+      {"redondear(-1e19)", "Error matemático: el valor no cabe en un entero de 64 bits en redondear"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (bool optimize : {true, false}) {
+      TExpressionParser p;
+      p.SetOptimize(optimize);
+      try {
+        p.GetResults(p.AddExpression(c.text));
+        ADD_FAILURE() << "no error";
+      } catch (const EMathError& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
   }
 }
 
