@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,9 +36,11 @@
 #include "tdm_kfx.h"
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
+#include "widgets/pane_room.h"
 #include "widgets/post_retry.h"
 #include "widgets/qt_text.h"
 #include "widgets/row_id.h"
+#include "widgets/tool_bar_captions.h"
 #include "windows/formula_window.h"
 #include "windows/mix_window.h"
 
@@ -85,8 +89,10 @@ QToolBar* MakeToolBar(QWidget* Parent, const char* Name, bool Captions, std::ini
   auto* bar = new QToolBar(Parent);
   bar->setObjectName(Name);
   bar->setIconSize(QSize(32, 32));
-  bar->setToolButtonStyle(Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (QAction* a : Actions) bar->addAction(a);
+  // Captions only while every captioned button fits.
+  if (Captions) KeepToolBarCaptionsFitted(*bar, Qt::ToolButtonTextUnderIcon);
   return bar;
 }
 
@@ -350,6 +356,10 @@ void TfGrupo::BuildLayout() {
   split->addWidget(pc);
   split->setSizes({361, 700});
   split->setStretchFactor(1, 1);
+  // On a narrow screen the groups give up room before a page's tab is cut.
+  KeepPaneRoom(*split, 1, [this] {
+    return pc->tabBar()->sizeHint().width() + 2 * pc->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  });
 
   // Pop-up menus of the groups, formulas and mixes grids.
   pmF_ = new QMenu(this);
