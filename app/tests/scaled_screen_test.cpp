@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "catalogue_fixture.h"
+#include "grid_cell_room.h"
 #include "screenshots.h"
 #include "shell/form_registry.h"
 #include "shell/main_window.h"
@@ -41,17 +42,6 @@ double Scale() {
 QSize LogicalScreen(QSize Physical) {
   return {static_cast<int>(std::lround(Physical.width() / Scale())),
           static_cast<int>(std::lround(Physical.height() / Scale()))};
-}
-
-// A cell's text shows whole when it and the margins the style keeps each
-// side of a cell's text fit the column (less the grid line).
-bool ShowsWhole(const QTableView& Grid, const QModelIndex& At) {
-  const QString text = At.data(Qt::DisplayRole).toString();
-  if (text.isEmpty()) return true;
-  const QVariant cellFont = At.data(Qt::FontRole);
-  const QFont font = cellFont.canConvert<QFont>() ? cellFont.value<QFont>().resolve(Grid.font()) : Grid.font();
-  const int margin = Grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &Grid) + 1;
-  return QFontMetrics(font).horizontalAdvance(text) + 2 * margin <= Grid.columnWidth(At.column()) - 1;
 }
 
 // Names and amounts of every row show whole; a column that does not fit
