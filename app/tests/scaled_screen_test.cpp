@@ -152,6 +152,8 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   TfMMAF* m = OpenMix(ids.Mezclas.back());
   ASSERT_NE(m, nullptr);
   ExpectFits(m);
+  // Its two bars, one above the other, both captioned or neither.
+  EXPECT_EQ(m->tb1->toolButtonStyle(), m->tb2->toolButtonStyle());
   SubOf(m)->close();
   ProcessEvents();
 

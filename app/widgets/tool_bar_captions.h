@@ -5,6 +5,7 @@
 // the "»" overflow or a caption is cut.
 #include <QSize>
 #include <Qt>
+#include <initializer_list>
 
 class QToolBar;
 
@@ -20,5 +21,10 @@ void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned,
 // so the captions come back as soon as they fit, also after the bar was laid
 // out while hidden or narrow.
 void KeepToolBarCaptionsFitted(QToolBar& Bar, Qt::ToolButtonStyle Captioned, QSize CaptionedButton = {});
+
+// The same for bars stacked one above the other: captioned only while every
+// one of them fits its width that way, so a window never shows one bar with
+// captions and the next without.
+void KeepToolBarsCaptionedTogether(std::initializer_list<QToolBar*> Bars, Qt::ToolButtonStyle Captioned);
 
 }  // namespace vorl

@@ -258,12 +258,12 @@ void TfMMAF::BuildLayout() {
     b->setObjectName(Name);
     b->setIconSize(QSize(32, 32));
     for (QAction* a : Actions) b->addAction(a);
-    // Captions only while every captioned button fits.
-    KeepToolBarCaptionsFitted(*b, Qt::ToolButtonTextUnderIcon);
     return b;
   };
   tb1 = bar("tb1", {acMIAdd, acMIDel, acMIEdit, acPx});
   tb2 = bar("tb2", {acSum, acSavIns, acShowRep, acShowAN, WindowClose1});
+  // Captions on both bars only while every captioned button of each fits.
+  KeepToolBarsCaptionedTogether({tb1, tb2}, Qt::ToolButtonTextUnderIcon);
   bars->addWidget(tb1);
   bars->addWidget(tb2);
   top->addLayout(bars, 1);
