@@ -205,6 +205,8 @@ protected:
 };
 
 TEST_F(ScaledScreenshots, EveryWindow) {
+  dm.Db().Execute("INSERT OR REPLACE INTO Vals (IdI, IdN, Valor) VALUES (?, ?, ?)", ids.Ins(Premezcla),
+                  ids.Nut(Metionina), Currency::FromInt(12000000));
   dm.Db().Execute("INSERT OR REPLACE INTO MIns (IdM, IdI, Valor, Costo, Usar) VALUES (?, ?, ?, ?, 1)",
                   ids.Mezclas.back(), ids.Ins(Premezcla), Currency::FromInt(12000000), Currency::FromInt(0));
   Shot(Groups(), "groups");
