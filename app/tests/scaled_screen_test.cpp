@@ -135,6 +135,14 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   dm.Db().Execute("INSERT OR REPLACE INTO MIns (IdM, IdI, Valor, Costo, Usar) VALUES (?, ?, ?, ?, 1)",
                   ids.Mezclas.back(), premix, Currency::FromInt(12000000), Currency::FromInt(0));
 
+  // Names as long as a formula, a mix, a nutrient and an ingredient take,
+  // in their widest letters.
+  const std::string nutrient(35, 'W');
+  dm.Db().Execute("UPDATE Formulas SET Nombre = ? WHERE Id = ?", std::string(40, 'W'), ids.Crecimiento);
+  dm.Db().Execute("UPDATE Mezclas SET Nombre = ? WHERE Id = ?", std::string(30, 'W'), ids.Mezclas.front());
+  dm.Db().Execute("UPDATE Nut SET Nombre = ? WHERE Id = ?", nutrient, ids.Nut(Metionina));
+  dm.Db().Execute("UPDATE Ins SET Nombre = ? WHERE Id = ?", std::string(25, 'W'), ids.Ins(Bicarbonato));
+  for (TSqlTableModel* list : {Groups()->queF, Groups()->queM, Groups()->queEN, Groups()->queEI}) list->Refresh();
   ExpectFits(Groups());
   for (int page = 0; page < Groups()->pc->count(); ++page) {
     SCOPED_TRACE(page);
@@ -158,7 +166,7 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   ProcessEvents();
 
   ASSERT_NE(Open(kFormNutrients), nullptr);
-  Select(Metionina);
+  Select(nutrient.c_str());
   ExpectFits(form);
   SubOf(form)->close();
   ProcessEvents();

@@ -81,7 +81,8 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   dbgDet->SetDataModel(que);
   dbgDet->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgDet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The item names take the room the values leave, never less than they need.
+  // The names take the room the other columns leave, never less than they need.
+  dbgList->SetRoomColumn(0);
   dbgDet->SetRoomColumn(0);
   keys_ = new TGridKeys(this);
 

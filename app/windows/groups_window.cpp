@@ -334,7 +334,11 @@ void TfGrupo::BuildLayout() {
   dbgEI->setObjectName("dbgEI");
   dbgEI->SetListModel(queEI);
   dbgEI->SetSortLines(Lines(CatalogueSortClauses));
+  // The names take the room the other columns leave, never less than they need.
+  dbgF->SetRoomColumn(0);
+  dbgM->SetRoomColumn(0);
   for (TListGrid* g : {dbgEN, dbgEI}) {
+    g->SetRoomColumn(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->setSelectionMode(QAbstractItemView::SingleSelection);
