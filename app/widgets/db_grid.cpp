@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "widgets/grid_columns.h"
 #include "widgets/grid_helpers.h"
 #include "shell/guard.h"
 #include "helpers.h"
@@ -98,8 +99,17 @@ void TDbGrid::ClickTitlesOnlyWithRows() {
 
 void TDbGrid::changeEvent(QEvent* e) {
   QTableView::changeEvent(e);
-  // A bold dialog font widens the row numbers too.
-  if (e->type() == QEvent::FontChange) FitRowNumbers();
+  // A bold dialog font widens the row numbers and the columns too.
+  if (e->type() == QEvent::FontChange) {
+    FitRowNumbers();
+    FitColumnsToContents();
+  }
+}
+
+bool TDbGrid::viewportEvent(QEvent* e) {
+  // Also when a scroll bar comes or goes.
+  if (e->type() == QEvent::Resize && roomColumn_ >= 0) GiveRoomToColumn(*this, roomColumn_, roomNeed_);
+  return QTableView::viewportEvent(e);
 }
 
 void TDbGrid::focusInEvent(QFocusEvent* e) {
@@ -144,6 +154,23 @@ void TDbGrid::ApplyColumns() {
     setColumnHidden(c, !cols[c].Visible);
     if (cols[c].Width > 0) setColumnWidth(c, cols[c].Width);
   }
+  FitColumnsToContents();
+}
+
+void TDbGrid::SetRoomColumn(int Column) {
+  roomColumn_ = Column;
+  FitColumnsToContents();
+}
+
+void TDbGrid::FitColumnsToContents() {
+  if (!model_) return;
+  const auto& cols = model_->Columns();
+  for (int c = 0; c < static_cast<int>(cols.size()); ++c)
+    if (cols[c].Kind == TColumnKind::Amount && !isColumnHidden(c))
+      setColumnWidth(c, std::max(cols[c].Width, ColumnNeed(*this, c)));
+  if (roomColumn_ < 0 || roomColumn_ >= static_cast<int>(cols.size())) return;
+  roomNeed_ = ColumnNeed(*this, roomColumn_);
+  GiveRoomToColumn(*this, roomColumn_, roomNeed_);
 }
 
 bool TDbGrid::IsColumnReadOnly(int Column) const {

@@ -29,6 +29,10 @@ public:
 
   bool IsColumnReadOnly(int Column) const;
 
+  // The column of the names: it takes the width the other columns leave,
+  // never less than its longest name needs (the grid scrolls sideways then).
+  void SetRoomColumn(int Column);
+
   // The in-place editor, when one is open: its text written into the model
   // and the editor closed, or closed without writing.
   void CommitEdit();
@@ -42,11 +46,15 @@ protected:
   // list does nothing (no order, no bold title).
   void ClickTitlesOnlyWithRows();
   void changeEvent(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 
 private:
   void ApplyColumns();
+  // Amount columns as wide as their widest amount, at least their given
+  // width; then the room column.
+  void FitColumnsToContents();
   // The row-number column as wide as the largest row number.
   void FitRowNumbers();
   void OnTitleClick(int Column);
@@ -66,6 +74,8 @@ private:
   std::int32_t sortOrder_ = 0;
   bool syncing_ = false;
   int lastColumn_ = 0;
+  int roomColumn_ = -1;
+  int roomNeed_ = 0;
 };
 
 }  // namespace vorl

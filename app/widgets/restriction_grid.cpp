@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "formula_queries.h"
+#include "widgets/grid_columns.h"
 #include "widgets/grid_helpers.h"
 #include "shell/guard.h"
 #include "helpers.h"
@@ -73,11 +74,12 @@ void TRestrictionGrid::FitColumns() {
   int numbers = 0;
   for (int c = 0; c < query_->columnCount(); ++c) {
     if (c == kColNombre || isColumnHidden(c)) continue;
-    const int w = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+    const int w = ColumnNeed(*this, c);
     setColumnWidth(c, w);
     numbers += w;
   }
-  setColumnWidth(kColNombre, std::max(horizontalHeader()->sectionSizeHint(kColNombre), viewport()->width() - numbers));
+  // Names whole before the numbers: on a narrow screen the grid scrolls.
+  setColumnWidth(kColNombre, std::max(ColumnNeed(*this, kColNombre), viewport()->width() - numbers));
 }
 
 void TRestrictionGrid::OpenOn(std::int32_t Tid, std::int32_t Px) {

@@ -83,8 +83,9 @@ protected:
 
 private:
   QVariant CellRole(int Row, int Column, int Role) const;
-  // Every shown column whole at the grid's width: the numbers and the tick
-  // as wide as their title and their widest text, the name the rest.
+  // Every shown column whole: the numbers and the tick as wide as their
+  // title and their widest text, the name the rest of the grid's width but
+  // never less than its longest name.
   void FitColumns();
 
   TKind kind_;

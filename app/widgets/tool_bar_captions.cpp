@@ -1,39 +1,82 @@
 #include "widgets/tool_bar_captions.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QToolBar>
+#include <vector>
 
 namespace vorl {
 
-void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned) {
+namespace {
+
+void ShowCaptions(QToolBar& Bar, Qt::ToolButtonStyle Style, QSize CaptionedButton) {
+  Bar.setToolButtonStyle(Style);
+  if (CaptionedButton.isEmpty()) return;
+  const QString sheet = Style == Qt::ToolButtonIconOnly
+                            ? QString()
+                            : QString("QToolButton { min-width: %1px; min-height: %2px; }")
+                                  .arg(CaptionedButton.width())
+                                  .arg(CaptionedButton.height());
+  // A new style sheet polishes every button again: only when it changes.
+  if (Bar.styleSheet() != sheet) Bar.setStyleSheet(sheet);
+}
+
+}  // namespace
+
+void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned, QSize CaptionedButton) {
   // Measured with the captions whatever the bar shows now; the bar's size
   // hint holds every button, none in the overflow.
-  Bar.setToolButtonStyle(Captioned);
-  if (Bar.sizeHint().width() > Width) Bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ShowCaptions(Bar, Captioned, CaptionedButton);
+  if (Bar.sizeHint().width() > Width) ShowCaptions(Bar, Qt::ToolButtonIconOnly, CaptionedButton);
 }
 
 namespace {
 
+// Watches its bars and fits them together whenever one of them is resized
+// or shown again.
 class TCaptionFitter : public QObject {
 public:
-  TCaptionFitter(QToolBar& Bar, Qt::ToolButtonStyle Captioned) : QObject(&Bar), bar_(Bar), captioned_(Captioned) {}
+  TCaptionFitter(std::vector<QPointer<QToolBar>> Bars, Qt::ToolButtonStyle Captioned, QSize CaptionedButton)
+      : QObject(Bars.front()), bars_(std::move(Bars)), captioned_(Captioned), button_(CaptionedButton) {
+    for (QToolBar* b : bars_) b->installEventFilter(this);
+  }
 
-  bool eventFilter(QObject* Watched, QEvent* e) override {
-    if (Watched == &bar_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-      FitToolBarCaptions(bar_, bar_.width(), captioned_);
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) Fit();
     return false;
   }
 
+  void Fit() {
+    if (bars_.size() == 1) {
+      if (bars_.front()) FitToolBarCaptions(*bars_.front(), bars_.front()->width(), captioned_, button_);
+      return;
+    }
+    bool fit = true;
+    for (QToolBar* b : bars_) {
+      if (!b) continue;
+      ShowCaptions(*b, captioned_, button_);
+      fit = fit && b->sizeHint().width() <= b->width();
+    }
+    if (fit) return;
+    for (QToolBar* b : bars_)
+      if (b) ShowCaptions(*b, Qt::ToolButtonIconOnly, button_);
+  }
+
 private:
-  QToolBar& bar_;
+  std::vector<QPointer<QToolBar>> bars_;
   Qt::ToolButtonStyle captioned_;
+  QSize button_;
 };
 
 }  // namespace
 
-void KeepToolBarCaptionsFitted(QToolBar& Bar, Qt::ToolButtonStyle Captioned) {
-  Bar.installEventFilter(new TCaptionFitter(Bar, Captioned));
-  FitToolBarCaptions(Bar, Bar.width(), Captioned);
+void KeepToolBarCaptionsFitted(QToolBar& Bar, Qt::ToolButtonStyle Captioned, QSize CaptionedButton) {
+  (new TCaptionFitter({&Bar}, Captioned, CaptionedButton))->Fit();
+}
+
+void KeepToolBarsCaptionedTogether(std::initializer_list<QToolBar*> Bars, Qt::ToolButtonStyle Captioned) {
+  if (Bars.size() == 0) return;
+  (new TCaptionFitter(std::vector<QPointer<QToolBar>>(Bars.begin(), Bars.end()), Captioned, {}))->Fit();
 }
 
 }  // namespace vorl

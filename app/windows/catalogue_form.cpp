@@ -27,6 +27,7 @@
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
 #include "widgets/row_id.h"
+#include "widgets/tool_bar_captions.h"
 
 namespace vorl {
 
@@ -80,6 +81,9 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   dbgDet->SetDataModel(que);
   dbgDet->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgDet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The names take the room the other columns leave, never less than they need.
+  dbgList->SetRoomColumn(0);
+  dbgDet->SetRoomColumn(0);
   keys_ = new TGridKeys(this);
 
   LimitColumnEdit(dbgList, 0, spec_.NameLimit);
@@ -118,12 +122,12 @@ QToolBar* TCatalogueForm::MakeToolBar(const char* Name, int ButtonWidth, std::in
   auto* bar = new QToolBar(this);
   bar->setObjectName(Name);
   bar->setIconSize(QSize(24, 24));
-  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  bar->setStyleSheet(QString("QToolButton { min-width: %1px; min-height: 44px; }").arg(ButtonWidth - 8));
   for (QAction* a : Items) {
     if (a) bar->addAction(a);
     else bar->addSeparator();
   }
+  // Large captioned buttons while they all fit, pictures alone otherwise.
+  KeepToolBarCaptionsFitted(*bar, Qt::ToolButtonTextUnderIcon, QSize(ButtonWidth - 8, 44));
   return bar;
 }
 

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,10 +36,12 @@
 #include "tdm_kfx.h"
 #include "shell/ui_services.h"
 #include "shell/window_icons.h"
+#include "widgets/pane_room.h"
 #include "widgets/post_retry.h"
 #include "widgets/qt_text.h"
 #include "widgets/row_id.h"
 #include "widgets/stored_date_text.h"
+#include "widgets/tool_bar_captions.h"
 #include "windows/formula_window.h"
 #include "windows/mix_window.h"
 #include "windows/open_windows.h"
@@ -83,8 +87,10 @@ QToolBar* MakeToolBar(QWidget* Parent, const char* Name, bool Captions, std::ini
   auto* bar = new QToolBar(Parent);
   bar->setObjectName(Name);
   bar->setIconSize(QSize(32, 32));
-  bar->setToolButtonStyle(Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (QAction* a : Actions) bar->addAction(a);
+  // Captions only while every captioned button fits.
+  if (Captions) KeepToolBarCaptionsFitted(*bar, Qt::ToolButtonTextUnderIcon);
   return bar;
 }
 
@@ -327,7 +333,11 @@ void TfGrupo::BuildLayout() {
   dbgEI->setObjectName("dbgEI");
   dbgEI->SetListModel(queEI);
   dbgEI->SetSortLines(Lines(CatalogueSortClauses));
+  // The names take the room the other columns leave, never less than they need.
+  dbgF->SetRoomColumn(0);
+  dbgM->SetRoomColumn(0);
   for (TListGrid* g : {dbgEN, dbgEI}) {
+    g->SetRoomColumn(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -349,6 +359,10 @@ void TfGrupo::BuildLayout() {
   split->addWidget(pc);
   split->setSizes({361, 700});
   split->setStretchFactor(1, 1);
+  // On a narrow screen the groups give up room before a page's tab is cut.
+  KeepPaneRoom(*split, 1, [this] {
+    return pc->tabBar()->sizeHint().width() + 2 * pc->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  });
 
   // Pop-up menus of the groups, formulas and mixes grids.
   pmF_ = new QMenu(this);

@@ -40,6 +40,7 @@
 #include "widgets/row_id.h"
 #include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
+#include "widgets/tool_bar_captions.h"
 
 namespace vorl {
 
@@ -257,12 +258,13 @@ void TfMMAF::BuildLayout() {
     auto* b = new QToolBar(this);
     b->setObjectName(Name);
     b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (QAction* a : Actions) b->addAction(a);
     return b;
   };
   tb1 = bar("tb1", {acMIAdd, acMIDel, acMIEdit, acPx});
   tb2 = bar("tb2", {acSum, acSavIns, acShowRep, acShowAN, WindowClose1});
+  // Captions on both bars only while every captioned button of each fits.
+  KeepToolBarsCaptionedTogether({tb1, tb2}, Qt::ToolButtonTextUnderIcon);
   bars->addWidget(tb1);
   bars->addWidget(tb2);
   top->addLayout(bars, 1);
@@ -285,8 +287,8 @@ void TfMMAF::BuildLayout() {
   for (std::int32_t code = 0; code < static_cast<std::int32_t>(reports::MixItemSortClauses.size()); ++code)
     lines.push_back(ItemSqlLines(code).value(4));
   dbg->SetSortLines(std::move(lines));
-  // The names take the room the numbers leave.
-  dbg->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  // The names take the room the numbers leave, never less than they need.
+  dbg->SetRoomColumn(1);
   ll->addWidget(dbg, 1);
   auto* totals = new QHBoxLayout;
   totals->addStretch(1);
@@ -314,7 +316,7 @@ void TfMMAF::BuildLayout() {
   dbgdet->setObjectName("dbgdet");
   dbgdet->SetDataModel(det);
   dbgdet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbgdet->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  dbgdet->SetRoomColumn(0);
   split->addWidget(dbgdet);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
