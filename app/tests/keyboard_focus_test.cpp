@@ -11,6 +11,7 @@
 #include "catalogue_fixture.h"
 #include "shell/form_registry.h"
 #include "widgets/list_grid.h"
+#include "widgets/restriction_grid.h"
 #include "windows/catalogue_form.h"
 
 namespace vorl::testing {
@@ -97,6 +98,47 @@ TEST_F(KeyboardFocus, TabGoesFromControlToControlAndArrowsMoveInsideAGrid) {
     }
     EXPECT_EQ(reached.size(), grids.size());
   }
+}
+
+TEST_F(KeyboardFocus, TabIntoACellGridLandsOnAColumnWhoseEnterEdits) {
+  // Enter acts on the current column, and on "Usar" it switches the row
+  // off: the focus that comes in by Tab or Shift+Tab puts the current cell
+  // on the minimum of a limit, on the quantity of a mix item.
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  TfMMAF* m = OpenMix(ids.Mezclas.back());
+  ASSERT_NE(m, nullptr);
+  const struct {
+    QWidget* form;
+    TCellGrid* grid;
+    int column;
+  } grids[] = {{f, f->dbgI, kColMin}, {f, f->dbgN, kColMin}, {m, m->dbg, 2}};
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.grid->objectName().toStdString());
+    Activate(g.form);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+      Focus(g.grid);
+      g.grid->setCurrentIndex(g.grid->model()->index(1, 0));
+      // Out the other way, and back.
+      ASSERT_NE(Press(key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab), g.grid);
+      ASSERT_EQ(Press(key), g.grid);
+      EXPECT_EQ(g.grid->currentIndex().column(), g.column);
+      EXPECT_EQ(g.grid->currentIndex().row(), 1);
+      EXPECT_TRUE(g.grid->selectionModel()->isRowSelected(1, {}));
+    }
+  }
+  // Enter there edits the limit (the editor is cancelled) and leaves it on.
+  Activate(f);
+  Focus(f->dbgN);
+  const std::int32_t status = f->dbgN->Status();
+  ASSERT_NE(status, 0);
+  picks.Log.clear();
+  QTest::keyClick(f->dbgN, Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(f->dbgN->Status(), status);
+  ASSERT_EQ(picks.Log.size(), 1);
+  EXPECT_TRUE(picks.Log[0].startsWith("edit nutrient")) << picks.Log[0].toStdString();
 }
 
 TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {

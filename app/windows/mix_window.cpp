@@ -280,6 +280,7 @@ void TfMMAF::BuildLayout() {
   dbg->setObjectName("dbg");
   dbg->SetCellModel(qMMI);
   dbg->SetClickSelectsOneRow(true);
+  dbg->SetEntryColumn(kColValor);
   std::vector<QString> lines;
   for (std::int32_t code = 0; code < static_cast<std::int32_t>(reports::MixItemSortClauses.size()); ++code)
     lines.push_back(ItemSqlLines(code).value(4));
