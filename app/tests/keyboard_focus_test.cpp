@@ -141,6 +141,39 @@ TEST_F(KeyboardFocus, TabIntoACellGridLandsOnAColumnWhoseEnterEdits) {
   EXPECT_TRUE(picks.Log[0].startsWith("edit nutrient")) << picks.Log[0].toStdString();
 }
 
+TEST_F(KeyboardFocus, AFormulaWindowKeepsTheFocusInAGridAfterOpeningSolvingAndItsBox) {
+  TfGrupo* g = Groups();
+  ASSERT_NE(g, nullptr);
+  // Opened by Ctrl+Enter: the ingredient limits have the focus, on a
+  // column whose Enter edits.
+  for (std::int32_t formula : {ids.Crecimiento, ids.Imposible}) {
+    SCOPED_TRACE(formula);
+    Activate(g);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(g->queF->LocateKey(formula));
+    Focus(g->dbgF);
+    QTest::keyClick(g->dbgF, Qt::Key_Return, Qt::ControlModifier);
+    ProcessEvents();
+    TfForAF* f = NewestFormula();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->R.IdM, formula);
+    EXPECT_EQ(QApplication::focusWidget(), f->dbgI);
+    EXPECT_EQ(f->dbgI->currentIndex().column(), kColMin);
+    // F9 (the infeasible one shows its "Solución Alterna" box) leaves the
+    // focus in the grid it was in.
+    for (TRestrictionGrid* grid : {f->dbgN, f->dbgI}) {
+      SCOPED_TRACE(grid->objectName().toStdString());
+      Focus(grid);
+      ui.Clear();
+      QTest::keyClick(grid, Qt::Key_F9);
+      ProcessEvents();
+      EXPECT_EQ(ui.Messages("warning").size(), formula == ids.Imposible ? 1 : 0);
+      EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+  }
+}
+
 TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {
   TfGrupo* g = Groups();
   ASSERT_NE(g, nullptr);
