@@ -9,6 +9,7 @@
 #include <set>
 
 #include "catalogue_fixture.h"
+#include "modal_driver.h"
 #include "shell/form_registry.h"
 #include "widgets/list_grid.h"
 #include "widgets/restriction_grid.h"
@@ -172,6 +173,52 @@ TEST_F(KeyboardFocus, AFormulaWindowKeepsTheFocusInAGridAfterOpeningSolvingAndIt
       EXPECT_EQ(QApplication::focusWidget(), grid);
     }
   }
+}
+
+TEST_F(KeyboardFocus, LeavingTheMenuBarGivesTheFocusBack) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  Activate(f);
+  main->activateWindow();
+  QApplication::setActiveWindow(main.get());
+  // Keys in order; a key goes to the open menu, else to the focus.
+  const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys) {
+    for (auto [key, modifiers] : Keys) {
+      QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+      ASSERT_NE(to, nullptr);
+      QTest::keyClick(to, key, modifiers);
+      ProcessEvents();
+    }
+  };
+  const Qt::KeyboardModifiers alt = Qt::AltModifier, none = Qt::NoModifier;
+  // Two menus opened in a row, then Esc until the menu bar is left.
+  Focus(f->dbgN);
+  keys({{Qt::Key_A, alt}, {Qt::Key_Escape, none}, {Qt::Key_F, alt}, {Qt::Key_Escape, none}, {Qt::Key_Escape, none}});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), f->dbgN);
+  // A command chosen in the second menu ("&Formular", whose box says the
+  // limits cannot be met).
+  Focus(f->dbgI);
+  ui.Clear();
+  keys({{Qt::Key_A, alt}, {Qt::Key_Escape, none}, {Qt::Key_F, alt}, {Qt::Key_Return, none}});
+  EXPECT_EQ(ui.Messages("warning").size(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), f->dbgI);
+  // A real box shown by a menu command ("Acerca de", the last of "&Ayuda":
+  // Up from the first item),
+  // which hands the focus back to the menu bar when it closes.
+  Focus(f->dbgN);
+  bool shown = false;
+  WhenModal<QDialog>([&](QDialog* d) {
+    shown = true;
+    d->reject();
+  });
+  keys({{Qt::Key_F, alt}, {Qt::Key_Escape, none}, {Qt::Key_A, alt}, {Qt::Key_Up, none}, {Qt::Key_Return, none}});
+  // The window system makes the main window active again, a while later.
+  ProcessEvents();
+  QApplication::setActiveWindow(main.get());
+  ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(QApplication::focusWidget(), f->dbgN);
 }
 
 TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {
