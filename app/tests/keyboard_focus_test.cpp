@@ -241,7 +241,11 @@ TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {
   Focus(g->dbgM);
   QTest::keyClick(g->dbgM, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
   ProcessEvents();
-  EXPECT_NE(OpenMixWindow(ids.Mezclas.back()), nullptr);
+  TfMMAF* m = OpenMixWindow(ids.Mezclas.back());
+  ASSERT_NE(m, nullptr);
+  // The items have the focus, on the quantity.
+  EXPECT_EQ(QApplication::focusWidget(), m->dbg);
+  EXPECT_EQ(m->dbg->currentIndex().column(), 2);
 }
 
 }  // namespace

@@ -370,6 +370,8 @@ void TfMMAF::ShowMezcla(std::int32_t M) {
   UpdateContents();
   ShowProblem();
   TActionUpdater::Instance().UpdateAll();
+  // The keys work at once, in the items.
+  dbg->TakeFocus();
 }
 
 void TfMMAF::ShowMixRow() {
