@@ -111,7 +111,11 @@ TEST_F(CurrentRowColours, AnItemNotUsedStaysGreyOnTheCurrentRowOfAMix) {
   ASSERT_TRUE(m->dbg->selectionModel()->isRowSelected(row, {}));
   const QColor grey = m->qMMI->data(m->qMMI->index(row, 1), Qt::ForegroundRole).value<QColor>();
   ASSERT_TRUE(grey.isValid());
-  EXPECT_TRUE(Shows(Painted(*m->dbg), Cell(*m->dbg, row, 1), grey));
+  const QImage shot = Painted(*m->dbg);
+  EXPECT_TRUE(Shows(shot, Cell(*m->dbg, row, 1), grey));
+  // The current cell's frame is in the grid's text colour, not the grey.
+  const QRect current = Cell(*m->dbg, row, m->dbg->currentIndex().column());
+  EXPECT_EQ(shot.pixelColor(current.left() + 1, current.center().y()), m->dbg->palette().color(QPalette::Text));
 }
 
 TEST_F(CurrentRowColours, Screenshot) {

@@ -78,7 +78,8 @@ void TCellColoursDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& 
   style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, widget);
 
   if (frameAsSelected) Frame(Painter, opt.rect, highlight);
-  if (current) Frame(Painter, opt.rect, opt.palette.color(group, QPalette::Text));
+  // The grid's text colour, not the cell's own.
+  if (current) Frame(Painter, opt.rect, Option.palette.color(group, QPalette::Text));
 }
 
 }  // namespace vorl
