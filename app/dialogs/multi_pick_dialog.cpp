@@ -33,7 +33,9 @@ TfrmAddGIns::TfrmAddGIns(QWidget* Parent)
 
   dbg = new TListGrid(0, this);
   SetUpPickGrid(dbg, mt.Model);
-  dbg->SetTickToggle([] { return true; }, [this] { ToggleCurrent(); });
+  // Moving through the list (arrows, Page keys, Home, End, the quick
+  // search) never ticks: only a click on the tick or Space does.
+  dbg->SetTickToggle([] { return true; }, [this] { ToggleCurrent(); }, TListGrid::TTickBy::Clicking);
   outer->addWidget(dbg, 1);
   outer->addLayout(AddDialogButtons(this, BitBtn1, BitBtn2));
   resize(330, 420);

@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/menu_bar_focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +113,7 @@ TfMain::~TfMain() {
 void TfMain::BuildMenus() {
   QMenuBar* mm = menuBar();
   mm->setObjectName("mm");
+  new TMenuBarFocus(mm);
   QMenu* sistema = mm->addMenu(QString::fromUtf8("&Sistema"));
   sistema->setToolTip(QString::fromUtf8("Abrir y guardar base de datos"));
   sistema->addAction(dm_.fo);

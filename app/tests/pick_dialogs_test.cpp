@@ -88,6 +88,40 @@ TEST_F(PickDialogs, MultiPickTicksByClickOnTheTickColumnAndBySpace) {
   EXPECT_TRUE(PickGroupNutrients(ids.Grupo, working).empty());
 }
 
+TEST_F(PickDialogs, MovingThroughAFreshTickListTicksNothing) {
+  // The first use of the dialog, as in a window just opened: every way of
+  // moving through the list leaves the ticks alone; Space then ticks the
+  // row the user is on, and only that one.
+  const std::int32_t working = dm.GeneraFormulaTemporal(ids.Imposible);
+  const Qt::Key moves[] = {Qt::Key_Down,   Qt::Key_PageDown, Qt::Key_Up,   Qt::Key_End, Qt::Key_Home,
+                           Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Left, Qt::Key_Down, Qt::Key_PageUp,
+                           Qt::Key_Down};
+  QString onSpace;
+  WhenModal<TfrmAddGIns>([&](TfrmAddGIns* d) {
+    EXPECT_EQ(d->windowTitle(), Q("Agregar restricción de insumos"));
+    d->dbg->setFocus();
+    for (Qt::Key key : moves) {
+      SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+      QTest::keyClick(d->dbg, key);
+      EXPECT_TRUE(d->Ticked().empty());
+    }
+    // The quick search moves too, and ticks nothing either.
+    d->Texto->setFocus();
+    for (QChar c : QString("ma")) QTest::keyClick(d->Texto, c.toLatin1());
+    EXPECT_TRUE(d->Ticked().empty());
+    d->dbg->setFocus();
+    QTest::keyClick(d->dbg, Qt::Key_Down);
+    onSpace = CurrentName(d->mt.Model);
+    QTest::keyClick(d->dbg, Qt::Key_Space);
+    QTest::keyClick(d->dbg, Qt::Key_Up);
+    ASSERT_EQ(d->Ticked().size(), 1u);
+    d->BitBtn1->click();
+  });
+  const TPickItems chosen = PickGroupIngredients(ids.Grupo, working, true);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].Nombre, onSpace);
+}
+
 TEST_F(PickDialogs, QuickSearchFoldsCaseWithAccentsAndEnye) {
   struct Step {
     const char* typed;  // the whole text of the box

@@ -87,9 +87,10 @@ bool TListGrid::DropRows(const QMimeData* Data, QPoint At) {
   return true;
 }
 
-void TListGrid::SetTickToggle(std::function<bool()> Allowed, std::function<void()> Toggle) {
+void TListGrid::SetTickToggle(std::function<bool()> Allowed, std::function<void()> Toggle, TTickBy By) {
   tickAllowed_ = std::move(Allowed);
   toggle_ = std::move(Toggle);
+  tickBy_ = By;
 }
 
 void TListGrid::ToggleIfOnTick() {
@@ -150,7 +151,7 @@ void TListGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   TDbGrid::keyPressEvent(e);
-  ToggleIfOnTick();
+  if (tickBy_ == TTickBy::Entering) ToggleIfOnTick();
 }
 
 void TListGrid::StartDrag() {

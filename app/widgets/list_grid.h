@@ -45,10 +45,13 @@ public:
   // cells or for rows of another kind.
   bool DropRows(const QMimeData* Data, QPoint At);
 
-  // A tick column (0) that toggles when the user moves into it by click or
-  // key, or presses Space, while `Allowed` says so; the selection then goes
-  // back to column 1. Only the left button toggles.
-  void SetTickToggle(std::function<bool()> Allowed, std::function<void()> Toggle);
+  // How the user ticks: by moving into the tick column (a click, or a key
+  // that moves there), or only by a click on it.
+  enum class TTickBy { Entering, Clicking };
+  // A tick column (0) that toggles by `By` or Space, while `Allowed` says
+  // so; after a click or an entering move the selection goes back to
+  // column 1. Only the left button toggles.
+  void SetTickToggle(std::function<bool()> Allowed, std::function<void()> Toggle, TTickBy By = TTickBy::Entering);
 
 protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -73,6 +76,7 @@ private:
   std::function<void(const TDraggedRows&, int)> drop_;
   std::function<bool()> tickAllowed_;
   std::function<void()> toggle_;
+  TTickBy tickBy_ = TTickBy::Entering;
 };
 
 }  // namespace vorl

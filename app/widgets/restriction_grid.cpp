@@ -59,6 +59,8 @@ TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
   SetSortLines(std::move(lines));
 
   horizontalHeader()->setHighlightSections(false);
+  // Enter on "Usar" switches the limit off: Tab lands on the minimum.
+  SetEntryColumn(kColMin);
   SetCellModel(query_);
   // After the grid's own column setup, which reads the rows' widths again.
   connect(query_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });

@@ -423,6 +423,8 @@ void TfFor::ShowFormula(std::int32_t F) {
   // "Costo: (unit):"; without a unit the caption stays "Costo:".
   if (!PxUnidad.isEmpty())
     for (QLabel* l : {lbCosto, lbCA, lbDif}) l->setText(l->text() + " (" + PxUnidad + "):");
+  // The keys work at once, in the ingredient limits.
+  dbgI->TakeFocus();
 }
 
 void TfFor::ShowFormulaRow() {

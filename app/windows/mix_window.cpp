@@ -283,6 +283,7 @@ void TfMMAF::BuildLayout() {
   dbg->setObjectName("dbg");
   dbg->SetCellModel(qMMI);
   dbg->SetClickSelectsOneRow(true);
+  dbg->SetEntryColumn(kColValor);
   std::vector<QString> lines;
   for (std::int32_t code = 0; code < static_cast<std::int32_t>(reports::MixItemSortClauses.size()); ++code)
     lines.push_back(ItemSqlLines(code).value(4));
@@ -390,6 +391,8 @@ void TfMMAF::ShowMezcla(std::int32_t M) {
   UpdateContents();
   ShowProblem();
   TActionUpdater::Instance().UpdateAll();
+  // The keys work at once, in the items.
+  dbg->TakeFocus();
 }
 
 void TfMMAF::ShowMixRow() {
