@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cn_from_sol.h"
@@ -605,6 +606,28 @@ TEST_F(BindingTest, ASolveNamesTheValueThatIsNotAnAmount) {
       for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
     EXPECT_EQ(results(), before);
+  }
+}
+
+// Values the solve does not need: a limit of a restriction not in use and
+// the result of the last solve, which the solve writes again.
+TEST_F(BindingTest, ASolveLeavesWhatItDoesNotNeed) {
+  const std::int32_t maiz = ids.Ins(names::Maiz), soya = ids.Ins(names::Soya44);
+  dm.Db().Execute("UPDATE RIns SET Usar = 0, \"Min\" = 9.5 WHERE IdF = ? AND IdI = ?", ids.Iniciador, soya);
+  dm.Db().Execute("UPDATE RIns SET Resul = 'x' WHERE IdF = ? AND IdI = ?", ids.Iniciador, maiz);
+  const std::int32_t prot = ids.Nut(names::Proteina), grasa = ids.Nut(names::Grasa);
+  dm.Db().Execute("UPDATE RNut SET Resul = 2.5 WHERE IdF = ? AND IdN = ?", ids.Iniciador, prot);
+  dm.Db().Execute("UPDATE RNut SET Usar = 0, \"Max\" = 'x' WHERE IdF = ? AND IdN = ?", ids.Iniciador, grasa);
+  const std::int32_t T = dm.GeneraFormulaTemporal(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  for (const auto& [table, key, id] : {std::tuple{"TRI", "IdI", maiz}, std::tuple{"TRN", "IdN", prot}}) {
+    SCOPED_TRACE(table);
+    db::Statement st = dm.NewQuery(std::string("SELECT typeof(Resul), Usar FROM temp.") + table + " WHERE IdF = ? AND " +
+                                   key + " = ?");
+    st.BindAll(T, id);
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.ColumnText(0), "integer");
+    EXPECT_GE(st.ColumnInt(1), 2);
   }
 }
 

@@ -168,13 +168,16 @@ TEST_F(MixWindowRowsTest, ValuesThatAreNotAmountsAreNamedAndLeaveWhatNeedsThemUn
        {"El precio de «Maíz» no es un importe: la tabla Vals guarda en la columna Valor «0.25»", "Editar Precio"}},
       {"a cost stored as a text, not costed again", "UPDATE MIns SET Costo = 'x'" + item, true, false, true,
        {"El costo de «Maíz» no es un importe", "«x»", "vuelva a abrir la mezcla"}},
+      {"shares stored as a text while the total is 0",
+       "UPDATE MIns SET Valor = 0, Costo = 0, Perc = 'x' WHERE IdM = " + std::to_string(m), true, true, false,
+       {"Los contenidos no se calculan"}},
       {"a content stored as a real", "UPDATE Vals SET Valor = 8.5" + value + std::to_string(ids.proteina), true,
        true, false, {"El valor de «Proteína» en «Maíz» no es un importe", "«8.5»", "ventana de insumos"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     db::Transaction undo(dm.Db());
-    if (c.sql.find("Costo") == std::string::npos) {
+    if (c.sql.find("Costo =") == std::string::npos) {
       dm.Db().Exec(c.sql);
       dm.CalculaCostoMezcla(m, ids.precio);
     } else {
@@ -184,7 +187,7 @@ TEST_F(MixWindowRowsTest, ValuesThatAreNotAmountsAreNamedAndLeaveWhatNeedsThemUn
     const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
     EXPECT_EQ(totals.SumaOk, c.sumaOk);
     EXPECT_EQ(totals.CostoOk, c.costoOk);
-    if (c.sumaOk) EXPECT_EQ(totals.Suma, Amount(100));
+    if (c.sumaOk && c.sql.find("Valor = 0,") == std::string::npos) EXPECT_EQ(totals.Suma, Amount(100));
     std::string said = totals.Problema + PorcentajesMezcla(dm, m, c.sumaOk ? std::optional(totals.Suma) : std::nullopt);
     said += ContenidosMezcla(dm, m);
     for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
