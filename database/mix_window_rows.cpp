@@ -123,6 +123,11 @@ TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32
   if (!totals.SumaOk || !totals.CostoOk)
     throw db::DatabaseError("Reporte: la suma o el costo de la mezcla no se pueden calcular, así que no se hace "
                             "el reporte ni se guarda su costo. " + totals.Problema);
+  // The report lists the contents too: one that cannot be computed would
+  // show as an empty cell.
+  if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
+    throw db::DatabaseError("Reporte: un contenido de la mezcla no se puede calcular, así que no se hace el reporte "
+                            "ni se guarda su costo. " + problem);
   ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
                       StoredDateTimeText(When), totals.Costo, M);
   return totals;

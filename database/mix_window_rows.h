@@ -44,9 +44,10 @@ struct TMixTotals {
 // and a price but no cost is named as a cost that could not be computed.
 TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px = 0);
 // The date and cost the mix report shows: the totals of the mix priced by
-// Px, computed here, with the cost stamped on the mix row. A mix whose sum
-// or cost cannot be computed is refused with the reason, and nothing is
-// written: a report of it would show figures that are not the mix's.
+// Px, computed here, with the cost stamped on the mix row. A mix whose sum,
+// cost or contents (its DET rows) cannot be computed is refused with the
+// reason, and nothing is written: a report of it would show figures that
+// are not the mix's.
 TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px);
 // Each used item's share in percent: quantity x 100 / Suma, halves to even.
 // With Suma not above 0 the shares keep their values; with no Suma (it could

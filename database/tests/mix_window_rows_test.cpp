@@ -194,6 +194,12 @@ TEST_F(MixWindowRowsTest, ValuesThatAreNotAmountsAreNamedAndLeaveWhatNeedsThemUn
     // The protein content needs every item's protein and share.
     EXPECT_EQ(Scalar("SELECT Valor FROM temp.DET WHERE IdM = ? AND IdN = ?", {m, ids.proteina}).has_value(),
               c.proteinKnown);
+    // No report of it: nothing stamped.
+    {
+      const auto stamp = Rows("SELECT quote(Fecha), quote(Valor) FROM Mezclas WHERE Id = ?", {m});
+      EXPECT_THROW(SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio), db::DatabaseError);
+      EXPECT_EQ(Rows("SELECT quote(Fecha), quote(Valor) FROM Mezclas WHERE Id = ?", {m}), stamp);
+    }
     // A pasted quantity for the item whose price is no amount is written;
     // the price stays named.
     if (std::string(c.what).starts_with("a price")) {
