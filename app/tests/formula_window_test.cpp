@@ -184,11 +184,11 @@ TEST_F(FormulaWindow, ValuesThatAreNotAmountsShowEmptyAndF9NamesThem) {
   }
 }
 
-// The cost of the last solve stored by another tool as no amount: the
-// formula opens with that cost empty, not 0, and after F9 the previous cost
+// The cost of the last solve (and the consumption it carries) stored by
+// another tool as no amount: the formula opens with that cost empty, not 0, and after F9 the previous cost
 // and the difference stay empty.
 TEST_F(FormulaWindow, AStoredCostThatIsNotAnAmountIsNotShown) {
-  dm.Db().Execute("UPDATE Formulas SET Valor = 12.5 WHERE Id = ?", ids.Iniciador);
+  dm.Db().Execute("UPDATE Formulas SET Valor = 12.5, Consumo = 'x' WHERE Id = ?", ids.Iniciador);
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
