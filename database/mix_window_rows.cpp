@@ -90,8 +90,8 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
     totals.SumaOk = s.has_value();
     if (s) totals.Suma = *s;
     totals.CostoOk = false;
-    totals.Problema = notAmount + (quantityNotAmount ? " Mientras tanto no se calculan la suma, el costo, los "
-                                                       "porcentajes ni los contenidos."
+    totals.Problema = notAmount + (quantityNotAmount ? " Mientras tanto no se calculan la suma, el costo ni "
+                                                       "los porcentajes."
                                                      : " Mientras tanto no se calcula el costo.");
     return totals;
   }
