@@ -127,7 +127,12 @@ private:
       std::string text = t ? std::string(reinterpret_cast<const char*>(t),
                                          static_cast<std::size_t>(sqlite3_value_bytes(v)))
                            : std::string();
-      if (text.size() > 40) text = text.substr(0, 40) + "…";
+      if (text.size() > 40) {
+        // Cut between characters, not inside one.
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "…";
+      }
       for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
       shown = "«" + text + "»";
