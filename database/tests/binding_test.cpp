@@ -568,10 +568,18 @@ TEST_F(BindingTest, ASolveNamesTheValueThatIsNotAnAmount) {
     std::vector<std::string> said;
   };
   const std::string f = std::to_string(ids.Iniciador), i = std::to_string(maiz), n = std::to_string(prot);
+  const auto enes = [](int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += "ñ";
+    return text;
+  };
   const Case cases[] = {
       {"a content stored as a real", "UPDATE Vals SET Valor = 28.5 WHERE IdI = " + i + " AND IdN = " + n,
        {"El valor de «Proteína Cruda» en «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor",
         "«28.5»", "ventana de insumos"}},
+      {"a long content stored as a text, cut between characters",
+       "UPDATE Vals SET Valor = 'a" + enes(30) + "' WHERE IdI = " + i + " AND IdN = " + n,
+       {"«a" + enes(19) + "…»"}},
       {"a price stored as a text",
        "UPDATE Vals SET Valor = 'x' WHERE IdI = " + i + " AND IdN = " + std::to_string(ids.Precio),
        {"El precio de «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor", "«x»"}},
