@@ -104,7 +104,9 @@ TEST_F(SqliteLayerTest, AValueThatIsNotAnAmountIsNamed) {
     bool amount;
     const char* shown;
   } cases[] = {{"125000", true, ""}, {"NULL", true, ""}, {"12.5", false, "«12.5»"}, {"'x'", false, "«x»"},
-               {"X'00'", false, "un dato binario"}, {"1e300", false, "«1.0e+300»"}};
+               {"X'00'", false, "un dato binario"}, {"1e300", false, "«1.0e+300»"},
+               // A long text is cut between characters.
+               {"'aññññññññññññññññññññññññññññññ'", false, "«añññññññññññññññññññ…»"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     db.Exec("DELETE FROM T");
