@@ -580,6 +580,8 @@ TEST_F(BindingTest, ASolveNamesTheValueThatIsNotAnAmount) {
       {"a long content stored as a text, cut between characters",
        "UPDATE Vals SET Valor = 'a" + enes(30) + "' WHERE IdI = " + i + " AND IdN = " + n,
        {"«a" + enes(19) + "…»"}},
+      {"a content stored as a text with a line break",
+       "UPDATE Vals SET Valor = 'x' || char(10) || 'y' WHERE IdI = " + i + " AND IdN = " + n, {"«x y»"}},
       {"a price stored as a text",
        "UPDATE Vals SET Valor = 'x' WHERE IdI = " + i + " AND IdN = " + std::to_string(ids.Precio),
        {"El precio de «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor", "«x»"}},

@@ -105,6 +105,7 @@ TEST_F(SqliteLayerTest, AValueThatIsNotAnAmountIsNamed) {
     const char* shown;
   } cases[] = {{"125000", true, ""}, {"NULL", true, ""}, {"12.5", false, "«12.5»"}, {"'x'", false, "«x»"},
                {"X'00'", false, "un dato binario"}, {"1e300", false, "«1.0e+300»"},
+               {"'a' || char(9) || 'b'", false, "«a b»"},  // no control character reaches the message
                // A long text is cut between characters.
                {"'aññññññññññññññññññññññññññññññ'", false, "«añññññññññññññññññññ…»"}};
   for (const auto& c : cases) {
