@@ -136,7 +136,6 @@ std::string Statement::NotAnAmountText(int column, const std::string& what) cons
   if (const char* t = sqlite3_column_table_name(stmt_, column)) table = t;
   if (table == "TRI") table = "RIns";
   else if (table == "TRN") table = "RNut";
-  else if (table == "TF") table = "Formulas";
   std::string name = ColumnName(column);
   if (const char* origin = sqlite3_column_origin_name(stmt_, column)) name = origin;
   std::string value;

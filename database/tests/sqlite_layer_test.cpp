@@ -133,6 +133,11 @@ TEST_F(SqliteLayerTest, AValueThatIsNotAnAmountIsNamed) {
     EXPECT_NE(sel.NotAnAmountText(0, "La cantidad de «a»").find("La cantidad de «a» no es un importe"),
               std::string::npos);
   }
+  // A value computed by the statement has a column but no table.
+  Statement computed = db.Prepare("SELECT 2.5 AS Doble");
+  ASSERT_TRUE(computed.Step());
+  EXPECT_NE(computed.NotAnAmountText(0).find("no es un importe: la columna Doble guarda «2.5»"), std::string::npos)
+      << computed.NotAnAmountText(0);
 }
 
 TEST_F(SqliteLayerTest, TransactionCommitsOrRollsBack) {
