@@ -1,5 +1,7 @@
 #include "cn_from_sol.h"
 
+#include "database_error.h"
+
 #include <unordered_map>
 
 #include "operation_helpers.h"
@@ -57,7 +59,16 @@ void TCNFromSol::CargarDatos() {
     st.Bind(1, CI[static_cast<std::size_t>(i)]);
     while (st.Step()) {
       const auto it = row.find(st.ColumnInt64(0));
-      if (it != row.end()) Mat(it->second, i) = st.ColumnCurrency(1).ToDouble();
+      if (it == row.end()) continue;
+      // A value of a nutrient outside the group's list (row 0) is not needed.
+      if (!st.HoldsAmount(1)) {
+        if (it->second == 0) continue;
+        throw db::StoredAmountError(
+            st.NotAnAmountText(1, "El valor de «" + NN[static_cast<std::size_t>(it->second)] + "» en «" +
+                                      NI[static_cast<std::size_t>(i)] + "»") +
+            " Escriba de nuevo ese valor en la ventana de insumos.");
+      }
+      Mat(it->second, i) = st.ColumnCurrency(1).ToDouble();
     }
   }
 }

@@ -36,6 +36,14 @@ public:
   using ConstraintError::ConstraintError;
 };
 
+// A column where an amount is stored that holds something else: a real or
+// a text that another tool wrote. The text names the table, the column, the
+// value and, where the reader knows it, the item whose row it is.
+class StoredAmountError : public DatabaseError {
+public:
+  using DatabaseError::DatabaseError;
+};
+
 // A row whose key (primary key or unique index) already exists.
 class DuplicateKeyError : public ConstraintError {
 public:

@@ -16,8 +16,24 @@ std::string_view SortLine(const std::array<std::string_view, 12>& clauses, std::
   return clauses[static_cast<std::size_t>(code)];
 }
 
-std::optional<Currency> OptAmount(const db::Statement& st, int column) {
+// A limit or price the solve needs: a value another tool stored as no amount
+// is refused, naming the item, the table and the column, and what to do.
+std::optional<Currency> NeededAmount(const db::Statement& st, int column, const std::string& what,
+                                     const char* remedy) {
+  if (!st.HoldsAmount(column)) throw db::StoredAmountError(st.NotAnAmountText(column, what) + " " + remedy);
   return st.ColumnOptCurrency(column);
+}
+
+constexpr const char* kRewriteLimit = "Escriba de nuevo esa restricción en la fórmula.";
+constexpr const char* kRewritePrice = "Escriba de nuevo el precio del insumo en la ventana de insumos.";
+
+// An amount a row carries along: one that is no amount reads as nothing.
+std::optional<Currency> CarriedAmount(const db::Statement& st, int column) {
+  return ops::AmountOrNothing(st, column);
+}
+
+Currency CarriedOrZero(const db::Statement& st, int column) {
+  return ops::AmountOrNothing(st, column).value_or(Currency());
 }
 
 // Usar as the rows carry it, and whether that is the stored value itself.
@@ -75,10 +91,12 @@ std::optional<TFormulaRow> TFormulaQueries::Formula() const {
   row.Id = ops::ColumnId(st, 0);
   row.Nombre = st.ColumnText(1);
   row.IdG = static_cast<std::int32_t>(st.ColumnInt(2));
-  row.Consumo = st.ColumnCurrency(3);
+  row.Consumo = CarriedOrZero(st, 3);
   row.Fecha = st.ColumnOptText(4);
-  row.Valor = st.ColumnCurrency(5);
-  row.ValorPrev = st.ColumnCurrency(6);
+  row.Valor = CarriedOrZero(st, 5);
+  row.ValorPrev = CarriedOrZero(st, 6);
+  row.ValorIsAmount = st.HoldsAmount(5);
+  row.ValorPrevIsAmount = st.HoldsAmount(6);
   row.UseCons = st.ColumnInt(7) != 0;
   row.RIdF = static_cast<std::int32_t>(st.ColumnInt(8));
   return row;
@@ -94,11 +112,20 @@ std::vector<TIngredientRestriction> TFormulaQueries::Ingredients() const {
     r.IdF = ops::ColumnId(st, 0);
     r.IdI = ops::ColumnId(st, 1);
     r.Nombre = st.ColumnText(2);
-    r.Valor = OptAmount(st, 3);
-    r.Min = OptAmount(st, 4);
-    r.Max = OptAmount(st, 5);
-    r.Resul = OptAmount(st, 6);
     ReadUsar(st, 7, r);
+    // What the solve reads of a used row must be amounts; the last result is
+    // written again by the next solve.
+    const std::string name = "«" + r.Nombre + "»";
+    if (r.Usar > 0) {
+      r.Valor = NeededAmount(st, 3, "El precio de " + name, kRewritePrice);
+      r.Min = NeededAmount(st, 4, "La restricción mínima de " + name, kRewriteLimit);
+      r.Max = NeededAmount(st, 5, "La restricción máxima de " + name, kRewriteLimit);
+    } else {
+      r.Valor = CarriedAmount(st, 3);
+      r.Min = CarriedAmount(st, 4);
+      r.Max = CarriedAmount(st, 5);
+    }
+    r.Resul = CarriedAmount(st, 6);
   }
   return rows;
 }
@@ -114,10 +141,16 @@ std::vector<TNutrientRestriction> TFormulaQueries::Nutrients() const {
     r.IdN = ops::ColumnId(st, 1);
     r.Nombre = st.ColumnText(2);
     r.Unidad = st.ColumnText(3);
-    r.Min = OptAmount(st, 4);
-    r.Max = OptAmount(st, 5);
-    r.Resul = OptAmount(st, 6);
     ReadUsar(st, 7, r);
+    const std::string name = "«" + r.Nombre + "»";
+    if (r.Usar > 0) {
+      r.Min = NeededAmount(st, 4, "La restricción mínima de " + name, kRewriteLimit);
+      r.Max = NeededAmount(st, 5, "La restricción máxima de " + name, kRewriteLimit);
+    } else {
+      r.Min = CarriedAmount(st, 4);
+      r.Max = CarriedAmount(st, 5);
+    }
+    r.Resul = CarriedAmount(st, 6);
   }
   return rows;
 }

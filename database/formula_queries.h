@@ -53,6 +53,10 @@ struct TFormulaRow {
   std::optional<std::string> Fecha;  // "YYYY-MM-DD HH:MM:SS"; empty when never solved
   Currency Valor;
   Currency ValorPrev;
+  // Whether Valor and ValorPrev were stored as amounts: another tool may
+  // have left something else there, which reads as 0 and is not shown.
+  bool ValorIsAmount = true;
+  bool ValorPrevIsAmount = true;
   bool UseCons = false;
   std::int32_t RIdF = 0;  // the stored formula it was copied from
 };

@@ -104,18 +104,52 @@ public:
       case SQLITE_NULL: break;
       case SQLITE_INTEGER: value = Currency::FromRaw(sqlite3_value_int64(v[2])).ToDouble(); break;
       default:
-        // Amounts are stored as whole fixed-point integers.
-        throw db::DatabaseError("Column Valor does not hold an amount");
+        // Amounts are stored as whole fixed-point integers. A value of a
+        // nutrient the formula does not use is not needed; the first one
+        // needed is named once the statement is done.
+        if (*row > 0 && problem_.empty()) problem_ = NotAnAmount(*row, *col, v[2]);
+        return;
     }
     matrix_.Mat(*row, *col) = value;
   }
 
+  // The value another tool stored as no amount, with its item; empty when
+  // every value read was an amount.
+  const std::string& Problem() const { return problem_; }
+
 private:
+  std::string NotAnAmount(std::int32_t row, std::int32_t col, sqlite3_value* v) const {
+    std::string shown;
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+      shown = "un dato binario";
+    } else {
+      const unsigned char* t = sqlite3_value_text(v);
+      std::string text = t ? std::string(reinterpret_cast<const char*>(t),
+                                         static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                           : std::string();
+      if (text.size() > 40) {
+        // Cut between characters, not inside one.
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "…";
+      }
+      for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+      shown = "«" + text + "»";
+    }
+    return "El valor de «" + matrix_.NN[static_cast<std::size_t>(row)] + "» en «" +
+           matrix_.NI[static_cast<std::size_t>(col)] +
+           "» no es un importe: la tabla Vals guarda en la columna Valor " + shown +
+           ", un valor que este programa no escribe (otro programa lo guardó así). Escriba de nuevo ese valor "
+           "en la ventana de insumos y vuelva a calcular.";
+  }
+
   TContenido& matrix_;
   TIdPositions columns_;
   TIdPositions rows_;
   std::int32_t lastIngredient_ = 0;
   std::optional<std::optional<std::int32_t>> lastColumn_;  // empty before the first row
+  std::string problem_;
 };
 
 }  // namespace
@@ -209,6 +243,7 @@ void TContF::CargarDatos() {
   } unbind{st};
   st.Bind(2, IdF);
   st.Step();
+  if (!sink.Problem().empty()) throw db::StoredAmountError(sink.Problem());
   if (version) dm.KeepMatrix({*version, std::move(key), M});
 }
 

@@ -109,7 +109,7 @@ std::vector<TMixItem> LeerItemsMezcla(TdmKFX& dm, std::int32_t M, std::int32_t P
   std::vector<TMixItem> items;
   while (read->Step())
     items.push_back({ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()),
-                     read->ColumnOptCurrency(2), read->ColumnInt(3) != 0, read->ColumnOptCurrency(4)});
+                     ops::AmountOrNothing(*read, 2), read->ColumnInt(3) != 0, ops::AmountOrNothing(*read, 4)});
   return items;
 }
 
@@ -209,7 +209,7 @@ void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t P
     read->BindAll(Px, I);
     if (read->Step()) {
       item.Nombre = read->ColumnOptText(0).value_or(std::string());
-      item.Precio = read->ColumnOptCurrency(1);
+      item.Precio = ops::AmountOrNothing(*read, 1);
     }
     items.push_back(std::move(item));
   }

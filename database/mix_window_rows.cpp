@@ -33,18 +33,15 @@ std::optional<TMixRow> LeerMezcla(TdmKFX& dm, std::int32_t M) {
   row.Nombre = read.ColumnText(0);
   row.IdG = read.IsNull(1) ? 0 : read.ColumnInt(1);
   row.Fecha = read.ColumnOptText(2);
-  row.Valor = read.ColumnOptCurrency(3);
+  // A cost another tool stored as no amount is not shown; the next report
+  // stamps it again.
+  row.Valor = ops::AmountOrNothing(read, 3);
   return row;
 }
 
 void RenombrarMezcla(TdmKFX& dm, std::int32_t M, const std::string& Nombre) {
   ops::CheckName(Nombre, "de la mezcla");
   ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Nombre = ? WHERE Id = ?", Nombre, M);
-}
-
-void SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, Currency Costo) {
-  ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
-                      StoredDateTimeText(When), Costo, M);
 }
 
 TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
@@ -55,12 +52,26 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
   read->BindAll(Px, M);
   // Sums in a wider type: a total no amount holds is named, not wrapped.
   Wide suma = 0, costo = 0;
-  std::string largestItem, costliestItem, uncosted;
+  std::string largestItem, costliestItem, uncosted, notAmount;
   Wide largest = -1, costliest = -1;
+  bool quantityNotAmount = false;
   while (read->Step()) {
     const std::string name = read->ColumnOptText(0).value_or(std::string());
-    const std::optional<Currency> valor = read->ColumnOptCurrency(1);
-    const std::optional<Currency> cost = read->ColumnOptCurrency(2);
+    // A quantity or price that another tool stored as no amount leaves the
+    // totals uncomputed; the first is named with what to correct.
+    if (!read->HoldsAmount(1) && notAmount.empty()) {
+      quantityNotAmount = true;
+      notAmount = read->NotAnAmountText(1, "La cantidad de " + Quoted(name)) +
+                  " Escriba de nuevo su cantidad (Editar) o elimine el insumo.";
+    } else if (Px > 0 && !read->HoldsAmount(3) && notAmount.empty()) {
+      notAmount = read->NotAnAmountText(3, "El precio de " + Quoted(name)) +
+                  " Escriba de nuevo su precio (Editar Precio) o elimine el insumo.";
+    } else if (!read->HoldsAmount(2) && notAmount.empty()) {
+      notAmount = read->NotAnAmountText(2, "El costo de " + Quoted(name)) +
+                  " Cierre y vuelva a abrir la mezcla: al abrirse, calcula de nuevo cada costo.";
+    }
+    const std::optional<Currency> valor = ops::AmountOrNothing(*read, 1);
+    const std::optional<Currency> cost = ops::AmountOrNothing(*read, 2);
     if (valor) {
       suma += valor->Raw();
       if (valor->Raw() > largest) largest = valor->Raw(), largestItem = name;
@@ -68,12 +79,22 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
     if (cost) {
       costo += cost->Raw();
       if (cost->Raw() > costliest) costliest = cost->Raw(), costliestItem = name;
-    } else if (Px > 0 && valor && !read->IsNull(3) && uncosted.empty()) {
+    } else if (Px > 0 && valor && !read->IsNull(3) && read->HoldsAmount(3) && uncosted.empty()) {
       uncosted = name;
     }
   }
   TMixTotals totals;
   std::vector<std::string> problems;
+  if (!notAmount.empty()) {
+    const std::optional<Currency> s = quantityNotAmount ? std::nullopt : mixmath::FromWide(suma);
+    totals.SumaOk = s.has_value();
+    if (s) totals.Suma = *s;
+    totals.CostoOk = false;
+    totals.Problema = notAmount + (quantityNotAmount ? " Mientras tanto no se calculan la suma, el costo ni "
+                                                       "los porcentajes."
+                                                     : " Mientras tanto no se calcula el costo.");
+    return totals;
+  }
   if (const auto s = mixmath::FromWide(suma)) {
     totals.Suma = *s;
   } else {
@@ -97,6 +118,21 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
   return totals;
 }
 
+TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px) {
+  const TMixTotals totals = TotalesMezcla(dm, M, Px);
+  if (!totals.SumaOk || !totals.CostoOk)
+    throw db::DatabaseError("Reporte: la suma o el costo de la mezcla no se pueden calcular, así que no se hace "
+                            "el reporte ni se guarda su costo. " + totals.Problema);
+  // The report lists the contents too: one that cannot be computed would
+  // show as an empty cell.
+  if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
+    throw db::DatabaseError("Reporte: un contenido de la mezcla no se puede calcular, así que no se hace el reporte "
+                            "ni se guarda su costo. " + problem);
+  ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
+                      StoredDateTimeText(When), totals.Costo, M);
+  return totals;
+}
+
 std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency> Suma) {
   if (Suma && Suma->Raw() <= 0) return {};
   struct Share {
@@ -114,7 +150,7 @@ std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency
       Share share{ops::ColumnId(*read, 0), std::nullopt};
       // Quantity x 100 / Suma in a wider type; the one division rounds
       // halves to even.
-      if (const auto v = read->ColumnOptCurrency(2); v && Suma) {
+      if (const auto v = ops::AmountOrNothing(*read, 2); v && Suma) {
         share.perc = mixmath::Share(*v, *Suma);
         if (!share.perc && problem.empty())
           problem = "No se puede calcular el porcentaje de " + Quoted(read->ColumnOptText(1).value_or("")) +
@@ -140,6 +176,7 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     std::string name;
     ops::ProductSum sum;  // value x share over the used items
     bool overflow = false;
+    std::string notAmount;  // a value of the nutrient that is no amount
   };
   std::vector<Content> contents;
   std::unordered_map<std::int32_t, std::size_t> at;
@@ -149,7 +186,7 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     while (read->Step()) {
       const std::int32_t n = ops::ColumnId(*read, 0);
       if (at.emplace(n, contents.size()).second)
-        contents.push_back({n, read->ColumnOptText(1).value_or(std::string()), {}, false});
+        contents.push_back({n, read->ColumnOptText(1).value_or(std::string()), {}, false, {}});
     }
   }
   if (contents.empty()) return {};
@@ -157,7 +194,9 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
   // computed) leaves every content unknown.
   bool unknown = false;
   {
-    TKeptQuery read(dm, "SELECT 1 FROM MIns WHERE IdM = ? AND Usar = 1 AND Valor IS NOT NULL AND Perc IS NULL");
+    TKeptQuery read(dm,
+                    "SELECT 1 FROM MIns WHERE IdM = ? AND Usar = 1 AND "
+                    "((Valor IS NOT NULL AND Perc IS NULL) OR typeof(Perc) NOT IN ('integer', 'null'))");
     read->Bind(1, M);
     unknown = read->Step();
   }
@@ -165,14 +204,21 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     // Driven from the mix's used items (the CROSS JOIN keeps that order), so
     // the cost follows the mix's size, not the catalogue's.
     TKeptQuery read(dm,
-                    "SELECT V.IdN, V.Valor, MI.Perc FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI "
+                    "SELECT V.IdN, V.Valor, MI.Perc, (SELECT I.Nombre FROM Ins I WHERE I.Id = MI.IdI) "
+                    "FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI "
                     "WHERE MI.IdM = ? AND MI.Usar = 1 AND MI.Perc IS NOT NULL AND V.Valor IS NOT NULL");
     read->Bind(1, M);
     while (read->Step()) {
       const auto it = at.find(ops::ColumnId(*read, 0));
       if (it == at.end()) continue;
       Content& c = contents[it->second];
-      if (c.overflow) continue;
+      if (c.overflow || !c.notAmount.empty()) continue;
+      if (!read->HoldsAmount(1)) {
+        c.notAmount = read->NotAnAmountText(1, "El valor de " + Quoted(c.name) + " en " +
+                                                   Quoted(read->ColumnOptText(3).value_or(std::string()))) +
+                      " Escriba de nuevo ese valor en la ventana de insumos.";
+        continue;
+      }
       try {
         c.sum.Add(read->ColumnCurrency(1), read->ColumnCurrency(2));
       } catch (const CurrencyError&) {
@@ -187,12 +233,13 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
   for (const Content& c : contents) {
     // Divided by 100 once, halves to even.
     std::optional<Currency> value;
-    if (!c.overflow && !unknown) {
+    if (!c.overflow && !unknown && c.notAmount.empty()) {
       try {
         value = c.sum.DividedBy(100);
       } catch (const CurrencyError&) {
       }
     }
+    if (!value && problem.empty() && !c.notAmount.empty()) problem = c.notAmount;
     if (!value && problem.empty())
       problem = "No se puede calcular el contenido de " + Quoted(c.name) +
                 ": no cabe en un importe. Revise los valores de ese nutriente en los insumos de la mezcla.";
@@ -246,7 +293,8 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
     item.BindAll(Px, M, line.Nombre);
     if (item.Step()) {
       const std::int32_t ins = ops::ColumnId(item, 0);
-      const Currency price = item.ColumnOptCurrency(1).value_or(Currency());
+      // A price that is no amount costs nothing here; the recompute names it.
+      const Currency price = ops::AmountOrNothing(item, 1).value_or(Currency());
       item.Reset();
       dm.EditarMI(M, ins, line.Valor, price, PastedLine(line));
       ++result.Changed;

@@ -28,8 +28,6 @@ struct TMixRow {
 std::optional<TMixRow> LeerMezcla(TdmKFX& dm, std::int32_t M);
 // A blank name is refused; so is a mix that no longer exists.
 void RenombrarMezcla(TdmKFX& dm, std::int32_t M, const std::string& Nombre);
-// The date and cost the mix report shows.
-void SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, Currency Costo);
 
 // Total quantity and total cost of the used items (0 when there are none).
 // A mix stored by another tool or an older version may hold rows the
@@ -45,6 +43,12 @@ struct TMixTotals {
 // With Px (the group's price nutrient) above 0, a used item with a quantity
 // and a price but no cost is named as a cost that could not be computed.
 TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px = 0);
+// The date and cost the mix report shows: the totals of the mix priced by
+// Px, computed here, with the cost stamped on the mix row. A mix whose sum,
+// cost or contents (its DET rows) cannot be computed is refused with the
+// reason, and nothing is written: a report of it would show figures that
+// are not the mix's.
+TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px);
 // Each used item's share in percent: quantity x 100 / Suma, halves to even.
 // With Suma not above 0 the shares keep their values; with no Suma (it could
 // not be computed) they become empty. Returns what could not be computed.

@@ -64,7 +64,8 @@ void TdmKFX::NuevaMI(std::int32_t M, std::int32_t I, std::int32_t Px, Currency V
   {
     db::Statement get = db.Prepare("SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
     get.BindAll(I, Px);
-    if (get.Step()) price = get.ColumnOptCurrency(0);
+    // A price that is no amount gives no cost; the window names it.
+    if (get.Step()) price = ops::AmountOrNothing(get, 0);
   }
   db.Execute("INSERT INTO MIns (IdM, IdI, Valor, Costo, Usar) VALUES (?, ?, ?, ?, 1)", M, I, Valor,
              Cost(Valor, price));
@@ -113,10 +114,10 @@ void TdmKFX::CalculaCostoMezcla(std::int32_t M, std::int32_t N) {
         "FROM MIns WHERE MIns.IdM = ?");
     read.BindAll(N, M);
     while (read.Step())
-      items.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2)});
+      items.push_back({ops::ColumnId(read, 0), ops::AmountOrNothing(read, 1), ops::AmountOrNothing(read, 2)});
   }
-  // A cost no amount holds is left empty (the window names the item); the
-  // mix still opens.
+  // A cost no amount holds, or of a quantity or price that is no amount, is
+  // left empty (the window names the item); the mix still opens.
   db::Statement write = db.Prepare("UPDATE MIns SET Costo = ? WHERE IdM = ? AND IdI = ?");
   for (const Item& item : items) {
     std::optional<Currency> cost;
@@ -170,9 +171,19 @@ void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
   {
     const std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
     std::vector<std::optional<Currency>> perc;
-    TKeptQuery read(*this, "SELECT Perc FROM MIns WHERE IdM = ? ORDER BY IdI");
+    TKeptQuery read(*this, "SELECT Perc, Valor, (SELECT Nombre FROM Ins WHERE Id = IdI), Usar = 1 FROM MIns "
+                           "WHERE IdM = ? ORDER BY IdI");
     read->Bind(1, M);
-    while (read->Step()) perc.push_back(read->ColumnOptCurrency(0));
+    while (read->Step()) {
+      // A used item with a quantity but no share (the sum could not be
+      // computed) would lose its quantity: the mix is corrected first.
+      const bool used = read->ColumnInt(3) != 0;
+      if (used && (!read->HoldsAmount(0) || !read->HoldsAmount(1) || (read->IsNull(0) && !read->IsNull(1) && read->ColumnInt64(1) != 0)))
+        throw TMixRangeError("Llevar a un nuevo total: el porcentaje de «" + read->ColumnText(2) +
+                             "» no se pudo calcular. Corrija antes la mezcla (el aviso en rojo de la ventana dice "
+                             "qué) y vuelva a intentarlo.");
+      perc.push_back(ops::AmountOrNothing(*read, 0));
+    }
     CheckMixTotal(items, perc, Total, "Llevar a un nuevo total");
   }
   // Each used row's share of the new total: Perc x (Total / 100).

@@ -41,6 +41,15 @@ Currency TdmKFX::GetValor(std::int32_t I, std::int32_t N) {
   TKeptQuery get(*this, "SELECT Valor FROM Vals WHERE IdI = ? AND IdN = ?");
   get->BindAll(I, N);
   if (!get->Step()) return Currency();
+  if (!get->HoldsAmount(0)) {
+    // Named, not taken at another scale: the calculation stops here.
+    TKeptQuery names(*this, "SELECT (SELECT Nombre FROM Nut WHERE Id = ?), (SELECT Nombre FROM Ins WHERE Id = ?)");
+    names->BindAll(N, I);
+    names->Step();
+    throw db::StoredAmountError(get->NotAnAmountText(0, "El valor de «" + names->ColumnText(0) + "» en «" +
+                                                            names->ColumnText(1) + "»") +
+                                " Escriba de nuevo ese valor en la ventana de insumos.");
+  }
   return get->ColumnOptCurrency(0).value_or(Currency());
 }
 

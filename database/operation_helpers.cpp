@@ -112,6 +112,11 @@ std::int32_t InsertedId(db::Connection& db, const std::string& whatIsMissing) {
   return static_cast<std::int32_t>(id);
 }
 
+std::optional<Currency> AmountOrNothing(const db::Statement& st, int column) {
+  if (!st.HoldsAmount(column)) return std::nullopt;
+  return st.ColumnOptCurrency(column);
+}
+
 std::int32_t ColumnId(const db::Statement& st, int column) {
   std::int64_t id = st.ColumnInt64(column);
   if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())

@@ -33,6 +33,10 @@ void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const s
 
 // A 32-bit id from a column.
 std::int32_t ColumnId(const db::Statement& st, int column);
+// A stored amount; nothing for NULL and for a value that is no amount (a
+// real or a text another tool wrote), for the readers that name such a
+// value themselves or leave what depends on it uncomputed.
+std::optional<Currency> AmountOrNothing(const db::Statement& st, int column);
 
 // The ids in the first column of a statement that takes one integer.
 std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);

@@ -80,7 +80,12 @@ std::vector<TRichIngredient> IngredientsRichIn(TdmKFX& dm, std::int32_t IdG, std
       "ORDER BY Vals.Valor DESC, Ins.Nombre COLLATE ES, Ins.Id");
   st.BindAll(IdN, IdG, MinValue);
   std::vector<TRichIngredient> rows;
-  while (st.Step()) rows.push_back({ops::ColumnId(st, 0), st.ColumnText(1), st.ColumnCurrency(2)});
+  while (st.Step()) {
+    if (!st.HoldsAmount(2))
+      throw db::StoredAmountError(st.NotAnAmountText(2, "Un valor de «" + st.ColumnText(1) + "»") +
+                                  " Escriba de nuevo ese valor en la ventana de insumos.");
+    rows.push_back({ops::ColumnId(st, 0), st.ColumnText(1), st.ColumnCurrency(2)});
+  }
   return rows;
 }
 

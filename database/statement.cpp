@@ -120,9 +120,44 @@ Currency Statement::ColumnCurrency(int column) const {
       return Currency::FromRaw(sqlite3_column_int64(stmt_, column));
     default:
       // Amounts are stored as whole fixed-point integers; anything else would
-      // be silently truncated here.
-      throw DatabaseError("Column " + ColumnName(column) + " does not hold an amount");
+      // be silently truncated or taken at another scale here.
+      throw StoredAmountError(NotAnAmountText(column) + " Corrija ese valor con este programa.");
   }
+}
+
+bool Statement::HoldsAmount(int column) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  return type == SQLITE_INTEGER || type == SQLITE_NULL;
+}
+
+std::string Statement::NotAnAmountText(int column, const std::string& what) const {
+  // The stored table, also for the working copies of a formula.
+  std::string table;
+  if (const char* t = sqlite3_column_table_name(stmt_, column)) table = t;
+  if (table == "TRI") table = "RIns";
+  else if (table == "TRN") table = "RNut";
+  std::string name = ColumnName(column);
+  if (const char* origin = sqlite3_column_origin_name(stmt_, column)) name = origin;
+  std::string value;
+  if (sqlite3_column_type(stmt_, column) == SQLITE_BLOB) {
+    value = "un dato binario";
+  } else {
+    std::string text = ColumnText(column);
+    // A short, printable picture of the value.
+    std::string shown;
+    for (char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    if (shown.size() > 40) {
+      std::size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut) + "…";
+    }
+    value = "«" + shown + "»";
+  }
+  std::string text = what + " no es un importe: ";
+  text += table.empty() ? "la columna " + name : "la tabla " + table + " guarda en la columna " + name;
+  if (table.empty()) text += " guarda";
+  text += " " + value + ", un valor que este programa no escribe (otro programa lo guardó así).";
+  return text;
 }
 
 std::optional<std::int64_t> Statement::ColumnOptInt64(int column) const {

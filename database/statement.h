@@ -71,6 +71,15 @@ public:
   std::optional<std::int64_t> ColumnOptInt64(int column) const;
   std::optional<std::string> ColumnOptText(int column) const;
   std::optional<Currency> ColumnOptCurrency(int column) const;
+  // Whether a column read as an amount holds one (a whole number scaled by
+  // 10 000) or nothing. A real or a text that another tool wrote does not:
+  // read as an amount it throws StoredAmountError, and it is never taken
+  // for an amount of another size.
+  bool HoldsAmount(int column) const;
+  // What the user reads about such a column: `what` ("La cantidad de
+  // «Trigo»") is no amount, the table and column that hold it and the
+  // value; the caller adds what to do.
+  std::string NotAnAmountText(int column, const std::string& what = "Un valor guardado") const;
 
 private:
   void Check(int rc, int position) const;

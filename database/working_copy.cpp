@@ -153,9 +153,16 @@ void TdmKFX::Factorizar(std::int32_t Formula, double Factor) {
         "SELECT TRN.IdN, TRN.\"Min\", TRN.\"Max\", N.Nombre FROM temp.TRN LEFT JOIN Nut N ON N.Id = TRN.IdN "
         "WHERE TRN.IdF = ?");
     read.Bind(1, Formula);
-    while (read.Step())
-      rows.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2),
-                       read.ColumnOptText(3).value_or(std::string())});
+    while (read.Step()) {
+      const std::string name = read.ColumnOptText(3).value_or(std::string());
+      // A limit another tool stored as no amount is named, not scaled.
+      for (const auto& [column, which] : {std::pair{1, "mínima"}, std::pair{2, "máxima"}})
+        if (!read.HoldsAmount(column))
+          throw db::StoredAmountError(
+              read.NotAnAmountText(column, std::string("La restricción ") + which + " de «" + name + "»") +
+              " Escriba de nuevo esa restricción antes de factorizar.");
+      rows.push_back({ops::ColumnId(read, 0), read.ColumnOptCurrency(1), read.ColumnOptCurrency(2), name});
+    }
   }
   // The largest factor every limit can be multiplied by and still be stored.
   double largest = std::numeric_limits<double>::infinity();

@@ -129,6 +129,18 @@ void TMixObject::GetSolucion() {
   // 3. Whole steps adding up to 100 %.
   RoundToHundred(InsCol);
 
+  // An ingredient whose amount rounds to 0 is out of the mix, also when it
+  // sat in the basis at a level near 0: its price range is that of an
+  // ingredient left out, the price below which it would enter (never below
+  // 0) and no upper limit. The basic ones' own ranges would say how far the
+  // price of an ingredient the mix does not hold could move.
+  for (auto& p : InsCol) {
+    TInsumo& item = *p;
+    if (!item.Solucion.IsZero()) continue;
+    item.SensPrecio.Min = std::max(item.SensPrecio.Min, zero);
+    item.SensPrecio.Max = zero;
+  }
+
   // 4. Rounded amounts against the limits as loaded.
   for (auto& p : InsCol) {
     TInsumo& item = *p;

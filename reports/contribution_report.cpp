@@ -67,8 +67,10 @@ TCNFromFor::TCNFromFor(const TContenido& Cont, TMixObject& Mix, const TInsCol& I
     : tab(Cont), mix(Mix), IC(InsC), NC(NutC) {
   Xs = NC.Count();
   Ys = 0;
+  // The ingredients of the mix as its amounts show it: one whose amount
+  // rounds to 0 has no row, whatever level near 0 the solve left it at.
   for (const auto& ins : IC)
-    if (ins->SolReal > 0) ++Ys;
+    if (ins->Solucion > Currency()) ++Ys;
 }
 
 void TCNFromFor::CargarDatos() {
@@ -82,7 +84,7 @@ void TCNFromFor::CargarDatos() {
   }
   std::int32_t c = 0;
   for (const auto& ins : IC) {
-    if (!(ins->SolReal > 0)) continue;
+    if (!(ins->Solucion > Currency())) continue;
     ++c;
     CI[c] = ins->Codigo;
     NI[c] = ins->Nombre;

@@ -1,5 +1,6 @@
 #include "sensitivity_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "batch_report.h"
@@ -54,7 +55,8 @@ void WritePriceRow(Worksheet& sheet, int row, const TInsumo& item) {
   name.SetValue(item.Nombre);
   Range numbers = sheet.GetRange(row, 3, row, 5);
   ApplyNumberCellLook(numbers);
-  numbers.Cell(1, 1).SetValue(item.SensPrecio.Min);
+  // A price range never reaches below 0.
+  numbers.Cell(1, 1).SetValue(std::max(item.SensPrecio.Min, Currency()));
   numbers.Cell(1, 2).SetValue(item.Precio);
   const std::int64_t max = item.SensPrecio.Max.Raw();
   if (max > 0 && max < kUnboundedRaw) numbers.Cell(1, 3).SetValue(item.SensPrecio.Max);

@@ -145,6 +145,62 @@ TEST_F(FormulaWindow, F9SolvesShowsCostsAndSortsByResult) {
   EXPECT_EQ(f->txtDif->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
+// A file another tool wrote with a real and a text where amounts belong: the
+// grid shows those cells empty, never at another scale, and F9 says in
+// Spanish which item, table and column hold each, solving nothing.
+TEST_F(FormulaWindow, ValuesThatAreNotAmountsShowEmptyAndF9NamesThem) {
+  const std::int32_t maiz = ids.Ins(fixtures::names::Maiz);
+  dm.Db().Execute("UPDATE RIns SET \"Min\" = 9.5 WHERE IdF = ? AND IdI = ?", ids.Iniciador, maiz);
+  const Currency price = dm.GetValor(maiz, ids.Precio);
+  dm.Db().Execute("UPDATE Vals SET Valor = 'x' WHERE IdI = ? AND IdN = ?", maiz, ids.Precio);
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  auto& q = f->dbgI->Query();
+  int row = -1;
+  for (int r = 0; r < q.RecordCount(); ++r)
+    if (q.CellText(r, kColNombre) == QString::fromUtf8(fixtures::names::Maiz)) row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(q.data(q.index(row, kColMin), Qt::DisplayRole).toString(), QString());
+  EXPECT_EQ(q.data(q.index(row, kColPrecioUnidad), Qt::DisplayRole).toString(), QString());
+
+  const struct {
+    const char* what;
+    std::vector<const char*> said;
+  } steps[] = {{"the price", {"El precio de «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor", "«x»"}},
+               {"the minimum",
+                {"La restricción mínima de «Maíz amarillo» no es un importe", "la tabla RIns", "columna Min",
+                 "«9.5»"}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ui.Clear();
+    PressF9(*f);
+    EXPECT_FALSE(f->Solved());
+    ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+    const QString said = ui.Messages("error").value(0);
+    for (const char* part : step.said) EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << said.toStdString();
+    // The price written again from the program; the minimum is next.
+    dm.CambiarValor(maiz, ids.Precio, price);
+  }
+}
+
+// The cost of the last solve (and the consumption it carries) stored by
+// another tool as no amount: the formula opens with that cost empty, not 0, and after F9 the previous cost
+// and the difference stay empty.
+TEST_F(FormulaWindow, AStoredCostThatIsNotAnAmountIsNotShown) {
+  dm.Db().Execute("UPDATE Formulas SET Valor = 12.5, Consumo = 'x' WHERE Id = ?", ids.Iniciador);
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(f->edCosto->text(), QString());
+  PressF9(*f);
+  EXPECT_TRUE(f->Solved());
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(f->edCosto->text().toStdString(), WorkingRow(*f).Valor.ToString());
+  EXPECT_EQ(f->edCA->text(), QString());
+  EXPECT_EQ(f->txtDif->text(), QString());
+}
+
 TEST_F(FormulaWindow, F9OnAnInfeasibleFormulaWarnsAndColoursTheLimits) {
   TfForAF* f = OpenFormula(ids.Imposible);
   ASSERT_NE(f, nullptr);

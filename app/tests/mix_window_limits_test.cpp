@@ -180,6 +180,61 @@ TEST_F(MixWindowLimits, AMixStoredPastTheLimitsOpensAndIsCorrectedFromTheWindow)
   ExpectAgreement(w);
 }
 
+// A mix another tool wrote with a real or a text where an amount belongs: it
+// opens, the grid shows the cell empty, never at another scale, the red line
+// names the ingredient, the table, the column and what to correct, and
+// correcting it from the window brings the mix back.
+TEST_F(MixWindowLimits, ValuesThatAreNotAmountsOpenEmptyAndAreNamed) {
+  const std::string maize = " WHERE IdI = " + std::to_string(ids.Ins(names::Maiz));
+  const struct {
+    const char* what;
+    std::string sql;
+    int column;
+    std::vector<const char*> said;
+    bool sumShown;
+  } cases[] = {
+      {"a quantity stored as a real", "UPDATE MIns SET Valor = 12.5" + maize + " AND IdM = " + std::to_string(Manual()),
+       2, {"La cantidad de «Maíz amarillo» no es un importe: la tabla MIns guarda en la columna Valor «12.5»"},
+       false},
+      {"a quantity stored as a text", "UPDATE MIns SET Valor = 'x'" + maize + " AND IdM = " + std::to_string(Manual()),
+       2, {"La cantidad de «Maíz amarillo» no es un importe", "«x»", "(Editar)"}, false},
+      {"a price stored as a real", "UPDATE Vals SET Valor = 28.5" + maize + " AND IdN = " + std::to_string(ids.Precio),
+       4, {"El precio de «Maíz amarillo» no es un importe: la tabla Vals guarda en la columna Valor «28.5»"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Currency price = dm.GetValor(ids.Ins(names::Maiz), ids.Precio);
+    dm.Db().Exec(c.sql);
+    ui.Clear();
+    TfMMAF* w = OpenMix(Manual());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+    ASSERT_TRUE(w->qMMI->LocateKey(ids.Ins(names::Maiz)));
+    EXPECT_EQ(w->qMMI->data(w->qMMI->index(w->qMMI->Current(), c.column), Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(w->edSuma->text().isEmpty(), !c.sumShown);
+    EXPECT_EQ(w->edCosto->text(), QString());
+    EXPECT_FALSE(w->lbProblema->isHidden());
+    for (const char* part : c.said)
+      EXPECT_TRUE(w->lbProblema->text().contains(QString::fromUtf8(part))) << w->lbProblema->text().toStdString();
+    // Written again from the program.
+    if (c.column == 2) {
+      ui.Inputs = {QString("600")};
+      Run(w->acMIEdit);
+    } else {
+      dm.CambiarValor(ids.Ins(names::Maiz), ids.Precio, price);
+      w->CloseChild();
+      ProcessEvents();
+      w = OpenMix(Manual());
+      ASSERT_NE(w, nullptr);
+    }
+    EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+    EXPECT_TRUE(w->lbProblema->isHidden()) << w->lbProblema->text().toStdString();
+    ExpectAgreement(w);
+    w->CloseChild();
+    ProcessEvents();
+  }
+}
+
 TEST_F(MixWindowLimits, ItemsAddedFromThePickerAreOneTransaction) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);

@@ -791,6 +791,45 @@ TEST_F(MixReports, TheMixReportStampsTheMixAndListsLargestFirst) {
   x.Check(saved.toStdString());
 }
 
+TEST_F(MixReports, AMixWhoseCostCannotBeComputedIsNotReported) {
+  // Stamped once by a report; then another tool leaves two quantities whose
+  // sum, and so the cost, no amount holds.
+  {
+    TfMMAF* w = OpenMix(Manual());
+    ASSERT_NE(w, nullptr);
+    Run(w->acShowRep);
+    w->CloseChild();
+    ProcessEvents();
+  }
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI IN (?, ?)", Currency::Parse("900000000000000"),
+                  Manual(), ids.Ins(names::Maiz), ids.Ins(names::Soya44));
+  const auto stamp = [&] {
+    db::Statement q = dm.NewQuery("SELECT Fecha, Valor FROM Mezclas WHERE Id = ?");
+    q.Bind(1, Manual());
+    EXPECT_TRUE(q.Step());
+    return q.ColumnText(0) + "|" + q.ColumnText(1);
+  };
+  const std::string before = stamp();
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  const QString shownCost = w->DBText2->text();
+  const QStringList books = folder.Workbooks();
+  ASSERT_EQ(books.size(), 1);  // the first report's
+  ui.Clear();
+  Run(w->acShowRep);
+  // Refused with the reason the status line gives; nothing written.
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  const QString message = ui.Messages("error").value(0);
+  EXPECT_TRUE(message.contains(QString::fromUtf8("Reporte: la suma o el costo de la mezcla no se pueden calcular")))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromUtf8("La suma de las cantidades no cabe"))) << message.toStdString();
+  EXPECT_TRUE(OpenedFiles(ui.Log).isEmpty()) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(folder.Workbooks(), books);
+  EXPECT_EQ(stamp(), before);
+  EXPECT_EQ(w->DBText2->text(), shownCost);
+  EXPECT_EQ(shownCost, GroupedAmountText(Currency::Parse("384.98"), 4));
+}
+
 TEST_F(MixReports, TheContributionReportReadsTheWindowsMix) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);

@@ -47,10 +47,10 @@ QString CellToText(const TCell& Cell, TColumnKind Kind) {
     case TColumnKind::Amount:
       if (auto i = std::get_if<std::int64_t>(&Cell))
         return QString::fromStdString(Currency::FromRaw(*i).ToString(FormatSettings.DecimalSeparator));
-      if (auto d = std::get_if<double>(&Cell))
-        if (auto c = Currency::TryFromDouble(*d / Currency::Scale))
-          return QString::fromStdString(c->ToString(FormatSettings.DecimalSeparator));
-      break;
+      // A real or a text that another tool stored where an amount belongs is
+      // no amount: shown empty, never at another scale. The window that
+      // needs it says where it is.
+      return {};
     case TColumnKind::Tick:
       return IsTicked(Cell) ? QStringLiteral("True") : QStringLiteral("False");
     default:

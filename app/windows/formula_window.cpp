@@ -435,8 +435,9 @@ void TfFor::ShowFormulaRow() {
   btPost->setEnabled(false);
   btCancel->setEnabled(false);
   lbFecha->setText(StoredDateText(row.Fecha));
-  edCosto->setText(AmountText(row.Valor));
-  edCA->setText(AmountText(row.ValorPrev));
+  // A cost another tool stored as no amount is not shown, not even as 0.
+  edCosto->setText(row.ValorIsAmount ? AmountText(row.Valor) : QString());
+  edCA->setText(row.ValorPrevIsAmount ? AmountText(row.ValorPrev) : QString());
 }
 
 void TfFor::PostName() {
@@ -519,7 +520,9 @@ void TfFor::acMCExecute() {
 void TfFor::CalcDif() {
   const TFormulaRow row = WorkingRow();
   ShowFormulaRow();
-  const TCostDifference dif = CostDifference(row.Valor, row.ValorPrev);
+  TCostDifference dif = CostDifference(row.Valor, row.ValorPrev);
+  // No difference from a cost that is not known.
+  if (!row.ValorIsAmount || !row.ValorPrevIsAmount) dif = {};
   txtDif->setText(dif.Text);
   QPalette p = txtDif->palette();
   p.setColor(QPalette::WindowText, dif.Sign < 0 ? QColor(Qt::blue) : dif.Sign > 0 ? QColor(Qt::red) : QColor(Qt::black));

@@ -164,8 +164,12 @@ void TfMMAF::acShowRepExecute() {
   // Largest quantity first; the list stays so.
   if (!qMMI->IsEmpty()) dbg->ApplySortOrder(reports::kMixReportOrder);
   if (!Writable()) return;
-  // The report shows the moment it was made and the cost of the mix then.
-  SellarMezcla(*dmKFX, R.IdM, std::time(nullptr), R.Costo);
+  // The report shows the moment it was made and the cost of the mix then;
+  // a mix whose cost cannot be computed is refused with the reason, before
+  // anything is stamped or written.
+  const TMixTotals totals = SellarMezcla(*dmKFX, R.IdM, std::time(nullptr), R.Precio);
+  R.Suma = totals.Suma;
+  R.Costo = totals.Costo;
   const QString typed = DBEdit1->text();
   ShowMixRow();
   DBEdit1->setText(typed);

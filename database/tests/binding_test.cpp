@@ -6,17 +6,22 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cn_from_sol.h"
 #include "formula_queries.h"
 #include "kfx_test_support.h"
 #include "mix_abs.h"
+#include "mix_window_rows.h"
+#include "pick_lists.h"
 #include "fixed_clock.h"
 #include "poultry_database.h"
+#include "transaction.h"
 
 using namespace vorl;
 namespace names = vorl::fixtures::names;
@@ -550,6 +555,169 @@ TEST_F(BindingTest, MatrixOfFarApartCodesAndValuesThatAreNotAmounts) {
   TMixABS good(Data(ids.Iniciador, T), TFormulaQueries(dm, T, ids.Precio));
   good.InicializaData();
   EXPECT_EQ(good.CN->Mat(good.CN->GetNutItem(prot), good.CN->GetInsItem(far)), 0.0007);
+}
+
+// A file another tool wrote with a real or a text where an amount belongs:
+// the solve stops before writing anything and says, in Spanish, which item,
+// table and column hold the value, and what to do.
+TEST_F(BindingTest, ASolveNamesTheValueThatIsNotAnAmount) {
+  const std::int32_t maiz = ids.Ins(names::Maiz), prot = ids.Nut(names::Proteina);
+  struct Case {
+    const char* what;
+    std::string sql;
+    std::vector<std::string> said;
+  };
+  const std::string f = std::to_string(ids.Iniciador), i = std::to_string(maiz), n = std::to_string(prot);
+  const auto enes = [](int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += "ñ";
+    return text;
+  };
+  const Case cases[] = {
+      {"a content stored as a real", "UPDATE Vals SET Valor = 28.5 WHERE IdI = " + i + " AND IdN = " + n,
+       {"El valor de «Proteína Cruda» en «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor",
+        "«28.5»", "ventana de insumos"}},
+      {"a long content stored as a text, cut between characters",
+       "UPDATE Vals SET Valor = 'a" + enes(30) + "' WHERE IdI = " + i + " AND IdN = " + n,
+       {"«a" + enes(19) + "…»"}},
+      {"a content stored as a text with a line break",
+       "UPDATE Vals SET Valor = 'x' || char(10) || 'y' WHERE IdI = " + i + " AND IdN = " + n, {"«x y»"}},
+      {"a price stored as a text",
+       "UPDATE Vals SET Valor = 'x' WHERE IdI = " + i + " AND IdN = " + std::to_string(ids.Precio),
+       {"El precio de «Maíz amarillo» no es un importe", "la tabla Vals", "columna Valor", "«x»"}},
+      {"an ingredient minimum stored as a real",
+       "UPDATE RIns SET \"Min\" = 9.5 WHERE IdF = " + f + " AND IdI = " + i,
+       {"La restricción mínima de «Maíz amarillo» no es un importe", "la tabla RIns", "columna Min", "«9.5»"}},
+      {"a nutrient maximum stored as a text",
+       "UPDATE RNut SET \"Max\" = 'mucho' WHERE IdF = " + f + " AND IdN = " + n,
+       {"La restricción máxima de «Proteína Cruda» no es un importe", "la tabla RNut", "columna Max",
+        "«mucho»"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Transaction undo(dm.Db());
+    dm.Db().Exec(c.sql);
+    const std::int32_t T = Open(ids.Iniciador);
+    const auto results = [&] {
+      std::string text;
+      db::Statement st = dm.NewQuery(
+          "SELECT quote(Resul) || quote(Usar) FROM temp.TRI WHERE IdF = ?1 UNION ALL "
+          "SELECT quote(Resul) || quote(Usar) FROM temp.TRN WHERE IdF = ?1 UNION ALL "
+          "SELECT quote(Fecha) || quote(Valor) FROM temp.TF WHERE Id = ?1");
+      st.Bind(1, T);
+      while (st.Step()) text += st.ColumnText(0) + ";";
+      return text;
+    };
+    const std::string before = results();
+    try {
+      Solve(ids.Iniciador, T);
+      ADD_FAILURE() << "solved";
+    } catch (const db::StoredAmountError& e) {
+      for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(results(), before);
+  }
+}
+
+// Values the solve does not need: a limit of a restriction not in use and
+// the result of the last solve, which the solve writes again.
+TEST_F(BindingTest, ASolveLeavesWhatItDoesNotNeed) {
+  const std::int32_t maiz = ids.Ins(names::Maiz), soya = ids.Ins(names::Soya44);
+  dm.Db().Execute("UPDATE RIns SET Usar = 0, \"Min\" = 9.5 WHERE IdF = ? AND IdI = ?", ids.Iniciador, soya);
+  dm.Db().Execute("UPDATE RIns SET Resul = 'x' WHERE IdF = ? AND IdI = ?", ids.Iniciador, maiz);
+  const std::int32_t prot = ids.Nut(names::Proteina), grasa = ids.Nut(names::Grasa);
+  dm.Db().Execute("UPDATE RNut SET Resul = 2.5 WHERE IdF = ? AND IdN = ?", ids.Iniciador, prot);
+  dm.Db().Execute("UPDATE RNut SET Usar = 0, \"Max\" = 'x' WHERE IdF = ? AND IdN = ?", ids.Iniciador, grasa);
+  const std::int32_t T = dm.GeneraFormulaTemporal(ids.Iniciador);
+  auto mix = Solve(ids.Iniciador, T);
+  for (const auto& [table, key, id] : {std::tuple{"TRI", "IdI", maiz}, std::tuple{"TRN", "IdN", prot}}) {
+    SCOPED_TRACE(table);
+    db::Statement st = dm.NewQuery(std::string("SELECT typeof(Resul), Usar FROM temp.") + table + " WHERE IdF = ? AND " +
+                                   key + " = ?");
+    st.BindAll(T, id);
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.ColumnText(0), "integer");
+    EXPECT_GE(st.ColumnInt(1), 2);
+  }
+}
+
+// The other readers of a stored amount: one that needs the value names the
+// item, the table and the column; one that only carries it along (the cost
+// of the last mix report, the price of a new mix item, costed later) reads
+// it as nothing.
+TEST_F(BindingTest, EveryReaderNamesOrLeavesAValueThatIsNotAnAmount) {
+  const auto Count = [&](const std::string& sql) {
+    db::Statement st = dm.NewQuery(sql);
+    st.Step();
+    return st.ColumnInt64(0);
+  };
+  const std::int32_t maiz = ids.Ins(names::Maiz), prot = ids.Nut(names::Proteina);
+  const std::string protInMaize =
+      "UPDATE Vals SET Valor = 28.5 WHERE IdI = " + std::to_string(maiz) + " AND IdN = " + std::to_string(prot);
+  const std::string named = "El valor de «Proteína Cruda» en «Maíz amarillo» no es un importe";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> said;  // empty: read as nothing, no refusal
+  };
+  const std::int32_t IdM = ids.Mezclas.back();
+  const Case cases[] = {
+      {"a value looked up by a calculation",
+       [&] {
+         dm.Db().Exec(protInMaize);
+         dm.GetValor(maiz, prot);
+       },
+       {named, "la tabla Vals", "«28.5»"}},
+      {"a value of the solution saved as an ingredient",
+       [&] {
+         auto mix = Solve(ids.Iniciador, Open(ids.Iniciador));
+         dm.Db().Exec(protInMaize);
+         mix->SaveAsNewIns("Propio");
+       },
+       {named}},
+      {"the ingredients rich in a nutrient",
+       [&] {
+         dm.Db().Exec(protInMaize);
+         IngredientsRichIn(dm, ids.Grupo, prot, Currency());
+       },
+       {"Un valor de «Maíz amarillo» no es un importe", "«28.5»"}},
+      {"a limit factored",
+       [&] {
+         const std::int32_t T = Open(ids.Iniciador);
+         dm.Db().Execute("UPDATE temp.TRN SET \"Max\" = 'x' WHERE IdF = ? AND IdN = ?", T, prot);
+         dm.Factorizar(T, 2.0);
+       },
+       {"La restricción máxima de «Proteína Cruda» no es un importe", "la tabla RNut", "«x»"}},
+      {"the cost of the last mix report",
+       [&] {
+         dm.Db().Execute("UPDATE Mezclas SET Valor = 12.5 WHERE Id = ?", IdM);
+         const auto row = LeerMezcla(dm, IdM);
+         ASSERT_TRUE(row.has_value());
+         EXPECT_FALSE(row->Valor.has_value());
+       },
+       {}},
+      {"the price of a new mix item",
+       [&] {
+         const std::int32_t m = dm.NuevaMezcla("Ajena", ids.Grupo);
+         dm.Db().Execute("UPDATE Vals SET Valor = 'x' WHERE IdI = ? AND IdN = ?", maiz, ids.Precio);
+         dm.NuevaMI(m, maiz, ids.Precio, Currency::FromInt(10));
+         EXPECT_EQ(Count("SELECT COUNT(*) FROM MIns WHERE Costo IS NULL AND IdM = " + std::to_string(m)), 1);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Transaction undo(dm.Db());
+    const std::int64_t ingredients = Count("SELECT COUNT(*) FROM Ins");
+    try {
+      c.act();
+      EXPECT_TRUE(c.said.empty()) << "not refused";
+    } catch (const db::StoredAmountError& e) {
+      EXPECT_FALSE(c.said.empty()) << e.what();
+      for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), ingredients);
+  }
 }
 
 // A save writes exactly the engine's results and states, whatever the copy

@@ -7,6 +7,7 @@
 #include "mix_limits.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
+#include "transaction.h"
 
 namespace vorl::dbtest {
 namespace {
@@ -91,18 +92,126 @@ TEST_F(MixWindowRowsTest, TotalsCountUsedItemsAndRefuseToWrap) {
 TEST_F(MixWindowRowsTest, TheMixRowIsRenamedAndStampedOnlyWhileItExists) {
   const std::int32_t m = dm.NuevaMezcla("Antes", ids.grupo);
   RenombrarMezcla(dm, m, "Después");
-  SellarMezcla(dm, m, fixtures::FixedClock(), Amount(384.98));
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(100));  // 100 x 0.25
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(50));   // 50 x 0.48
+  const TMixTotals stamped = SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio);
+  EXPECT_EQ(stamped.Suma, Amount(150));
+  EXPECT_EQ(stamped.Costo, Amount(49));
   const auto row = LeerMezcla(dm, m);
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->Nombre, "Después");
   EXPECT_EQ(row->IdG, ids.grupo);
   EXPECT_EQ(row->Fecha, "2026-03-09 14:30:05");
-  EXPECT_EQ(row->Valor, Amount(384.98));
+  EXPECT_EQ(row->Valor, Amount(49));
   EXPECT_THROW(RenombrarMezcla(dm, m, "  "), db::DatabaseError);
   dm.EliminaMezcla(m);
   EXPECT_FALSE(LeerMezcla(dm, m).has_value());
   EXPECT_THROW(RenombrarMezcla(dm, m, "Otra"), db::DatabaseError);
-  EXPECT_THROW(SellarMezcla(dm, m, fixtures::FixedClock(), Currency()), db::DatabaseError);
+  EXPECT_THROW(SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio), db::DatabaseError);
+}
+
+TEST_F(MixWindowRowsTest, AMixWhoseCostCannotBeComputedIsNotStamped) {
+  // Written by another tool: a quantity whose cost no amount holds, and two
+  // quantities whose sum no amount holds.
+  const struct {
+    const char* what;
+    double maiz, soya, maizPrice;
+    const char* reason;
+  } cases[] = {{"a cost past the limits", 9e14, 1, 10, "No se puede calcular el costo de «Maíz»"},
+               {"a sum past the limits", 9e14, 9e14, 0.25, "La suma de las cantidades no cabe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t m = dm.NuevaMezcla("Sin costo", ids.grupo);
+    dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));
+    dm.NuevaMI(m, ids.soya, ids.precio, Amount(5));
+    SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio);
+    dm.Db().Execute("UPDATE MIns SET Valor = ?, Costo = NULL WHERE IdM = ? AND IdI = ?", Amount(c.maiz), m, ids.maiz);
+    dm.Db().Execute("UPDATE MIns SET Valor = ?, Costo = NULL WHERE IdM = ? AND IdI = ?", Amount(c.soya), m, ids.soya);
+    dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Amount(c.maizPrice), ids.maiz, ids.precio);
+    dm.CalculaCostoMezcla(m, ids.precio);
+    const TableSnapshot before = Snapshot();
+    try {
+      SellarMezcla(dm, m, fixtures::FixedClock() + 3600, ids.precio);
+      ADD_FAILURE() << "not refused";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("Reporte: la suma o el costo de la mezcla no se pueden calcular"),
+                std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// A mix another tool wrote with a real or a text where an amount belongs:
+// nothing throws, what depends on the value is left uncomputed, and the
+// reason names the item, the table, the column and the value, and says what
+// to correct. A scale to a new total is refused before writing.
+TEST_F(MixWindowRowsTest, ValuesThatAreNotAmountsAreNamedAndLeaveWhatNeedsThemUncomputed) {
+  const std::int32_t m = dm.NuevaMezcla("Ajena", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(40));
+  dm.AddNutsATabla(m, ids.grupo);
+  const std::string item = " WHERE IdM = " + std::to_string(m) + " AND IdI = " + std::to_string(ids.maiz);
+  const std::string value = " WHERE IdI = " + std::to_string(ids.maiz) + " AND IdN = ";
+  struct Case {
+    const char* what;
+    std::string sql;
+    bool sumaOk, costoOk, proteinKnown;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"a quantity stored as a real", "UPDATE MIns SET Valor = 12.5" + item, false, false, false,
+       {"La cantidad de «Maíz» no es un importe: la tabla MIns guarda en la columna Valor «12.5»", "(Editar)"}},
+      {"a quantity stored as a text", "UPDATE MIns SET Valor = 'x'" + item, false, false, false,
+       {"La cantidad de «Maíz» no es un importe", "«x»"}},
+      {"a price stored as a real", "UPDATE Vals SET Valor = 0.25" + value + std::to_string(ids.precio), true, false, true,
+       {"El precio de «Maíz» no es un importe: la tabla Vals guarda en la columna Valor «0.25»", "Editar Precio"}},
+      {"a cost stored as a text, not costed again", "UPDATE MIns SET Costo = 'x'" + item, true, false, true,
+       {"El costo de «Maíz» no es un importe", "«x»", "vuelva a abrir la mezcla"}},
+      {"shares stored as a text while the total is 0",
+       "UPDATE MIns SET Valor = 0, Costo = 0, Perc = 'x' WHERE IdM = " + std::to_string(m), true, true, false,
+       {"Los contenidos no se calculan"}},
+      {"a content stored as a real", "UPDATE Vals SET Valor = 8.5" + value + std::to_string(ids.proteina), true,
+       true, false, {"El valor de «Proteína» en «Maíz» no es un importe", "«8.5»", "ventana de insumos"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Transaction undo(dm.Db());
+    if (c.sql.find("Costo =") == std::string::npos) {
+      dm.Db().Exec(c.sql);
+      dm.CalculaCostoMezcla(m, ids.precio);
+    } else {
+      dm.CalculaCostoMezcla(m, ids.precio);
+      dm.Db().Exec(c.sql);
+    }
+    const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
+    EXPECT_EQ(totals.SumaOk, c.sumaOk);
+    EXPECT_EQ(totals.CostoOk, c.costoOk);
+    if (c.sumaOk && c.sql.find("Valor = 0,") == std::string::npos) EXPECT_EQ(totals.Suma, Amount(100));
+    std::string said = totals.Problema + PorcentajesMezcla(dm, m, c.sumaOk ? std::optional(totals.Suma) : std::nullopt);
+    said += ContenidosMezcla(dm, m);
+    for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+    // The protein content needs every item's protein and share.
+    EXPECT_EQ(Scalar("SELECT Valor FROM temp.DET WHERE IdM = ? AND IdN = ?", {m, ids.proteina}).has_value(),
+              c.proteinKnown);
+    // No report of it: nothing stamped.
+    {
+      const auto stamp = Rows("SELECT quote(Fecha), quote(Valor) FROM Mezclas WHERE Id = ?", {m});
+      EXPECT_THROW(SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio), db::DatabaseError);
+      EXPECT_EQ(Rows("SELECT quote(Fecha), quote(Valor) FROM Mezclas WHERE Id = ?", {m}), stamp);
+    }
+    // A pasted quantity for the item whose price is no amount is written;
+    // the price stays named.
+    if (std::string(c.what).starts_with("a price")) {
+      EXPECT_NO_THROW(PegarEnMezcla(dm, m, ids.precio, {{"Maíz", Amount(70), 1}}));
+      EXPECT_FALSE(TotalesMezcla(dm, m, ids.precio).CostoOk);
+    }
+    if (!c.sumaOk) {
+      const TableSnapshot before = Snapshot();
+      EXPECT_THROW(LlevarMezclaATotal(dm, m, ids.precio, Amount(1000)), TMixRangeError);
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "catalogue_rows.h"
 #include "group_rows.h"
+#include "mix_window_rows.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -29,6 +30,7 @@ TEST_P(OperationFailuresTest, LeavesEverythingAsItWas) {
   const std::int32_t mix = dm.NuevaMezcla("Mezcla", ids.grupo);
   dm.NuevaMI(mix, ids.maiz, ids.precio, Amount(60));
   dm.NuevaMI(mix, ids.soya, ids.precio, Amount(40));
+  PorcentajesMezcla(dm, mix, Amount(100));  // the shares, as the mix window keeps them
   dm.CambiarValor(ids.soya, ids.precio, Amount(0.5));  // costs now out of date
   const std::int32_t working = dm.GeneraFormulaTemporal(ids.formula);
   dm.EditarRISol(working, ids.maiz, 3, Amount(60));

@@ -95,6 +95,51 @@ TEST_F(SqliteLayerTest, AmountColumnRefusesFloatingPoint) {
   EXPECT_THROW(sel.ColumnCurrency(0), DatabaseError);
 }
 
+// A real or a text another tool stored where an amount belongs is no
+// amount: it is never read at another scale, and the refusal says in
+// Spanish which table and column hold what value.
+TEST_F(SqliteLayerTest, AValueThatIsNotAnAmountIsNamed) {
+  const struct {
+    const char* stored;
+    bool amount;
+    const char* shown;
+  } cases[] = {{"125000", true, ""}, {"NULL", true, ""}, {"12.5", false, "«12.5»"}, {"'x'", false, "«x»"},
+               {"X'00'", false, "un dato binario"}, {"1e300", false, "«1.0e+300»"},
+               {"'a' || char(9) || 'b'", false, "«a b»"},  // no control character reaches the message
+               // A long text is cut between characters.
+               {"'aññññññññññññññññññññññññññññññ'", false, "«añññññññññññññññññññ…»"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    db.Exec("DELETE FROM T");
+    db.Exec(std::string("INSERT INTO T (Nombre, Valor) VALUES ('a', ") + c.stored + ")");
+    Statement sel = db.Prepare("SELECT Valor AS Cantidad FROM T");
+    ASSERT_TRUE(sel.Step());
+    EXPECT_EQ(sel.HoldsAmount(0), c.amount);
+    if (c.amount) {
+      EXPECT_NO_THROW(sel.ColumnOptCurrency(0));
+      continue;
+    }
+    for (auto read : {+[](const Statement& st) { st.ColumnCurrency(0); },
+                      +[](const Statement& st) { st.ColumnOptCurrency(0); }}) {
+      try {
+        read(sel);
+        ADD_FAILURE() << "read as an amount";
+      } catch (const StoredAmountError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("no es un importe: la tabla T guarda en la columna Valor " + std::string(c.shown)),
+                  std::string::npos) << text;
+      }
+    }
+    EXPECT_NE(sel.NotAnAmountText(0, "La cantidad de «a»").find("La cantidad de «a» no es un importe"),
+              std::string::npos);
+  }
+  // A value computed by the statement has a column but no table.
+  Statement computed = db.Prepare("SELECT 2.5 AS Doble");
+  ASSERT_TRUE(computed.Step());
+  EXPECT_NE(computed.NotAnAmountText(0).find("no es un importe: la columna Doble guarda «2.5»"), std::string::npos)
+      << computed.NotAnAmountText(0);
+}
+
 TEST_F(SqliteLayerTest, TransactionCommitsOrRollsBack) {
   {
     Transaction t(db);

@@ -2,6 +2,7 @@
 // and the rounding to a whole 100 %.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "in_memory_mix.h"
@@ -125,6 +126,37 @@ TEST(ReadOut, AnAmountRoundedToZeroStillMeetsTheLimitItMeets) {
   EXPECT_FALSE(v.Error);
   EXPECT_EQ(v.Est, 7);
   EXPECT_EQ(v.Solucion.ToString(), "0.0200");
+}
+
+TEST(ReadOut, AnIngredientBasicAtALevelThatRoundsToZeroIsOutOfTheMix) {
+  // A degenerate formula: the second premix stays in the basis at a level
+  // near 0 (an artefact of the arithmetic), where the basic price range
+  // would reach far below 0. Its amount reads 0.0000, so its range is that
+  // of an ingredient left out: never below 0 and no upper limit. The
+  // ingredients really in the mix keep their own ranges.
+  MemFormula f;
+  f.AddIngredient("Sorgo", "3");
+  f.AddIngredient("Premezcla B", "1");
+  f.AddIngredient("Premezcla A", "9");
+  f.AddIngredient("Trigo", "2");
+  f.AddNutrient("Vitamina", "0.02", "0", {15, 11, 50000, 20});
+  f.AddNutrient("Mineral", "6", "15", {12, 50000, 10, 15});
+  TMixMemory mix(f);
+  mix.MezclarMinimoCosto();
+  const TInsumo& premix = mix.InsCol[1];
+  ASSERT_GT(premix.SolReal, 0.0);
+  ASSERT_EQ(premix.Solucion, Currency());
+  ASSERT_LT(mix.SP[1][2], 0.0f);  // the basic range, below 0
+  EXPECT_EQ(premix.SensPrecio.Min, Currency());
+  EXPECT_EQ(premix.SensPrecio.Max, Currency());
+  for (std::int32_t k = 0; k < mix.InsCol.Count(); ++k) {
+    const TInsumo& item = mix.InsCol[static_cast<std::size_t>(k)];
+    if (item.Solucion.IsZero()) continue;
+    SCOPED_TRACE(item.Nombre);
+    const auto col = static_cast<std::size_t>(k + 1);
+    EXPECT_EQ(item.SensPrecio.Min, std::max(Currency::FromDouble(mix.SP[1][col]), Currency()));
+    EXPECT_EQ(item.SensPrecio.Max, std::max(Currency::FromDouble(mix.SP[2][col]), Currency()));
+  }
 }
 
 TEST(ReadOut, AnAlternativeMixReadsLimitsMetOnTheTableauAsMet) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "database_error.h"
 #include "tdm_kfx.h"
 
 namespace vorl::reports {
@@ -17,6 +18,18 @@ TFieldValue AmountOrNull(const db::Statement& st, int column) {
   if (st.IsNull(column)) return std::monostate{};
   return st.ColumnCurrency(column);
 }
+
+// An amount of an item of the mix: one that another tool stored as no
+// amount is refused, naming the item, unless the report leaves the item out
+// (not used), where it reads as empty.
+TFieldValue ItemAmount(const db::Statement& st, int column, const char* what, const char* remedy) {
+  if (st.HoldsAmount(column)) return AmountOrNull(st, column);
+  if (st.ColumnInt64(5) == 0) return std::monostate{};
+  throw db::StoredAmountError(st.NotAnAmountText(column, std::string(what) + " de «" + st.ColumnText(7) + "»") +
+                              " " + remedy);
+}
+
+constexpr const char* kRewriteItem = "Escriba de nuevo la cantidad y el precio del insumo en la mezcla.";
 
 TFieldValue TextOrNull(const db::Statement& st, int column) {
   if (st.IsNull(column)) return std::monostate{};
@@ -56,13 +69,13 @@ TDataRows ReadMixItems(TdmKFX& dm, std::int32_t IdM, std::int32_t Px, std::int32
     f.reserve(9);
     f.emplace_back(st.ColumnInt64(0));
     f.emplace_back(st.ColumnInt64(1));
-    f.push_back(AmountOrNull(st, 2));
+    f.push_back(ItemAmount(st, 2, "La cantidad", kRewriteItem));
     f.push_back(IntegerOrNull(st, 3));
-    f.push_back(AmountOrNull(st, 4));
+    f.push_back(ItemAmount(st, 4, "El porcentaje", kRewriteItem));
     f.emplace_back(st.ColumnInt64(5) != 0);
-    f.push_back(AmountOrNull(st, 6));
+    f.push_back(ItemAmount(st, 6, "El costo", kRewriteItem));
     f.emplace_back(st.ColumnText(7));
-    f.push_back(AmountOrNull(st, 8));
+    f.push_back(ItemAmount(st, 8, "El precio", kRewriteItem));
     rows.emplace_back(std::move(f));
   }
   return rows;
@@ -90,11 +103,16 @@ TDataRows ReadMixContents(TdmKFX& dm, std::int32_t IdM) {
 TDataRows MixNutrientValues(TdmKFX& dm, std::int32_t IdM, std::int32_t IdN) {
   // Both tables hold IdI and Valor: every column is qualified.
   db::Statement st = dm.NewQuery(
-      "SELECT Vals.IdI, Vals.Valor FROM Vals, MIns WHERE Vals.IdI = MIns.IdI AND MIns.IdM = ? "
+      "SELECT Vals.IdI, Vals.Valor, (SELECT Nombre FROM Ins WHERE Id = Vals.IdI), "
+      "(SELECT Nombre FROM Nut WHERE Id = Vals.IdN) FROM Vals, MIns WHERE Vals.IdI = MIns.IdI AND MIns.IdM = ? "
       "AND Vals.IdN = ? AND MIns.Usar = 1");
   st.BindAll(IdM, IdN);
   TDataRows rows;
   while (st.Step()) {
+    if (!st.HoldsAmount(1))
+      throw db::StoredAmountError(
+          st.NotAnAmountText(1, "El valor de «" + st.ColumnText(3) + "» en «" + st.ColumnText(2) + "»") +
+          " Escriba de nuevo ese valor en la ventana de insumos.");
     std::vector<TFieldValue> f;
     f.emplace_back(st.ColumnInt64(0));
     f.push_back(AmountOrNull(st, 1));

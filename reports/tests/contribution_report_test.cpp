@@ -17,6 +17,8 @@ using namespace vorl::reports::testing;
 TEST(ContributionReportTest, FormulaRowsContributionsAndTotal) {
   FormulaCase c;
   DatabaseHeader.Titulo = "granja.kfx";
+  // Sal sat in the basis at a level that rounds to 0: it is out of the mix.
+  c.mix.InsCol.Items(2).SolReal = 0.00003;
   TCNFromFor report(c.cn, c.mix, c.mix.InsCol, *c.mix.NutCol);
   EXPECT_EQ(report.Xs, 2);
   EXPECT_EQ(report.Ys, 2);

@@ -50,6 +50,8 @@ TEST(SensitivityReportTest, LimitCellsShadowPricesAndPriceRanges) {
   FakeMix mix;
   FillSensitivity(mix);
   mix.InsCol.Items(2).Restric.Max = Amount("100");
+  // A range below zero is never shown: C32 reads 0.
+  mix.InsCol.Items(2).SensPrecio.Min = Amount("-3.6971");
   auto book = BuildSensibilidadXLS(mix, TReportFormat());
   Worksheet& s2 = book->Sheet(0);
   struct Case { const char* cell; bool number; double value; const char* text; };
@@ -67,7 +69,7 @@ TEST(SensitivityReportTest, LimitCellsShadowPricesAndPriceRanges) {
       {"D30", true, 0.3, ""},
       {"E30", false, 0, ""},            // range maximum 0: empty
       {"E31", false, 0, ""},            // 99 999.9999: empty
-      {"C32", true, 0, ""},
+      {"C32", true, 0, ""},             // a minimum below zero reads 0
       {"E32", true, 0.75, ""},
   };
   for (const Case& k : cases) {

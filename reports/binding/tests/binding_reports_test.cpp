@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "report_fixture.h"
 #include "report_look.h"
 #include "tdm_wuq.h"
+#include "transaction.h"
 #include "xlrd_expect.h"
 
 namespace vorl::reports {
@@ -430,6 +432,45 @@ TEST_F(BindingReportsTest, MixDataSetsFollowTheSortCodeAndRefuseAnUnknownOne) {
   EXPECT_THROW(ReadMezclaRow(dm_, 999999), std::runtime_error);
   // Before the window made DET, a mix has no content rows.
   EXPECT_TRUE(ReadMixContents(dm_, IdM).empty());
+}
+
+// A mix another tool wrote with a real or a text where an amount belongs:
+// the reports' readers name the item, the table and the column of a value
+// they need, and read a value of an item the report leaves out (not used)
+// as empty.
+TEST_F(BindingReportsTest, MixReadersNameAValueThatIsNotAnAmount) {
+  const std::int32_t IdM = ids_.Mezclas.back();
+  const std::int32_t maiz = ids_.Ins(names::Maiz), sal = ids_.Ins(names::Sal);
+  dm_.Db().Execute("UPDATE MIns SET Usar = 0, Perc = 'x' WHERE IdM = ? AND IdI = ?", IdM, sal);
+  EXPECT_NO_THROW(ReadMixItems(dm_, IdM, ids_.Precio));
+  const struct {
+    const char* what;
+    std::string sql;
+    std::function<void()> read;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a cost stored as a real",
+       "UPDATE MIns SET Costo = 12.5 WHERE IdM = " + std::to_string(IdM) + " AND IdI = " + std::to_string(maiz),
+       [&] { ReadMixItems(dm_, IdM, ids_.Precio); },
+       {"El costo de «Maíz amarillo» no es un importe: la tabla MIns guarda en la columna Costo «12.5»"}},
+      {"a content stored as a text",
+       "UPDATE Vals SET Valor = 'x' WHERE IdI = " + std::to_string(maiz) +
+           " AND IdN = " + std::to_string(ids_.Nut(names::Proteina)),
+       [&] { MixNutrientValues(dm_, IdM, ids_.Nut(names::Proteina)); },
+       {"El valor de «Proteína Cruda» en «Maíz amarillo» no es un importe: la tabla Vals guarda en la columna "
+        "Valor «x»"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Transaction undo(dm_.Db());
+    dm_.Db().Exec(c.sql);
+    try {
+      c.read();
+      ADD_FAILURE() << "read";
+    } catch (const db::StoredAmountError& e) {
+      for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
