@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,6 +51,41 @@ void FitCaption(QInputDialog& Dialog) {
   // The dialog's layout sizes it from its contents: the text box sets the width.
   if (auto* edit = Dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(wanted);
 }
+
+// Qt's own file dialog reads a typed name with double quotes as a list of
+// names ("a" "b") and keeps only the quoted parts: `mi "copia" buena.KFX`
+// would be saved as copia.KFX. A dialog that saves chooses one file, so the
+// name typed is that file's whole name.
+class TFileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+  // The file chosen where Qt would have split the typed name; else empty.
+  QString Typed;
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (acceptMode() != AcceptSave || !edit || !edit->text().contains('"')) {
+      QFileDialog::accept();
+      return;
+    }
+    QString path = directory().absoluteFilePath(edit->text());
+    const QFileInfo typed(path);
+    if (typed.isDir()) {
+      setDirectory(path);
+      edit->clear();
+      return;
+    }
+    if (!defaultSuffix().isEmpty() && typed.suffix().isEmpty() && !path.endsWith('.')) path += '.' + defaultSuffix();
+    if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
+        QMessageBox::warning(this, windowTitle(),
+                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(path).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    Typed = path;
+    QDialog::accept();
+  }
+};
 
 }  // namespace
 
@@ -122,14 +158,16 @@ bool TQtUiServices::InputQuery(const QString& Caption, const QString& Prompt, QS
 }
 
 std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
-  QFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
+  TFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
   TSplashAside aside;
   const bool open = Spec.Kind == TFileDialogSpec::TKind::Open;
   dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dlg.setDefaultSuffix(Spec.DefaultSuffix);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !Spec.ConfirmOverwrite);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (!dlg.Typed.isEmpty()) return dlg.Typed;
+  if (dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front();
 }
 
