@@ -8,6 +8,7 @@
 #include "shell/custom_events.h"
 #include "shell/ui_services.h"
 #include "tdm_kfx.h"
+#include "transaction.h"
 #include "widgets/catalogue_paste.h"
 #include "widgets/clipboard_reader.h"
 #include "widgets/db_grid.h"
@@ -97,7 +98,14 @@ void TCatalogueForm::Calculate() {
   const TElementCalculation calc = Calculation(*item);
   if (U(calc.Expression).trimmed().isEmpty()) return;
   // Everything is computed before anything is written, and written at once.
-  const TCalculated result = CalculateElements(calc, ExpressionDecimalSeparator());
+  // The look-ups (two or more per row) read the file in one transaction,
+  // not one each; it ends before the question below waits for the user.
+  TCalculated result;
+  {
+    db::Transaction reading(dmKFX->Db());
+    result = CalculateElements(calc, ExpressionDecimalSeparator());
+    reading.Commit();
+  }
   if (const QString question = UnknownNamesQuestion(result);
       !question.isEmpty() && !AskYesNo(question, TMsgDlgType::Warning))
     return;
