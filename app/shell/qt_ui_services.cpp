@@ -54,8 +54,9 @@ void FitCaption(QInputDialog& Dialog) {
 
 // Qt's own file dialog reads a typed name with double quotes as a list of
 // names ("a" "b") and keeps only the quoted parts: `mi "copia" buena.KFX`
-// would be saved as copia.KFX. A dialog that saves chooses one file, so the
-// name typed is that file's whole name.
+// would be saved as copia.KFX, and a file of that name could not be opened
+// by typing it. These dialogs choose one file, so the name typed is that
+// file's whole name.
 class TFileDialog : public QFileDialog {
 public:
   using QFileDialog::QFileDialog;
@@ -64,24 +65,32 @@ public:
 
   void accept() override {
     auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (acceptMode() != AcceptSave || !edit || !edit->text().contains('"')) {
+    if (!edit || !edit->text().contains('"')) {
       QFileDialog::accept();
       return;
     }
     QString path = directory().absoluteFilePath(edit->text());
-    const QFileInfo typed(path);
-    if (typed.isDir()) {
+    if (QFileInfo(path).isDir()) {
       setDirectory(path);
       edit->clear();
       return;
     }
-    if (!defaultSuffix().isEmpty() && typed.suffix().isEmpty() && !path.endsWith('.')) path += '.' + defaultSuffix();
-    if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
-        QMessageBox::warning(this, windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(QFileInfo(path).fileName()),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith('.') &&
+        (acceptMode() == AcceptSave || !QFileInfo(path).isFile()))
+      path += '.' + defaultSuffix();
+    if (acceptMode() == AcceptOpen) {
+      // Not a file there: Qt's dialog says so.
+      if (!QFileInfo(path).isFile()) {
+        QFileDialog::accept();
+        return;
+      }
+    } else if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
+               QMessageBox::warning(this, windowTitle(),
+                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                        .arg(QFileInfo(path).fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
       return;
+    }
     Typed = path;
     QDialog::accept();
   }

@@ -3,6 +3,7 @@
 // post, and the name a save dialog gives back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -191,8 +192,9 @@ TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {
 
 // A name typed into a save dialog is one name, double quotes and all: Qt's
 // dialog alone would read `mi "copia" buena.KFX` as the list of names that
-// holds only copia.KFX. The default extension is added as for any name, and
-// a file of that name is replaced only when the user says so.
+// holds only copia.KFX. The default extension is added as for any name, a
+// file of that name is replaced only when the user says so, and a file so
+// named opens by its typed name.
 TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
   QTemporaryDir dir;
   TQtUiServices qt;
@@ -234,6 +236,30 @@ TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
     const std::optional<QString> chosen = qt.FileDialog(spec);
     EXPECT_EQ(chosen, c.chosen ? std::optional<QString>(dir.filePath(*c.chosen)) : std::nullopt);
     EXPECT_EQ(asked, c.replace != QMessageBox::NoButton);
+  }
+
+  // A file so named is opened by typing its name.
+  spec.Kind = TFileDialogSpec::TKind::Open;
+  spec.ConfirmOverwrite = false;
+  for (const char* typed : {"\"ya\".KFX", "\"ya\""}) {
+    SCOPED_TRACE(typed);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+      // Qt's dialog would say that no such file exists, and wait.
+      auto* refused = new QTimer(d);
+      QObject::connect(refused, &QTimer::timeout, d, [d] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          ADD_FAILURE() << "refused: " << box->text().toStdString();
+          box->reject();
+          d->reject();
+        }
+      });
+      refused->start(10);
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(QString::fromUtf8(typed));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(qt.FileDialog(spec), std::optional<QString>(taken.fileName()));
   }
 }
 
