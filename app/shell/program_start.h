@@ -15,7 +15,7 @@ public:
 };
 
 // Environment variable that names the single-instance channel in place of
-// "vorlaf-<user>", still keyed by the display (tests and the smoke run use
+// "vorlaf-<user id>", still keyed by the display (tests and the smoke run use
 // their own so they never meet a running program).
 inline constexpr const char* kInstanceNameVariable = "VORLAF_INSTANCE";
 

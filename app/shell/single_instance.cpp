@@ -35,8 +35,9 @@ QString DisplayKey() {
 
 QString TSingleInstance::NameFor(const QString& Base) {
   QString name = Base;
-  if (name.isEmpty())
-    name = QStringLiteral("vorlaf-") + qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "user"));
+  // The user by number: the temporary folder is shared, and a user name
+  // in the environment may be missing or another user's.
+  if (name.isEmpty()) name = QStringLiteral("vorlaf-%1").arg(::getuid());
   const QString display = DisplayKey();
   return display.isEmpty() ? name : name + '-' + display;
 }

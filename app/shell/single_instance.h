@@ -21,7 +21,7 @@ public:
   explicit TSingleInstance(QString Name = DefaultName());
   ~TSingleInstance() override;
 
-  // `Base` ("vorlaf-<user>" when empty) keyed by the display the program
+  // `Base` ("vorlaf-<user id>" when empty) keyed by the display the program
   // shows on: "<Base>-<display>", or `Base` where no display is named.
   static QString NameFor(const QString& Base);
   static QString DefaultName() { return NameFor(QString()); }

@@ -257,8 +257,12 @@ TEST(SingleInstance, EachDisplayHasItsOwnCopy) {
     EXPECT_EQ(copies.back()->Start(1000), c.role);
   }
   // Without X, the Wayland display keys it; with neither, the name alone.
+  // The program's own name is the user's by number, whatever the
+  // environment calls the user.
   TEnvironmentVariable noX("DISPLAY", std::nullopt);
   EXPECT_EQ(TSingleInstance::NameFor(base), base);
+  TEnvironmentVariable user("USER", QByteArray("otro"));
+  EXPECT_EQ(TSingleInstance::DefaultName(), QString("vorlaf-%1").arg(::getuid()));
   TEnvironmentVariable wayland("WAYLAND_DISPLAY", QByteArray("wayland-1"));
   EXPECT_EQ(TSingleInstance::NameFor(base), base + "-wayland-1");
 }
