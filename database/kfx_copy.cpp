@@ -171,7 +171,7 @@ void BackUp(sqlite3* from, const std::string& scratch) {
   // words as a copy by name.
   if (systemError != 0 && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL)) Refuse(systemError);
   throw db::DatabaseError("No se pudo copiar la base de datos.\n" +
-                            db::SqliteErrorText(rc, "copia: " + technical, systemError));
+                          db::SqliteErrorText(rc, "copia: " + technical, systemError));
 }
 
 }  // namespace
