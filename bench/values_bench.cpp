@@ -7,8 +7,9 @@
 //   grid's rows (read through the sqlite3 API beforehand, as the grid holds
 //   them), the same writes in one transaction and the rows read again;
 // - computing a nutrient for every ingredient from an expression with two
-//   look-ups E('...') and writing the results; floor: the same look-ups on
-//   one prepared statement, the same sum in C++, the same writes.
+//   look-ups E('...') read in one transaction and writing the results;
+//   floor: the same look-ups on one prepared statement in one transaction,
+//   the same sum in C++, the same writes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +24,7 @@
 
 #include "best_times.h"
 #include "catalogue_file.h"
+#include "transaction.h"
 #include "widgets/qt_text.h"
 #include "widgets/sql_table_model.h"
 #include "windows/element_calculation.h"
@@ -153,7 +155,13 @@ void BM_ElementCalculation(benchmark::State& state) {
     calc.IdByName = [&](const std::string& name) { return dm.GetIdNutriente(name); };
     calc.Value = [&](std::int32_t I, std::int32_t N) { return dm.GetValor(I, N); };
     calc.Write = [item](std::int32_t I, Currency v) { return vorl::TValueWrite{I, item, v}; };
-    const vorl::TCalculated result = vorl::CalculateElements(calc, U'.');
+    // As the window does: the look-ups in one read transaction.
+    vorl::TCalculated result;
+    {
+      vorl::db::Transaction reading(dm.Db());
+      result = vorl::CalculateElements(calc, U'.');
+      reading.Commit();
+    }
     vorl::AddorChgValores(dm, result.Writes);
   });
   const Currency expected = Currency::FromDouble(CatalogueFile::ValueOf(0, 2).ToDouble() * 0.5 +
@@ -168,6 +176,8 @@ void BM_ElementCalculationFloor(benchmark::State& state) {
   sqlite3* db = file.dm.Db().Handle();
   const std::int32_t item = file.nutrients[kComputedNutrient];
   TimeEach(state, "ElementCalculationFloor", size, [&] {
+    // The reads in one transaction, the writes in another, as the window.
+    Exec(db, "BEGIN");
     sqlite3_stmt* ids = nullptr;
     sqlite3_prepare_v2(db, "SELECT Id FROM Ins ORDER BY Id", -1, &ids, nullptr);
     std::vector<std::int32_t> targets;
@@ -198,6 +208,7 @@ void BM_ElementCalculationFloor(benchmark::State& state) {
       results.push_back(std::llround((v[0] * 0.5 + v[1]) * 10000.0));
     }
     sqlite3_finalize(get);
+    Exec(db, "COMMIT");
     Exec(db, "BEGIN");
     sqlite3_stmt* upsert = nullptr;
     sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);

@@ -4,11 +4,17 @@
 #include <sqlite3.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "connection.h"
 #include "database_error.h"
@@ -17,6 +23,8 @@
 
 namespace vorl {
 namespace {
+
+namespace fs = std::filesystem;
 
 [[noreturn]] void Refuse(int error) {
   throw db::DatabaseError("No se pudo copiar la base de datos: " + OsErrorText(error) +
@@ -51,15 +59,78 @@ void CopyAll(int from, int to) {
   }
 }
 
+// The scratch copy of `target` lies beside it under a hidden name that says
+// whose it is: ".<name>.copia-XXXXXX" (the X made unique), with SQLite's
+// "-journal" beside it while the copy is written.
+constexpr std::string_view kScratchMark = ".copia-";
+constexpr std::size_t kUniquePart = 6;
+constexpr std::string_view kJournal = "-journal";
+
+std::string ScratchPattern(const std::string& target) {
+  const fs::path path(target);
+  return (path.parent_path() / ("." + path.filename().string() + std::string(kScratchMark))).string() +
+         std::string(kUniquePart, 'X');
+}
+
+// Whether `name` is a scratch copy of the file named `targetName` (a journal
+// when it ends so); nothing else of the folder ever is.
+bool IsScratchOf(const std::string& name, const std::string& targetName, bool& journal) {
+  const std::string prefix = "." + targetName + std::string(kScratchMark);
+  std::string_view rest(name);
+  if (!rest.starts_with(prefix)) return false;
+  rest.remove_prefix(prefix.size());
+  journal = rest.ends_with(kJournal);
+  if (journal) rest.remove_suffix(kJournal.size());
+  return rest.size() == kUniquePart &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Scratch copies of `target` that a copy killed midway left behind: each is
+// held (flock) while its copy runs, so one that nobody holds, and that is
+// this user's own file, is removed with its journal. A journal alone goes
+// too. Nothing that fails here stops the copy.
+void RemoveStaleScratch(const std::string& target) {
+  const fs::path path(target);
+  const std::string targetName = path.filename().string();
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::error_code error;
+  std::vector<fs::path> copies, journals;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    bool journal = false;
+    if (IsScratchOf(it->path().filename().string(), targetName, journal))
+      (journal ? journals : copies).push_back(it->path());
+  }
+  auto ownRegularFile = [](int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+  };
+  for (const fs::path& copy : copies) {
+    Fd held{::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    if (held.fd < 0 || !ownRegularFile(held.fd) || ::flock(held.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlink((copy.string() + std::string(kJournal)).c_str());
+    ::unlink(copy.c_str());
+  }
+  for (const fs::path& journal : journals) {
+    const std::string name = journal.string();
+    if (fs::exists(name.substr(0, name.size() - kJournal.size()), error)) continue;
+    Fd held{::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    if (held.fd >= 0 && ownRegularFile(held.fd)) ::unlink(journal.c_str());
+  }
+}
+
 // Writes a new file `target` through `fill`, which gets a scratch file beside
 // it (open as `fd`, named `scratch`); never replaces a file, and a failure
-// leaves nothing behind.
+// leaves nothing behind; what a copy killed midway left is removed by the
+// next copy to the same name.
 template <class Fill>
 void WriteNewFile(const std::string& target, Fill fill) {
-  std::string scratch = target + ".XXXXXX";
+  RemoveStaleScratch(target);
+  std::string scratch = ScratchPattern(target);
   Fd to{::mkostemp(scratch.data(), O_CLOEXEC)};
   if (to.fd < 0) Refuse(errno);
   try {
+    // Held while the copy is written: a later copy leaves it alone.
+    ::flock(to.fd, LOCK_EX);
     // mkstemp makes the file private; give it the permissions of a new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -75,7 +146,7 @@ void WriteNewFile(const std::string& target, Fill fill) {
     }
   } catch (...) {
     ::unlink(scratch.c_str());
-    ::unlink((scratch + "-journal").c_str());
+    ::unlink((scratch + std::string(kJournal)).c_str());
     throw;
   }
 }
@@ -95,9 +166,12 @@ void BackUp(sqlite3* from, const std::string& scratch) {
   const std::string technical = to ? sqlite3_errmsg(to) : sqlite3_errstr(rc);
   const int systemError = to ? sqlite3_system_errno(to) : 0;
   sqlite3_close_v2(to);
-  if (rc != SQLITE_OK)
-    throw db::DatabaseError("No se pudo copiar la base de datos.\n" +
-                            db::SqliteErrorText(rc, "copia: " + technical, systemError));
+  if (rc == SQLITE_OK) return;
+  // The system's refusal (a full disk, the file-size limit) in the same
+  // words as a copy by name.
+  if (systemError != 0 && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL)) Refuse(systemError);
+  throw db::DatabaseError("No se pudo copiar la base de datos.\n" +
+                          db::SqliteErrorText(rc, "copia: " + technical, systemError));
 }
 
 }  // namespace

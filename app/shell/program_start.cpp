@@ -38,11 +38,8 @@ int RunProgram(int argc, char** argv) {
   // Ready for a request to end before anyone can find this copy.
   TTerminationRequest termination;
 
-  // 1. A copy already running gets the message and comes to the front.
-  const QString instanceName = qEnvironmentVariableIsEmpty(kInstanceNameVariable)
-                                   ? TSingleInstance::DefaultName()
-                                   : qEnvironmentVariable(kInstanceNameVariable);
-  TSingleInstance instance(instanceName);
+  // 1. A copy already running on this display gets the message and comes to the front.
+  TSingleInstance instance(TSingleInstance::NameFor(qEnvironmentVariable(kInstanceNameVariable)));
   const TSingleInstance::TRole role = instance.Start();
   if (role == TSingleInstance::TRole::Secondary) return 0;
 

@@ -14,8 +14,9 @@ public:
   bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
-// Environment variable that names the single-instance channel (tests and
-// the smoke run use their own so they never meet a running program).
+// Environment variable that names the single-instance channel in place of
+// "vorlaf-<user id>", still keyed by the display (tests and the smoke run use
+// their own so they never meet a running program).
 inline constexpr const char* kInstanceNameVariable = "VORLAF_INSTANCE";
 
 int RunProgram(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,6 +72,50 @@ bool RunPrompt(const QString& Caption, const QString& Prompt, QString& Value,
   return true;
 }
 
+// Qt's own file dialog reads a typed name with double quotes as a list of
+// names ("a" "b") and keeps only the quoted parts: `mi "copia" buena.KFX`
+// would be saved as copia.KFX, and a file of that name could not be opened
+// by typing it. These dialogs choose one file, so the name typed is that
+// file's whole name.
+class TFileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+  // The file chosen where Qt would have split the typed name; else empty.
+  QString Typed;
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->text().contains('"')) {
+      QFileDialog::accept();
+      return;
+    }
+    QString path = directory().absoluteFilePath(edit->text());
+    if (QFileInfo(path).isDir()) {
+      setDirectory(path);
+      edit->clear();
+      return;
+    }
+    if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith('.') &&
+        (acceptMode() == AcceptSave || !QFileInfo(path).isFile()))
+      path += '.' + defaultSuffix();
+    if (acceptMode() == AcceptOpen) {
+      // Not a file there: Qt's dialog says so.
+      if (!QFileInfo(path).isFile()) {
+        QFileDialog::accept();
+        return;
+      }
+    } else if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
+               QMessageBox::warning(this, windowTitle(),
+                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                        .arg(QFileInfo(path).fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+    Typed = path;
+    QDialog::accept();
+  }
+};
+
 }  // namespace
 
 void RunOpener(const QString& Target, std::function<void(bool Opened)> Done) {
@@ -136,7 +181,7 @@ bool TQtUiServices::InputAmountQuery(const QString& Caption, const QString& Prom
 }
 
 std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
-  QFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
+  TFileDialog dlg(DialogParent(), Spec.Title, Spec.Folder, Spec.Filter);
   TSplashAside aside;
   const bool open = Spec.Kind == TFileDialogSpec::TKind::Open;
   dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -144,7 +189,9 @@ std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
   dlg.setDefaultSuffix(Spec.DefaultSuffix);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !Spec.ConfirmOverwrite);
   UseSpanishFileTexts(dlg);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (!dlg.Typed.isEmpty()) return dlg.Typed;
+  if (dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front();
 }
 

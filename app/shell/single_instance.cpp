@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QThread>
 #include <sys/stat.h>
@@ -17,21 +17,37 @@ TSingleInstance::~TSingleInstance() {
   if (server_) server_->close();
 }
 
-QString TSingleInstance::DefaultName() {
-  const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "user"));
-  return QStringLiteral("vorlaf-") + user;
+namespace {
+
+// The display the program shows on, fit for a file name: the X display
+// (":0.1" and ":0" are one display), or the Wayland one where there is no X.
+QString DisplayKey() {
+  QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
+  static const QRegularExpression screen(QStringLiteral("(:\\d+)\\.\\d+$"));
+  display.replace(screen, QStringLiteral("\\1"));
+  for (QChar& c : display)
+    if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == ':' || c == '.' || c == '-' || c == '_')) c = '_';
+  return display;
 }
 
-QString TSingleInstance::LockPath() const {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return QDir(dir).filePath(name_ + ".lock");
+}  // namespace
+
+QString TSingleInstance::NameFor(const QString& Base) {
+  QString name = Base;
+  // The user by number: the temporary folder is shared, and a user name
+  // in the environment may be missing or another user's.
+  if (name.isEmpty()) name = QStringLiteral("vorlaf-%1").arg(::getuid());
+  const QString display = DisplayKey();
+  return display.isEmpty() ? name : name + '-' + display;
 }
 
 QString TSingleInstance::SocketPath() const {
   // Where QLocalServer puts a server of a name without a folder.
   return name_.startsWith('/') ? name_ : QDir::cleanPath(QDir::tempPath()) + '/' + name_;
 }
+
+QString TSingleInstance::LockPath() const { return SocketPath() + ".lock"; }
 
 void TSingleInstance::RemoveStaleSocket() const {
   // Only a socket of this user: anything else there belongs to someone else.
@@ -42,8 +58,6 @@ void TSingleInstance::RemoveStaleSocket() const {
 }
 
 TSingleInstance::TRole TSingleInstance::Fail(const QString& Reason) {
-  // Go on only when no other copy answers on the name.
-  if (Notify(200)) return TRole::Secondary;
   failure_ = QString::fromUtf8(kGuardFailed).arg(Reason);
   return TRole::Failed;
 }
@@ -54,9 +68,15 @@ TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
   lock_->setStaleLockTime(0);
   const QDeadlineTimer deadline(WaitMs);
   for (;;) {
-    if (lock_->tryLock(0)) {
-      // We hold the lock, so a socket of ours there is a leftover of a crash;
-      // anything else there is not ours, and the server would replace a file.
+    const bool locked = lock_->tryLock(0);
+    // A copy that answers runs on and is told, whether it holds the lock,
+    // lost it (its lock file was removed from under it) or the lock cannot
+    // be made here at all; its socket stays.
+    if (Notify(200)) return TRole::Secondary;
+    if (locked) {
+      // We hold the lock and nobody answers, so a socket of ours there is a
+      // leftover of a crash; anything else there is not ours, and the server
+      // would replace a file.
       RemoveStaleSocket();
       const QString path = SocketPath();
       if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
@@ -72,13 +92,12 @@ TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
       return Fail(QString::fromUtf8("no se pudo crear %1. Revise los permisos de su carpeta y vuelva a abrir "
                                     "el programa.").arg(path));
     }
-    // The lock holder may not listen yet: try to reach it until the deadline,
-    // taking the lock over if its holder went away meanwhile.
-    if (Notify(200)) return TRole::Secondary;
-    // No lock can be made at all: nobody holds it either.
+    // No lock can be made at all, and nobody answers.
     if (lock_->error() != QLockFile::LockFailedError)
       return Fail(QString::fromUtf8("no se pudo crear %1. Revise los permisos de su carpeta y vuelva a abrir "
                                     "el programa.").arg(LockPath()));
+    // The lock holder may not listen yet: try to reach it until the deadline,
+    // taking the lock over if its holder went away meanwhile.
     if (deadline.hasExpired()) return TRole::Unanswered;
     QThread::msleep(50);
   }

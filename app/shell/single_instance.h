@@ -1,9 +1,11 @@
 #pragma once
-// One running copy of the program per user. The first copy takes a lock
-// file and listens on a local server; a later copy finds the lock taken,
-// sends the first one the message "8" and ends without a window. A socket
-// that a crashed copy left is removed; a file or folder of another kind at
-// the server's path is never touched.
+// One running copy of the program per user and display: a copy started on
+// another display is that display's own. The first copy takes a lock file
+// and listens on a local server, both in the temporary folder; a later copy
+// finds the lock taken, sends the first one the message "8" and ends without
+// a window. A socket that a crashed copy left is removed; one that answers
+// is never removed, and a file or folder of another kind at the server's
+// path is never touched.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -19,7 +21,10 @@ public:
   explicit TSingleInstance(QString Name = DefaultName());
   ~TSingleInstance() override;
 
-  static QString DefaultName();
+  // `Base` ("vorlaf-<user id>" when empty) keyed by the display the program
+  // shows on: "<Base>-<display>", or `Base` where no display is named.
+  static QString NameFor(const QString& Base);
+  static QString DefaultName() { return NameFor(QString()); }
 
   // Primary: this is the running copy. Secondary: another copy was told.
   // Failed: no other copy runs, but the guard could not be set up (see
@@ -32,9 +37,10 @@ public:
   QString FailureText() const { return failure_; }
 
   QString ServerName() const { return name_; }
-  QString LockPath() const;
-  // Where the local server's socket lies.
+  // Where the local server's socket lies; the lock lies beside it, so that
+  // every start that could reach the socket meets the same lock.
   QString SocketPath() const;
+  QString LockPath() const;
 
 signals:
   // The running copy received a message from another one.

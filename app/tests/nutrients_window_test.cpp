@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <sqlite3.h>
 
 #include "catalogue_fixture.h"
 #include "dialogs/expression_editor.h"
@@ -545,6 +546,34 @@ TEST_F(NutrientsWindow, CalculationComputesEveryIngredientFromItsOtherNutrients)
   EXPECT_EQ(Value(ids.Ins(Aceite), grasa), Currency::FromRaw(10000));   // no protein
   EXPECT_EQ(static_cast<std::size_t>(ValuesOfNutrient(grasa).size()), ids.Insumos.size());
   EXPECT_EQ(nut->que->RecordCount(), static_cast<int>(ids.Insumos.size()));
+}
+
+// The look-ups of a calculation (one or more per ingredient) read the file
+// in one transaction, not one each; the writes follow in their own.
+TEST_F(NutrientsWindow, CalculationReadsTheValuesInOneTransaction) {
+  struct Trace {
+    sqlite3* db;
+    QStringList log;
+  } trace{dm.Db().Handle(), {}};
+  auto record = [](unsigned, void* context, void* statement, void*) -> int {
+    auto* t = static_cast<Trace*>(context);
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    QString what = sql.section(' ', 0, 0).toUpper();
+    if (sql.startsWith("SELECT Valor FROM Vals WHERE IdI"))
+      what = sqlite3_get_autocommit(t->db) ? "look-up alone" : "look-up";
+    else if (!QStringList{"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE"}.contains(what))
+      return 0;
+    if (t->log.isEmpty() || t->log.back() != what) t->log << what;
+    return 0;
+  };
+  Select(Grasa);
+  picks.Expressions = {U("E('Proteína Cruda') / 2 + E('Grasa')")};
+  const Currency before = Value(ids.Ins(Soya44), ids.Nut(Grasa)).value_or(Currency());
+  sqlite3_trace_v2(trace.db, SQLITE_TRACE_STMT, record, &trace);
+  nut->acFx->trigger();
+  sqlite3_trace_v2(trace.db, 0, nullptr, nullptr);
+  EXPECT_EQ(trace.log, (QStringList{"BEGIN", "look-up", "COMMIT", "BEGIN", "COMMIT"}));
+  EXPECT_EQ(Value(ids.Ins(Soya44), ids.Nut(Grasa)), Currency::FromRaw(220000 + before.Raw()));  // 44 / 2 + its fat
 }
 
 // A name with an apostrophe, inserted by the expression editor and looked

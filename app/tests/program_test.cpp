@@ -17,7 +17,9 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "shell/qt_ui_services.h"
 #include "shell/termination_request.h"
 #include "file_in_use_mark.h"
+#include "file_permissions.h"
 #include "poultry_database.h"
 #include "tdm_wuq.h"
 
@@ -43,6 +46,25 @@ const QString kNotEnded =
 QString UniqueName(const char* what) {
   return QString("vorlaf-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
 }
+
+// One environment variable set (or removed) for a scope.
+class TEnvironmentVariable {
+public:
+  TEnvironmentVariable(const char* Name, std::optional<QByteArray> Value)
+      : name_(Name), had_(qEnvironmentVariableIsSet(Name)), old_(qgetenv(Name)) {
+    if (Value) qputenv(Name, *Value);
+    else qunsetenv(Name);
+  }
+  ~TEnvironmentVariable() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
 
 QProcessEnvironment ProgramEnvironment(const QString& name) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,13 +95,14 @@ QString ProgramWithoutStartDatabase(const QTemporaryDir& Dir) {
 }
 
 TEST(SingleInstance, ASecondProgramTellsTheFirstAndEnds) {
-  TSingleInstance first(UniqueName("second"));
+  const QString base = UniqueName("second");
+  TSingleInstance first(TSingleInstance::NameFor(base));
   ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
   QStringList received;
   QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
 
   QProcess second;
-  second.setProcessEnvironment(ProgramEnvironment(first.ServerName()));
+  second.setProcessEnvironment(ProgramEnvironment(base));
   second.start(VORLAF_PROGRAM, {});
   ASSERT_TRUE(second.waitForFinished(20000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -158,7 +181,7 @@ TEST(SingleInstance, TwoProgramsOnATakenPathLeaveOne) {
   const QString name = UniqueName("taken-program");
   QTemporaryDir dir;
   const QString program = ProgramWithoutStartDatabase(dir);
-  const QString path = TSingleInstance(name).SocketPath();
+  const QString path = TSingleInstance(TSingleInstance::NameFor(name)).SocketPath();
   ASSERT_TRUE(QDir().mkpath(path));
   QProcess first, second;
   for (QProcess* p : {&first, &second}) p->setProcessEnvironment(ProgramEnvironment(name));
@@ -209,6 +232,124 @@ TEST(SingleInstance, TwoProgramsStartedTogetherLeaveOne) {
   ASSERT_TRUE(running.waitForFinished(20000));
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// Each display has its own copy: a start on another display runs there
+// instead of telling the copy of the first display; the screen of a display
+// is no other display.
+TEST(SingleInstance, EachDisplayHasItsOwnCopy) {
+  const QString base = UniqueName("display");
+  TEnvironmentVariable noWayland("WAYLAND_DISPLAY", std::nullopt);
+  struct Case {
+    const char* display;
+    const char* name;
+    TSingleInstance::TRole role;
+  };
+  std::vector<std::unique_ptr<TSingleInstance>> copies;
+  for (const Case& c : {Case{":81", ":81", TSingleInstance::TRole::Primary},
+                        Case{":82", ":82", TSingleInstance::TRole::Primary},
+                        Case{":81.0", ":81", TSingleInstance::TRole::Secondary},
+                        Case{"maquina:81.1", "maquina:81", TSingleInstance::TRole::Primary}}) {
+    SCOPED_TRACE(c.display);
+    TEnvironmentVariable display("DISPLAY", QByteArray(c.display));
+    copies.push_back(std::make_unique<TSingleInstance>(TSingleInstance::NameFor(base)));
+    EXPECT_EQ(copies.back()->ServerName(), base + '-' + c.name);
+    EXPECT_EQ(copies.back()->Start(1000), c.role);
+  }
+  // Without X, the Wayland display keys it; with neither, the name alone.
+  // The program's own name is the user's by number, whatever the
+  // environment calls the user.
+  TEnvironmentVariable noX("DISPLAY", std::nullopt);
+  EXPECT_EQ(TSingleInstance::NameFor(base), base);
+  TEnvironmentVariable user("USER", QByteArray("otro"));
+  EXPECT_EQ(TSingleInstance::DefaultName(), QString("vorlaf-%1").arg(::getuid()));
+  TEnvironmentVariable wayland("WAYLAND_DISPLAY", QByteArray("wayland-1"));
+  EXPECT_EQ(TSingleInstance::NameFor(base), base + "-wayland-1");
+}
+
+// The real program started on another display than a running copy: it does
+// not tell that copy (whose warning would show on the other display) and
+// end, but runs as that display's copy.
+TEST(SingleInstance, AProgramOnAnotherDisplayRunsThere) {
+  const QString base = UniqueName("other-display");
+  QTemporaryDir dir;
+  const QString program = ProgramWithoutStartDatabase(dir);
+  std::optional<TEnvironmentVariable> display(std::in_place, "DISPLAY", QByteArray(":81"));
+  TSingleInstance first(TSingleInstance::NameFor(base));
+  ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
+  QStringList received;
+  QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
+  display.emplace("DISPLAY", QByteArray(":82"));
+  const QString otherSocket = TSingleInstance(TSingleInstance::NameFor(base)).SocketPath();
+
+  QProcess other;
+  other.setProcessEnvironment(ProgramEnvironment(base));  // DISPLAY=:82
+  other.start(program, {});
+  ASSERT_TRUE(other.waitForStarted());
+  EXPECT_TRUE(WaitFor([&] { return QFileInfo(otherSocket).exists() || other.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(other.state(), QProcess::Running);
+  EXPECT_TRUE(QFileInfo(otherSocket).exists());
+  other.terminate();
+  ASSERT_TRUE(other.waitForFinished(20000));
+  EXPECT_EQ(other.exitCode(), 0);
+  EXPECT_TRUE(received.isEmpty());
+}
+
+// Starts from sessions whose runtime folders differ meet one lock and one
+// socket: the second hands over to the first instead of replacing its
+// socket and running beside it.
+TEST(SingleInstance, StartsWithOtherRuntimeFoldersMeetTheSameCopy) {
+  const QString name = UniqueName("runtime");
+  QTemporaryDir one, two;
+  std::optional<TEnvironmentVariable> runtime(std::in_place, "XDG_RUNTIME_DIR", one.path().toLocal8Bit());
+  TSingleInstance first(name);
+  ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
+  QStringList received;
+  QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
+  runtime.emplace("XDG_RUNTIME_DIR", two.path().toLocal8Bit());
+  TSingleInstance second(name);
+  EXPECT_EQ(second.Start(1000), TSingleInstance::TRole::Secondary);
+  EXPECT_EQ(QFileInfo(second.LockPath()).absolutePath(), QFileInfo(second.SocketPath()).absolutePath());
+  EXPECT_TRUE(WaitFor([&] { return !received.isEmpty(); }, 5000));
+}
+
+// A running copy whose lock file went (a cleaner of the temporary folder):
+// a later start takes the lock but finds the copy answering; it tells it
+// and ends, and the socket stays, so the start after it does the same.
+TEST(SingleInstance, AnAnsweringSocketIsNeverRemoved) {
+  const QString name = UniqueName("answering");
+  TSingleInstance first(name);
+  ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
+  QStringList received;
+  QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
+  ASSERT_TRUE(QFile::remove(first.LockPath()));
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    TSingleInstance later(name);
+    EXPECT_EQ(later.Start(1000), TSingleInstance::TRole::Secondary);
+    EXPECT_TRUE(QFileInfo(first.SocketPath()).exists());
+    EXPECT_TRUE(WaitFor([&] { return received.size() == start; }, 5000));
+  }
+}
+
+// A copy that runs while no lock can be made where it lies (its lock file
+// went and the folder no longer takes new files): a later start hands over
+// to it instead of running beside it with the guard off.
+TEST(SingleInstance, ALockFolderWithoutWritePermissionHandsOverToTheRunningCopy) {
+  if (!FilePermissionsEnforced()) GTEST_SKIP() << "this process writes through file modes";
+  QTemporaryDir folder;
+  TEnvironmentVariable temp("TMPDIR", folder.path().toLocal8Bit());
+  const QString name = UniqueName("no-lock");
+  TSingleInstance first(name);
+  ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
+  QStringList received;
+  QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
+  ASSERT_TRUE(QFile::remove(first.LockPath()));
+  ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+  TSingleInstance second(name);
+  EXPECT_EQ(second.Start(1000), TSingleInstance::TRole::Secondary) << second.FailureText().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return !received.isEmpty(); }, 5000));
+  QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A request to end (SIGTERM) while a box waits for its answer: the box
@@ -391,25 +532,6 @@ TEST(ProgramStart, AStartFileHeldByAnotherProgramOpensReadOnly) {
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
 }
-
-// One environment variable set (or removed) for a scope.
-class TEnvironmentVariable {
-public:
-  TEnvironmentVariable(const char* Name, std::optional<QByteArray> Value)
-      : name_(Name), had_(qEnvironmentVariableIsSet(Name)), old_(qgetenv(Name)) {
-    if (Value) qputenv(Name, *Value);
-    else qunsetenv(Name);
-  }
-  ~TEnvironmentVariable() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 std::optional<bool> OpenWithTheDesktop(const QString& Target) {
   std::optional<bool> opened;

@@ -1,16 +1,23 @@
 // The shared prompts and edit limits: amounts read by the number reader,
-// names kept within the schema's limits, and the Abort/Retry box of a
-// failed post.
+// names kept within the schema's limits, the Abort/Retry box of a failed
+// post, and the name a save dialog gives back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "decimal_separator.h"
@@ -242,6 +249,79 @@ TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {
     // than the screen.
     EXPECT_GE(width, std::min(QFontMetrics(bold).horizontalAdvance(caption), room - 40));
     EXPECT_LE(width, room);
+  }
+}
+
+// A name typed into a save dialog is one name, double quotes and all: Qt's
+// dialog alone would read `mi "copia" buena.KFX` as the list of names that
+// holds only copia.KFX. The default extension is added as for any name, a
+// file of that name is replaced only when the user says so, and a file so
+// named opens by its typed name.
+TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
+  QTemporaryDir dir;
+  TQtUiServices qt;
+  TFileDialogSpec spec;
+  spec.Kind = TFileDialogSpec::TKind::Save;
+  spec.Title = QString::fromUtf8("Guardar base de datos como...");
+  spec.Filter = QString::fromUtf8("Base de datos Vorl 4.0 (*.KFX *.kfx)");
+  spec.DefaultSuffix = "KFX";
+  spec.Folder = dir.path();
+  spec.ConfirmOverwrite = true;
+  QFile taken(dir.filePath("\"ya\".KFX"));
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  struct Case {
+    const char* typed;
+    std::optional<QString> chosen;  // in the folder; nothing for a cancelled dialog
+    QMessageBox::StandardButton replace = QMessageBox::NoButton;  // the answer to the replace question
+  };
+  for (const Case& c : {Case{"mi \"copia\" buena.KFX", "mi \"copia\" buena.KFX"},
+                        Case{"mi \"copia\" buena", "mi \"copia\" buena.KFX"},
+                        Case{"\"copia\"", "\"copia\".KFX"}, Case{"sencilla", "sencilla.KFX"},
+                        Case{"\"ya\"", std::nullopt, QMessageBox::No},
+                        Case{"\"ya\".KFX", "\"ya\".KFX", QMessageBox::Yes}}) {
+    SCOPED_TRACE(c.typed);
+    bool asked = false;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+      if (c.replace != QMessageBox::NoButton)
+        WhenModal<QMessageBox>([&, d](QMessageBox* box) {
+          asked = true;
+          box->button(c.replace)->click();
+          // Not replaced: the dialog stays open for another name.
+          if (c.replace == QMessageBox::No) QTimer::singleShot(0, d, [d] { d->reject(); });
+        });
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(QString::fromUtf8(c.typed));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const std::optional<QString> chosen = qt.FileDialog(spec);
+    EXPECT_EQ(chosen, c.chosen ? std::optional<QString>(dir.filePath(*c.chosen)) : std::nullopt);
+    EXPECT_EQ(asked, c.replace != QMessageBox::NoButton);
+  }
+
+  // A file so named is opened by typing its name.
+  spec.Kind = TFileDialogSpec::TKind::Open;
+  spec.ConfirmOverwrite = false;
+  for (const char* typed : {"\"ya\".KFX", "\"ya\""}) {
+    SCOPED_TRACE(typed);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+      // Qt's dialog would say that no such file exists, and wait.
+      auto* refused = new QTimer(d);
+      QObject::connect(refused, &QTimer::timeout, d, [d] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          ADD_FAILURE() << "refused: " << box->text().toStdString();
+          box->reject();
+          d->reject();
+        }
+      });
+      refused->start(10);
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(QString::fromUtf8(typed));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(qt.FileDialog(spec), std::optional<QString>(taken.fileName()));
   }
 }
 

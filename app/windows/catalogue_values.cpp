@@ -9,6 +9,7 @@
 #include "shell/ui_services.h"
 #include "tdm_kfx.h"
 #include "widgets/amount_text.h"
+#include "transaction.h"
 #include "widgets/catalogue_paste.h"
 #include "widgets/clipboard_reader.h"
 #include "widgets/db_grid.h"
@@ -99,7 +100,14 @@ void TCatalogueForm::Calculate() {
   const TElementCalculation calc = Calculation(*item);
   if (U(calc.Expression).trimmed().isEmpty()) return;
   // Everything is computed before anything is written, and written at once.
-  const TCalculated result = CalculateElements(calc, ExpressionDecimalSeparator());
+  // The look-ups (two or more per row) read the file in one transaction,
+  // not one each; it ends before the question below waits for the user.
+  TCalculated result;
+  {
+    db::Transaction reading(dmKFX->Db());
+    result = CalculateElements(calc, ExpressionDecimalSeparator());
+    reading.Commit();
+  }
   if (const QString question = UnknownNamesQuestion(result);
       !question.isEmpty() && !AskYesNo(question, TMsgDlgType::Warning))
     return;

@@ -1,10 +1,17 @@
 // Copying a database file under a new name: an exact copy, never over an
 // existing file, nothing left behind by a failure, and the reason in Spanish.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "file_permissions.h"
 #include "kfx_copy.h"
@@ -87,7 +94,8 @@ TEST_F(CopyTest, FolderWithoutWritePermission) {
 }
 
 // The disk runs out part way (here: the process's file-size limit, with
-// SIGXFSZ ignored as the program does): the reason, and no partial file.
+// SIGXFSZ ignored as the program does), copying by name and from the open
+// connection: the reason, and no partial file.
 TEST_F(CopyTest, FailedWriteLeavesNothing) {
   const std::string source = NewFile();
   {
@@ -97,14 +105,65 @@ TEST_F(CopyTest, FailedWriteLeavesNothing) {
     t.Commit();
   }
   ASSERT_GT(fs::file_size(source), 64u * 1024);
-  const std::string reason = InChildProcess([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{16 * 1024, 16 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    return ReasonOf(source, folder.File("COPIA.KFX"));
-  });
-  EXPECT_EQ(reason, Refusal("el archivo supera el tamaño permitido"));
-  EXPECT_EQ(FilesIn(folder.Path()), 1u);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& target)> copy;
+  };
+  const Case cases[] = {
+      {"by name", [&](const std::string& target) { CopiarKFX(source, target); }},
+      {"from the open connection",
+       [&](const std::string& target) {
+         db::Connection db(source, db::OpenMode::ReadOnly);
+         CopiarKFX(db, target);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reason = InChildProcess([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit rl{16 * 1024, 16 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+      try {
+        c.copy(folder.File("COPIA.KFX"));
+      } catch (const db::DatabaseError& e) {
+        return std::string(e.what());
+      }
+      return std::string("copied");
+    });
+    EXPECT_EQ(reason, Refusal("el archivo supera el tamaño permitido"));
+    EXPECT_EQ(FilesIn(folder.Path()), 1u);
+  }
+}
+
+// What a copy killed midway left beside its target (its scratch file and
+// journal, or a journal alone) goes with the next copy to that name; a
+// scratch file whose copy still runs, another target's, and the user's own
+// files stay.
+TEST_F(CopyTest, AStaleScratchCopyOfTheTargetIsRemoved) {
+  const std::string source = NewFile();
+  const std::vector<std::string> stale = {".COPIA.KFX.copia-a1B2c3", ".COPIA.KFX.copia-a1B2c3-journal",
+                                          ".COPIA.KFX.copia-Zz9xY8-journal"};
+  const std::vector<std::string> kept = {".COPIA.KFX.copia-enCur5", "COPIA.KFX.backup", ".OTRA.KFX.copia-a1B2c3",
+                                         ".COPIA.KFX.copia-abc", "AVES.KFX"};
+  for (const std::string& name : stale) WriteBytes(folder.File(name), "partial copy");
+  for (const std::string& name : kept)
+    if (name != "AVES.KFX") WriteBytes(folder.File(name), "kept");
+  // The copy to the same name that is still running holds its scratch file.
+  const int running = ::open(folder.File(kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+  const std::string target = folder.File("COPIA.KFX");
+  EXPECT_EQ(ReasonOf(source, target), "copied");
+  ::close(running);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) left.push_back(entry.path().filename().string());
+  std::vector<std::string> expected = kept;
+  expected.push_back("COPIA.KFX");
+  std::sort(left.begin(), left.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_TRUE(ReadBytes(target) == ReadBytes(source));
 }
 
 }  // namespace
