@@ -23,6 +23,7 @@
 #include "screenshots.h"
 #include "shell/form_registry.h"
 #include "shell/main_window.h"
+#include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
 #include "widgets/qt_text.h"
 #include "windows/catalogue_form.h"
@@ -174,6 +175,27 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   ASSERT_NE(Open(kFormIngredients), nullptr);
   Select(Premezcla);
   ExpectFits(form);
+}
+
+// At 1024 x 768 unscaled, the program's smallest usual screen, the mix's
+// contents show whole beside its items: no column behind a scroll bar.
+class SmallScreen : public TCatalogueFixture {};
+
+TEST_F(SmallScreen, TheMixShowsItsItemsAndContentsWhole) {
+  if (qApp->devicePixelRatio() > 1.0) GTEST_SKIP() << "for an unscaled screen";
+  main->move(0, 0);
+  main->resize(1024, 768);
+  ProcessEvents();
+  TfMMAF* m = OpenMix(ids.Mezclas.back());
+  ASSERT_NE(m, nullptr);
+  Activate(m);
+  SubOf(m)->showMaximized();
+  Idle();
+  ProcessEvents();
+  for (QTableView* grid : std::initializer_list<QTableView*>{m->dbg, m->dbgdet}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScaledScreen,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "widgets/grid_columns.h"
@@ -171,6 +172,15 @@ void TDbGrid::FitColumnsToContents() {
   if (roomColumn_ < 0 || roomColumn_ >= static_cast<int>(cols.size())) return;
   roomNeed_ = ColumnNeed(*this, roomColumn_);
   GiveRoomToColumn(*this, roomColumn_, roomNeed_);
+}
+
+int TDbGrid::WidthNeed() const {
+  int need = 2 * frameWidth() + verticalScrollBar()->sizeHint().width() +
+             (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+  const int columns = model() ? model()->columnCount() : 0;
+  for (int c = 0; c < columns; ++c)
+    if (!isColumnHidden(c)) need += c == roomColumn_ ? roomNeed_ : columnWidth(c);
+  return need;
 }
 
 bool TDbGrid::IsColumnReadOnly(int Column) const {

@@ -32,6 +32,9 @@ public:
   // The column of the names: it takes the width the other columns leave,
   // never less than its longest name needs (the grid scrolls sideways then).
   void SetRoomColumn(int Column);
+  // The width that shows every column whole: the names at their longest,
+  // the row numbers, the frame and a vertical scroll bar.
+  int WidthNeed() const;
 
   // The in-place editor, when one is open: its text written into the model
   // and the editor closed, or closed without writing.

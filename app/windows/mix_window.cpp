@@ -321,6 +321,9 @@ void TfMMAF::BuildLayout() {
   split->addWidget(dbgdet);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  // The contents are shown whole while the items keep their own width; on a
+  // narrow screen both scroll, the contents keeping two fifths.
+  ShareSplitByNeed(split, [this] { return dbg->WidthNeed(); }, [this] { return dbgdet->WidthNeed(); }, 0.4);
   outer->addWidget(ts, 1);
 
   // Pop-up menus, and the grid keys acting on the grid that has the focus.
