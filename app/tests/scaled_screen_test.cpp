@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
+#include "widgets/grid_columns.h"
 #include "widgets/qt_text.h"
 #include "windows/catalogue_form.h"
 
@@ -57,6 +58,11 @@ void ExpectWholeNamesAndAmounts(const TDbGrid& Grid) {
       continue;
     SCOPED_TRACE(def.Field.toStdString());
     EXPECT_GE(Grid.columnWidth(c), Grid.horizontalHeader()->sectionSizeHint(c));
+    // A name column wider than its names would push numbers off screen for
+    // blank room.
+    if (Grid.horizontalScrollBar()->maximum() > 0 && def.Kind != TColumnKind::Amount) {
+      EXPECT_LE(Grid.columnWidth(c), ColumnNeed(Grid, c));
+    }
     for (int r = 0; r < model->rowCount(); ++r) {
       const QModelIndex at = model->index(r, c);
       EXPECT_TRUE(ShowsWhole(Grid, at)) << at.data().toString().toStdString() << " in " << Grid.columnWidth(c);

@@ -334,6 +334,7 @@ void TfGrupo::BuildLayout() {
   dbgEI->SetListModel(queEI);
   dbgEI->SetSortLines(Lines(CatalogueSortClauses));
   // The names take the room the other columns leave, never less than they need.
+  dbg->SetRoomColumn(0);
   dbgF->SetRoomColumn(0);
   dbgM->SetRoomColumn(0);
   for (TListGrid* g : {dbgEN, dbgEI}) {
