@@ -204,9 +204,9 @@ void TfEdtFor::BuildComponents() {
 
   // The memo's menu: the undo ring.
   PopupMenu1 = new QMenu(this);
-  miUndo = PopupMenu1->addAction(U("&Undo"));
+  miUndo = PopupMenu1->addAction(U("&Deshacer"));
   miUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  miRedo = PopupMenu1->addAction(U("&Redo "));
+  miRedo = PopupMenu1->addAction(U("&Rehacer"));
   miRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
   ExpressionEdit->SetPopupMenu(PopupMenu1);
   connect(miUndo, &QAction::triggered, this, Guarded([this] { UndoClick(); }));

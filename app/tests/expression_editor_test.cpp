@@ -238,13 +238,13 @@ TEST_F(ExpressionEditor, ContextMenuHoldsOnlyTheRingWithItsState) {
     memo->setFocus();
     return seen;
   };
-  EXPECT_EQ(menuItems(), QStringList({"&Undo-", "&Redo -"}));
+  EXPECT_EQ(menuItems(), QStringList({"&Deshacer-", "&Rehacer-"}));
   QTest::keyClicks(memo, "ab");
   EXPECT_FALSE(memo->document()->isUndoAvailable());  // no history of its own
-  EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo -"}));
+  EXPECT_EQ(menuItems(), QStringList({"&Deshacer+", "&Rehacer-"}));
   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(d->Expression(), "a");
-  EXPECT_EQ(menuItems(), QStringList({"&Undo+", "&Redo +"}));
+  EXPECT_EQ(menuItems(), QStringList({"&Deshacer+", "&Rehacer+"}));
 }
 
 // A character typed on the keypad, a button or the function list goes on to

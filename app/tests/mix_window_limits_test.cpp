@@ -216,11 +216,16 @@ TEST_F(MixWindowLimits, ValuesThatAreNotAmountsOpenEmptyAndAreNamed) {
     EXPECT_FALSE(w->lbProblema->isHidden());
     for (const char* part : c.said)
       EXPECT_TRUE(w->lbProblema->text().contains(QString::fromUtf8(part))) << w->lbProblema->text().toStdString();
-    // Written again from the program.
+    // Written again from the program, the prompt starting empty: the file
+    // holds no amount to offer.
     if (c.column == 2) {
       ui.Inputs = {QString("600")};
       Run(w->acMIEdit);
+      EXPECT_TRUE(ui.Log.filter("input: ").value(0).endsWith("[]")) << ui.Log.join('\n').toStdString();
     } else {
+      ui.Inputs = {std::nullopt};
+      Run(w->acPx);
+      EXPECT_TRUE(ui.Log.filter("input: ").value(0).endsWith("[]")) << ui.Log.join('\n').toStdString();
       dm.CambiarValor(ids.Ins(names::Maiz), ids.Precio, price);
       w->CloseChild();
       ProcessEvents();

@@ -8,7 +8,15 @@
 namespace vorl {
 
 bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value, bool NonNegative) {
-  QString text = PlainAmountText(Value);
+  std::optional<Currency> value = Value;
+  if (!InputAmount(Caption, Prompt, value, NonNegative)) return false;
+  Value = *value;
+  return true;
+}
+
+bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Currency>& Value,
+                 bool NonNegative) {
+  QString text = Value ? PlainAmountText(*Value) : QString();
   std::optional<Currency> read;
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);

@@ -4,6 +4,7 @@
 // names within the schema's limits. Each keeps the prompt open, with a
 // message that says what to type, until the answer is acceptable.
 #include <QString>
+#include <optional>
 
 #include "currency.h"
 #include "name_limits.h"
@@ -13,6 +14,10 @@ namespace vorl {
 // Value is shown as its shortest text; on OK it holds the typed amount.
 // NonNegative also refuses amounts below 0. False on cancel.
 bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
+                 bool NonNegative = false);
+// As above; an empty Value (a stored value that is not an amount) starts
+// the prompt empty rather than at a figure the file does not hold.
+bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Currency>& Value,
                  bool NonNegative = false);
 // Value starts cut to the limit; on OK it holds a name that is not blank,
 // fits the limit and has no control character, blanks around it trimmed.

@@ -25,14 +25,14 @@ namespace vorl {
 void TCatalogueForm::EditVal() {
   if (!Writable()) return;
   const int row = que->Current();
-  Currency value = CellAmount(que->FieldByName(row, "Valor")).value_or(Currency());
+  std::optional<Currency> value = CellAmount(que->FieldByName(row, "Valor"));
   const QString name = CellToText(que->FieldByName(row, "Nombre"), TColumnKind::Text);
   if (!InputAmount(U(kEditValueCaption), ValuePrompt(name), value)) return;
   const auto item = ItemId();
   const auto key = que->CurrentKey();
   const auto keyId = RowId(key);
   if (!item || !keyId) return;
-  const TValueWrite v = ValuePair(*item, *keyId, value);
+  const TValueWrite v = ValuePair(*item, *keyId, *value);
   dmKFX->CambiarValor(v.I, v.N, v.Valor);
   Refrescar(*que, *key);
 }

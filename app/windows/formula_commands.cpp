@@ -170,12 +170,12 @@ void TfFor::acRNDelExecute() { DeleteLimit(*dbgN); }
 void TfFor::acPxExecute() {
   const auto row = dbgI->RowAt();
   if (!row || !hasPrice_) return;
-  Currency price = row->Valor.value_or(Currency());
+  std::optional<Currency> price = row->Valor;
   if (!InputAmount(U("Cambiar precio del insumo ") + row->Nombre, U(kNewPricePrompt).arg(row->Nombre), price, true))
     return;
   // The price lives in the catalogue, for every formula and mix; the grid's
   // price may be older than the catalogue's, so add or change.
-  dmKFX->AddorChgValor(row->Id, R.Precio, price);
+  dmKFX->AddorChgValor(row->Id, R.Precio, *price);
   Refrescar(dbgI->Query(), 0);
 }
 

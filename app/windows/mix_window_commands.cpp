@@ -59,21 +59,21 @@ void TfMMAF::acMIDelExecute() {
 void TfMMAF::acMIEditExecute() {
   const auto id = CurrentIdI();
   if (!id || !Writable() || !dbg->currentIndex().isValid() || !CurrentUsed()) return;
-  Currency value = AmountField(*qMMI, "Valor").value_or(Currency());
+  std::optional<Currency> value = AmountField(*qMMI, "Valor");
   const Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
   if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt).arg(CurrentName()), value, true)) return;
-  Change([&] { dmKFX->EditarMI(R.IdM, *id, value, price); }, true, true, 0);
+  Change([&] { dmKFX->EditarMI(R.IdM, *id, *value, price); }, true, true, 0);
 }
 
 void TfMMAF::acPxExecute() {
   const auto id = CurrentIdI();
   // A group without a price nutrient has no price to write.
   if (!id || !Writable() || R.Precio <= 0 || !CurrentUsed()) return;
-  Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
+  std::optional<Currency> price = AmountField(*qMMI, "Precio");
   const Currency quantity = AmountField(*qMMI, "Valor").value_or(Currency());
   if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewPricePrompt).arg(CurrentName()), price, true)) return;
   // The ingredient's own price: every formula and mix priced by it sees it.
-  Change([&] { PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, price); }, false, true, 0);
+  Change([&] { PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, *price); }, false, true, 0);
 }
 
 void TfMMAF::acPasteTabExecute() {
