@@ -187,11 +187,7 @@ void Tdm::ShowMixForm(std::int64_t MixId) {
   if (!FormType[kFormMix]) return;
   // A mix is shown by one window at most: two would share its content rows.
   if (QWidget* open = FormType[kFormMix].Find ? FormType[kFormMix].Find(MixId) : nullptr) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
-      sub->showMaximized();
-      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    }
-    open->setFocus();
+    if (auto* form = qobject_cast<TMdiForm*>(open)) form->BringForward();
     return;
   }
   QWidget* form = FormType[kFormMix].Create(nullptr);

@@ -3,6 +3,7 @@
 // nutrients, ingredients). The main window puts each in a sub-window that
 // deletes itself when closed.
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 class QMenu;
@@ -12,7 +13,7 @@ namespace vorl {
 class TMdiForm : public QWidget {
   Q_OBJECT
 public:
-  using QWidget::QWidget;
+  explicit TMdiForm(QWidget* Parent = nullptr, Qt::WindowFlags Flags = {});
   // A menu of the window's own, shown in the main menu before "&Ventana"
   // while the window is active; nullptr for none.
   virtual QMenu* MergedMenu() { return nullptr; }
@@ -23,6 +24,14 @@ public:
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
     else close();
   }
+  // Shows the window maximised and active, with the focus back on the
+  // control that had it last: asked for again, it takes the keys where the
+  // user left it (activating the sub-window alone moves the focus to its
+  // first control).
+  void BringForward();
+
+private:
+  QPointer<QWidget> lastFocus_;
 };
 
 }  // namespace vorl

@@ -246,6 +246,17 @@ TEST_F(KeyboardFocus, CtrlEnterOpensTheCurrentFormulaOrMix) {
   // The items have the focus, on the quantity.
   EXPECT_EQ(QApplication::focusWidget(), m->dbg);
   EXPECT_EQ(m->dbg->currentIndex().column(), 2);
+
+  // Asked for again from the groups window, the open window comes forward
+  // with the focus where it was.
+  Activate(g);
+  main->activateWindow();
+  QApplication::setActiveWindow(main.get());
+  Focus(g->dbgM);
+  QTest::keyClick(g->dbgM, Qt::Key_Return, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_EQ(OpenMixWindow(ids.Mezclas.back()), m);
+  EXPECT_EQ(QApplication::focusWidget(), m->dbg);
 }
 
 }  // namespace
