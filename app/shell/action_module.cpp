@@ -94,6 +94,8 @@ void Tdm::CreateActions() {
   fs = MakeAction(this, "fs", "&Guardar como...",
                   "Guardar como|Guardar la base de datos con un nuevo nombre");
   WindowClose1 = MakeAction(this, "WindowClose1", "&Cerrar ventana", "Cerrar la ventana actual");
+  // The desktop's key for closing a document window.
+  WindowClose1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   acNut = MakeAction(this, "acNut", "&Nutrientes", "Ver la tabla de nutrientes");
   acNut->setShortcut(QKeySequence("Ctrl+N"));
   acNut->setData(kFormNutrients);

@@ -165,6 +165,11 @@ QMdiSubWindow* TfMain::AddChild(QWidget* Form) {
   QMdiSubWindow* sub = mdi_->addSubWindow(Form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(windowIcon());
+  // Ctrl+F4 is the main window's "&Cerrar ventana": the sub-window's own
+  // close key would make it ambiguous, and neither would act.
+  if (QMenu* system = sub->systemMenu())
+    for (QAction* a : system->actions())
+      if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4))) a->setShortcuts({});
   sub->show();
   return sub;
 }

@@ -331,7 +331,7 @@ TEST_F(Actions, CaptionsShortcutsAndHints) {
       {actions.acAcerca, "Acerca de Vorl 4.0", ""},
       {actions.fo, "&Abrir base de datos", ""},
       {actions.fs, "&Guardar como...", ""},
-      {actions.WindowClose1, "&Cerrar ventana", ""},
+      {actions.WindowClose1, "&Cerrar ventana", "Ctrl+F4"},
       {actions.acNut, "&Nutrientes", "Ctrl+N"},
       {actions.acIns, "&Insumos", "Ctrl+I"},
       {actions.acGr, "&Grupos", "Ctrl+G"},

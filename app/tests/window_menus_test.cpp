@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QTabBar>
@@ -147,6 +148,15 @@ TEST_F(WindowMenus, TheMenuStandsInTheMainMenuOnlyWhileItsWindowIsActive) {
   // Before "&Ventana", as the formula window's always stood.
   const QList<QAction*> bar = main->menuBar()->actions();
   EXPECT_EQ(bar.indexOf(nut->MergedMenu()->menuAction()) + 1, bar.size() - 2);
+}
+
+TEST_F(WindowMenus, CtrlF4ClosesTheActiveWindow) {
+  QPointer<TfForAF> f = OpenFormula(ids.Iniciador);
+  ASSERT_FALSE(f.isNull());
+  Focus(f);
+  Press(f->dbgI, QKeySequence(Qt::CTRL | Qt::Key_F4));
+  ProcessEvents();
+  EXPECT_TRUE(f.isNull());
 }
 
 TEST_F(WindowMenus, AltPPreparesABatchOfTheSolvedFormula) {
