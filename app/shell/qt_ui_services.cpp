@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
+#include <QTreeView>
 #include <algorithm>
 
 #include "shell/file_dialog_texts.h"
@@ -116,6 +118,21 @@ public:
   }
 };
 
+// Qt's dialog opens small, cutting sizes, kinds and dates ("148...KiB"): it
+// opens as wide as the screen allows up to a usual size, and the columns
+// after the names keep the width their texts need.
+void ShowFileColumnsWhole(QFileDialog& Dialog) {
+  const QScreen* screen = Dialog.parentWidget() ? Dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  Dialog.resize(std::min(860, room.width() - 40), std::min(540, room.height() - 80));
+  if (auto* list = Dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+}
+
 }  // namespace
 
 void RunOpener(const QString& Target, std::function<void(bool Opened)> Done) {
@@ -189,6 +206,7 @@ std::optional<QString> TQtUiServices::FileDialog(const TFileDialogSpec& Spec) {
   dlg.setDefaultSuffix(Spec.DefaultSuffix);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !Spec.ConfirmOverwrite);
   UseSpanishFileTexts(dlg);
+  ShowFileColumnsWhole(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   if (!dlg.Typed.isEmpty()) return dlg.Typed;
   if (dlg.selectedFiles().isEmpty()) return std::nullopt;
