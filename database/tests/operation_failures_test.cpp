@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(MultiStatementOperations, OperationFailuresTest, ::test
                            return std::string(info.param.name);
                          });
 
+// What a new row is told when its table's counter is past the ids the
+// program takes; Words names the table's rows.
+std::string CounterRefusal(const std::string& Words) {
+  return "No se pueden crear más " + Words + " en esta base de datos: el contador de códigos de la tabla de " +
+         Words +
+         " pasó del código más alto que admite el programa (2147483647), probablemente porque otra "
+         "herramienta modificó el archivo. Abra una copia de seguridad anterior a ese cambio, o pida a "
+         "quien lo modificó que deje ese contador por debajo de ese código.";
+}
+
 // Another tool left a table's id counter past 32 bits: the new row is
 // refused with advice that names the table in the user's words, and
 // nothing is written.
@@ -139,12 +149,7 @@ TEST_F(SampleKfxTest, ACounterPast32BitsIsRefusedNamingTheTable) {
       c.run(dm, ids);
       ADD_FAILURE() << "not refused";
     } catch (const db::DatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                std::string("No se pueden crear más ") + c.words +
-                    " en esta base de datos: el contador de códigos de la tabla de " + c.words +
-                    " pasó del código más alto que admite el programa (2147483647), probablemente porque otra "
-                    "herramienta modificó el archivo. Abra una copia de seguridad anterior a ese cambio, o pida a "
-                    "quien lo modificó que deje ese contador por debajo de ese código.");
+      EXPECT_EQ(std::string(e.what()), CounterRefusal(c.words));
     }
     EXPECT_EQ(Snapshot(), before);
   }
@@ -195,12 +200,7 @@ TEST_F(SampleKfxTest, ACounterAtTheLargestIdIsNoFullDisk) {
       c.run(dm, ids);
       ADD_FAILURE() << "not refused";
     } catch (const db::DatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                std::string("No se pueden crear más ") + c.words +
-                    " en esta base de datos: el contador de códigos de la tabla de " + c.words +
-                    " pasó del código más alto que admite el programa (2147483647), probablemente porque otra "
-                    "herramienta modificó el archivo. Abra una copia de seguridad anterior a ese cambio, o pida a "
-                    "quien lo modificó que deje ese contador por debajo de ese código.");
+      EXPECT_EQ(std::string(e.what()), CounterRefusal(c.words));
     }
     EXPECT_EQ(Snapshot(), before);
     dm.Db().Execute("UPDATE " + sequence + " SET seq = ? WHERE name = ?", kept, c.table);
