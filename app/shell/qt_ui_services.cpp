@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -120,7 +121,7 @@ public:
 
 // Qt's dialog opens small, cutting sizes, kinds and dates ("148...KiB"): it
 // opens as wide as the screen allows up to a usual size, and the columns
-// after the names keep the width their texts need.
+// after the names and the places keep the width their texts need.
 void ShowFileColumnsWhole(QFileDialog& Dialog) {
   const QScreen* screen = Dialog.parentWidget() ? Dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -131,6 +132,10 @@ void ShowFileColumnsWhole(QFileDialog& Dialog) {
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   }
+  // The places beside the list ("Equipo", the home folder) whole as well.
+  if (auto* places = Dialog.findChild<QListView*>("sidebar"))
+    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                            places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places));
 }
 
 }  // namespace
