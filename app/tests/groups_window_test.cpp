@@ -692,6 +692,63 @@ TEST_F(GroupsWindow, AGroupIsNotRepricedUnderItsOpenFormulaOrMix) {
   }
 }
 
+// A formula or mix moved to another group while its window is open costs
+// with the prices of the group it is stored in now: that group is the one
+// not re-priced under it, and the group it left is free.
+TEST_F(GroupsWindow, AMovedFormulaOrMixHoldsThePriceOfTheGroupItIsStoredInNow) {
+  TfGrupo* g = Groups();
+  const std::int32_t left = ids.Grupo;
+  const std::int32_t joined = NewGroup(U("Destino"));
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  const std::int32_t mix = dm.NuevaMezcla("Premezcla", left);
+  const struct {
+    const char* what;
+    std::function<QWidget*()> open;
+    std::int32_t id;
+    std::int32_t table;
+  } cases[] = {
+      {"formula", [&]() -> QWidget* { return OpenFormula(ids.Crecimiento); }, ids.Crecimiento, 1},
+      {"mix", [&]() -> QWidget* { return OpenMix(mix); }, mix, 2},
+  };
+  auto reprice = [&](std::int32_t group, std::int32_t price) {
+    Activate(g);
+    ASSERT_TRUE(g->tab->LocateKey(group));
+    g->acGrEditExecute();
+    g->cbPrecio->setCurrentIndex(g->cbPrecio->findData(price));
+    ui.Clear();
+    g->acGrPost->trigger();
+    ProcessEvents();
+  };
+  auto priceOf = [&](std::int32_t group) {
+    return Count("SELECT Precio FROM Grupos WHERE Id = " + std::to_string(group));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Activate(g);
+    ASSERT_TRUE(g->tab->LocateKey(left));
+    ProcessEvents();
+    QWidget* window = c.open();
+    ASSERT_NE(window, nullptr);
+    dm.CambiarGrupo(c.id, joined, c.table);
+    const std::int64_t joinedPrice = priceOf(joined);
+
+    reprice(joined, other);
+    EXPECT_EQ(ui.Messages("error").size(), 1);
+    EXPECT_EQ(priceOf(joined), joinedPrice);
+    g->acGrCancelExecute();
+
+    reprice(left, other);
+    EXPECT_EQ(ui.Messages("error"), QStringList{});
+    EXPECT_EQ(priceOf(left), other);
+    reprice(left, ids.Precio);
+    ASSERT_EQ(priceOf(left), ids.Precio);
+
+    SubOf(window)->close();
+    ProcessEvents();
+    dm.CambiarGrupo(c.id, left, c.table);
+  }
+}
+
 TEST_F(GroupsWindow, AGroupTypedAndNotPostedIsPostedWhenTheDatabaseOrTheProgramCloses) {
   const QString other = NewDatabase("OTRA.KFX");
   auto storedGroups = [this] {
