@@ -368,6 +368,23 @@ TEST_F(BindingTest, SolutionContentOfNutrientsOutsideTheGroupsList) {
     EXPECT_EQ(content.GetIN(I, nowhere), c.unknownRow);
     for (std::int32_t r = 1; r <= content.Xs; ++r) EXPECT_EQ(content.GetIN(I, content.CN[r]), dm.GetValor(I, content.CN[r]));
   }
+
+  // A value that is no amount (written by another tool) in a nutrient the
+  // group does not list is not needed, so it stops nothing; in a listed
+  // nutrient it is named.
+  dm.Db().Execute("UPDATE Vals SET Valor = 'abc' WHERE IdI = ? AND IdN = ?", I, elsewhere);
+  {
+    TCNFromSol content(dm, mix->InsCol, ids.Grupo);
+    EXPECT_NO_THROW(content.ProcesaContNutricional());
+  }
+  dm.Db().Execute("UPDATE Vals SET Valor = 'abc' WHERE IdI = ? AND IdN = ?", I, ids.Nut(names::Proteina));
+  TCNFromSol content(dm, mix->InsCol, ids.Grupo);
+  try {
+    content.ProcesaContNutricional();
+    ADD_FAILURE() << "a listed value that is no amount was read";
+  } catch (const db::StoredAmountError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::string("«") + names::Proteina + "»"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(BindingTest, LoadRulesForLimitsAndPrices) {
