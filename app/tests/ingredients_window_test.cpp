@@ -461,6 +461,13 @@ TEST_F(IngredientsWindow, ListPasteSaysWhatItAddedKeptAndRefused) {
        "• 1 se agregó.\n"
        "• 1 se omitió porque el nombre o la unidad tiene caracteres de control (tabuladores u otros invisibles).\n"
        "Corrija las líneas omitidas y vuelva a pegarlas."},
+      // A format character (a zero-width space) is counted like a control
+      // character: the other lines are still taken.
+      {"an invisible format character in a name", U("Cebada\u200B\r\nCebada\r\n"), "Cebada", "warning",
+       "Se leyeron 2 líneas del portapapeles:\n"
+       "• 1 se agregó.\n"
+       "• 1 se omitió porque el nombre o la unidad tiene caracteres de control (tabuladores u otros invisibles).\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
       {"a blank name", U("   \t\r\n"), "", "warning",
        "Se leyó 1 línea del portapapeles:\n"
        "• No se tomó ninguna.\n"
