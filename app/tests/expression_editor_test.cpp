@@ -267,6 +267,23 @@ TEST_F(ExpressionEditor, CharactersTypedOnTheKeypadAndButtonsGoOnToTheExpression
   }
 }
 
+// Keys that type no character (Backspace, Delete) stay on the focused
+// button: they do not reach the expression and erase part of it.
+TEST_F(ExpressionEditor, KeysThatTypeNoCharacterStayOnTheFocusedButton) {
+  auto d = Open();
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    SCOPED_TRACE(key);
+    SetText(*d, "abcd", 2, 2);
+    QWidget* w = Key(*d, "7");
+    w->setFocus();
+    ProcessEvents();
+    QTest::keyClick(w, key);
+    ProcessEvents();
+    EXPECT_EQ(d->Expression(), "abcd");
+    EXPECT_TRUE(w->hasFocus());
+  }
+}
+
 // Space and Enter on a focused button press it, as on any button: look-ups
 // and functions go in without a mouse. Enter on the function list inserts
 // its function, on the name list the name; no blank or line break is typed.
