@@ -31,6 +31,15 @@ QString DisplayKey() {
   return display;
 }
 
+// The folder of the lock and the socket: the temporary folder, or the
+// system's own where TMPDIR names a folder that does not exist (Qt then
+// gives no folder at all, and both would be made at the root).
+QString RuntimeFolder() {
+  const QString temp = QDir::tempPath();
+  if (!temp.isEmpty() && QFileInfo(temp).isDir()) return QDir::cleanPath(temp);
+  return QStringLiteral("/tmp");
+}
+
 }  // namespace
 
 QString TSingleInstance::NameFor(const QString& Base) {
@@ -43,8 +52,7 @@ QString TSingleInstance::NameFor(const QString& Base) {
 }
 
 QString TSingleInstance::SocketPath() const {
-  // Where QLocalServer puts a server of a name without a folder.
-  return name_.startsWith('/') ? name_ : QDir::cleanPath(QDir::tempPath()) + '/' + name_;
+  return name_.startsWith('/') ? name_ : RuntimeFolder() + '/' + name_;
 }
 
 QString TSingleInstance::LockPath() const { return SocketPath() + ".lock"; }
@@ -84,7 +92,7 @@ TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
                                       "el programa.").arg(path));
       server_ = std::make_unique<QLocalServer>();
       server_->setSocketOptions(QLocalServer::UserAccessOption);
-      if (server_->listen(name_)) {
+      if (server_->listen(SocketPath())) {
         connect(server_.get(), &QLocalServer::newConnection, this, [this] { Accept(); });
         return TRole::Primary;
       }
@@ -105,7 +113,7 @@ TSingleInstance::TRole TSingleInstance::Start(int WaitMs) {
 
 bool TSingleInstance::Notify(int WaitMs) {
   QLocalSocket socket;
-  socket.connectToServer(name_);
+  socket.connectToServer(SocketPath());
   if (!socket.waitForConnected(WaitMs)) return false;
   if (socket.write(kSecondInstanceMessage) < 0) return false;
   socket.flush();

@@ -313,6 +313,26 @@ TEST(SingleInstance, StartsWithOtherRuntimeFoldersMeetTheSameCopy) {
   EXPECT_TRUE(WaitFor([&] { return !received.isEmpty(); }, 5000));
 }
 
+// TMPDIR naming a folder that does not exist: the lock and the socket go to
+// the system's temporary folder, never to the root, and a later copy still
+// finds the first.
+TEST(SingleInstance, AMissingTemporaryFolderFallsBackToTheSystemsOwn) {
+  const QString name = UniqueName("missing-tmp");
+  TEnvironmentVariable tmp("TMPDIR", QByteArray("/no/such/folder/here"));
+  TSingleInstance first(name);
+  EXPECT_EQ(first.SocketPath(), "/tmp/" + name);
+  ASSERT_EQ(first.Start(), TSingleInstance::TRole::Primary);
+  EXPECT_TRUE(QFileInfo::exists("/tmp/" + name));
+  EXPECT_TRUE(QFileInfo::exists("/tmp/" + name + ".lock"));
+  EXPECT_FALSE(QFileInfo::exists("/" + name));
+  EXPECT_FALSE(QFileInfo::exists("/" + name + ".lock"));
+  QStringList received;
+  QObject::connect(&first, &TSingleInstance::MessageReceived, [&](const QString& m) { received << m; });
+  TSingleInstance second(name);
+  EXPECT_EQ(second.Start(1000), TSingleInstance::TRole::Secondary);
+  EXPECT_TRUE(WaitFor([&] { return !received.isEmpty(); }, 5000));
+}
+
 // A running copy whose lock file went (a cleaner of the temporary folder):
 // a later start takes the lock but finds the copy answering; it tells it
 // and ends, and the socket stays, so the start after it does the same.
