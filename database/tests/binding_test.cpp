@@ -372,11 +372,14 @@ TEST_F(BindingTest, SolutionContentOfNutrientsOutsideTheGroupsList) {
   // A value that is no amount (written by another tool) in a nutrient the
   // group does not list is not needed, so it stops nothing; in a listed
   // nutrient it is named.
+  dm.AddValor(I, elsewhere, Currency::FromInt(7));
   dm.Db().Execute("UPDATE Vals SET Valor = 'abc' WHERE IdI = ? AND IdN = ?", I, elsewhere);
   {
     TCNFromSol content(dm, mix->InsCol, ids.Grupo);
     EXPECT_NO_THROW(content.ProcesaContNutricional());
   }
+  dm.DelValor(I, ids.Nut(names::Proteina));
+  dm.AddValor(I, ids.Nut(names::Proteina), Currency::FromInt(1));
   dm.Db().Execute("UPDATE Vals SET Valor = 'abc' WHERE IdI = ? AND IdN = ?", I, ids.Nut(names::Proteina));
   TCNFromSol content(dm, mix->InsCol, ids.Grupo);
   try {
