@@ -161,6 +161,14 @@ Currency TRestrictionGrid::MaxOf(const TRestrictionRow& R) const {
 }
 
 QVariant TRestrictionGrid::CellRole(int Row, int Column, int Role) const {
+  // A nutrient maximum of 0 is no maximum: empty, as a missing one, on the
+  // screen and on the clipboard alike.
+  if ((Role == Qt::DisplayRole || Role == Qt::EditRole || Role == TSqlTableModel::FieldTextRole) &&
+      kind_ == TKind::Nutrients && Column == kColMax) {
+    const auto max = CellAmount(query_->FieldByName(Row, "Max"));
+    if (max && max->IsZero()) return QString();
+    return {};
+  }
   if (Role != Qt::ForegroundRole && Role != Qt::BackgroundRole && Role != Qt::FontRole) return {};
   const std::int32_t status = Status(Row);
   // A switched-off limit is grey and nothing else.
