@@ -71,7 +71,8 @@ TfEdtR::TfEdtR(QWidget* Parent) : QDialog(Parent) {
   edtMin = LimitBox("edtMin", this);
   edtMax = LimitBox("edtMax", this);
   auto* lMin = new QLabel(U("&Mínima:"), this);
-  auto* lMax = new QLabel(U("&Máxima:"), this);
+  // A letter each: Alt+M would only cycle between two boxes that shared it.
+  auto* lMax = new QLabel(U("Má&xima:"), this);
   lMin->setBuddy(edtMin);
   lMax->setBuddy(edtMax);
   sbCero = SmallButton("sbCero", "0", this);

@@ -3,6 +3,7 @@
 // negative limit, an empty ingredient maximum) while staying open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +166,27 @@ TEST_F(RestrictionEditor, OpensWithTheLimitsShownAndFocusOnTheMinimum) {
     EXPECT_EQ(min, A(c.min));
     EXPECT_EQ(max, A(c.max));
   }
+}
+
+// Each box has a letter of its own: Alt and the letter go to that box, and
+// pressed again stay there.
+TEST_F(RestrictionEditor, EachBoxHasItsOwnLetter) {
+  Currency min = A("5"), max = A("60");
+  Edit(TLimitKind::Ingredient, min, max, [&](TfEdtR* d) {
+    QApplication::setActiveWindow(d);
+    const QList<QLabel*> labels = d->findChildren<QLabel*>();
+    QStringList captions;
+    for (QLabel* l : labels)
+      if (l->buddy()) captions << l->text();
+    EXPECT_EQ(captions, (QStringList{Q("&Mínima:"), Q("Má&xima:")}));
+    for (auto [letter, box] : {std::pair{Qt::Key_X, d->edtMax}, std::pair{Qt::Key_M, d->edtMin},
+                               std::pair{Qt::Key_M, d->edtMin}, std::pair{Qt::Key_X, d->edtMax},
+                               std::pair{Qt::Key_X, d->edtMax}}) {
+      QTest::keyClick(d->focusWidget(), letter, Qt::AltModifier);
+      EXPECT_EQ(d->focusWidget(), box) << QKeySequence(letter).toString().toStdString();
+    }
+    d->BitBtn2->click();
+  });
 }
 
 TEST_F(RestrictionEditor, ButtonsWriteTheirValuesIntoTheBoxes) {
