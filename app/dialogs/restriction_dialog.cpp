@@ -119,7 +119,8 @@ TfEdtR::TfEdtR(QWidget* Parent) : QDialog(Parent) {
   });
 }
 
-bool TfEdtR::Edit(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+bool TfEdtR::Edit(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                  const TLimitOffers& Offers) {
   kind_ = Kind;
   offers_ = Offers;
   lblNombre->setText(Nombre);

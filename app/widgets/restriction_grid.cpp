@@ -151,6 +151,13 @@ std::optional<TRestrictionRow> TRestrictionGrid::RowAt(int Row) const {
   row.Resul = amount("Resul");
   row.Max = amount("Max");
   row.Usar = Status(r);
+  // NULL is no limit; anything else that reads as no amount is not one.
+  auto isAmount = [&](const char* field) {
+    const TCell c = query_->FieldByName(r, field);
+    return std::holds_alternative<std::monostate>(c) || CellAmount(c).has_value();
+  };
+  row.MinIsAmount = isAmount("Min");
+  row.MaxIsAmount = isAmount("Max");
   return row;
 }
 
@@ -158,6 +165,16 @@ Currency TRestrictionGrid::MinOf(const TRestrictionRow& R) const { return R.Min.
 
 Currency TRestrictionGrid::MaxOf(const TRestrictionRow& R) const {
   return R.Max.value_or(kind_ == TKind::Ingredients ? kNoIngredientMaximum : Currency());
+}
+
+std::optional<Currency> TRestrictionGrid::EditorMinOf(const TRestrictionRow& R) const {
+  if (!R.MinIsAmount) return std::nullopt;
+  return MinOf(R);
+}
+
+std::optional<Currency> TRestrictionGrid::EditorMaxOf(const TRestrictionRow& R) const {
+  if (!R.MaxIsAmount) return std::nullopt;
+  return MaxOf(R);
 }
 
 QVariant TRestrictionGrid::CellRole(int Row, int Column, int Role) const {
