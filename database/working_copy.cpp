@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "operation_helpers.h"
@@ -46,17 +49,19 @@ void TdmKFX::LimpiarState(std::int32_t F) {
 namespace {
 
 // What a save needs of working formula T: whether its results are those of
-// its cost, and the stored formula it was copied from.
+// its cost, the stored formula it was copied from, and its group.
 struct TWorkingState {
   bool withResults = true;
   std::int32_t from = 0;
+  std::optional<std::int64_t> group;
 };
 
 TWorkingState WorkingState(db::Connection& db, std::int32_t T) {
-  db::Statement working = db.Prepare("SELECT ConResul, RIdF FROM temp.TF WHERE Id = ?");
+  db::Statement working = db.Prepare("SELECT ConResul, RIdF, IdG FROM temp.TF WHERE Id = ?");
   working.Bind(1, T);
   if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  return {working.ColumnInt64(0) != 0, static_cast<std::int32_t>(working.ColumnInt64(1))};
+  return {working.ColumnInt64(0) != 0, static_cast<std::int32_t>(working.ColumnInt64(1)),
+          working.ColumnOptInt64(2)};
 }
 
 // The cost columns a save stores: the copy's when its results are those of
@@ -118,14 +123,8 @@ std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
   const TWorkingState state = WorkingState(db, T);
-  {
-    db::Statement working = db.Prepare("SELECT IdG FROM temp.TF WHERE Id = ?");
-    working.Bind(1, T);
-    working.Step();
-    ops::RequireGroup(db, working.ColumnOptInt64(0),
-                      "El grupo de la fórmula ya no existe en la base de datos; no se guardó la "
-                      "fórmula.");
-  }
+  ops::RequireGroup(db, state.group,
+                    "El grupo de la fórmula ya no existe en la base de datos; no se guardó la fórmula.");
   ops::InsertCounted(db, "Formulas", [&] {
     db.Execute(std::string("INSERT INTO Formulas (Nombre, IdG, Consumo, UseCons, Fecha, Valor, ValorPrev) "
                            "SELECT W.Nombre, W.IdG, W.Consumo, W.UseCons, ") +
