@@ -79,8 +79,10 @@ constexpr TableDef kAfterSeed[] = {
     {"DEF", VORL_TEXT("Nombre", 20) ", " VORL_TEXT("Valor", 80), {}},
 };
 
+// ConResul of TF is 0 while the copy's results were cleared and no solve
+// has written new ones: its cost is then still that of the stored results.
 constexpr TableDef kWorking[] = {
-    {"TF", VORL_FORMULA_COLUMNS ", RIdF INTEGER", kFormulasIndexes},
+    {"TF", VORL_FORMULA_COLUMNS ", RIdF INTEGER, ConResul INTEGER NOT NULL DEFAULT 1", kFormulasIndexes},
     {"TRI",
      "IdF INTEGER NOT NULL, IdI INTEGER NOT NULL, " VORL_LIMITS
      ", AF INTEGER, PRIMARY KEY (IdF, IdI)",

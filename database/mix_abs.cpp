@@ -345,7 +345,8 @@ void TMixABS::GuardarResultados() {
   // file is open: preparing statements per solve would cost more than the solve.
   // A row already holding its result and state is left as it is; the stored
   // copy comes out the same, and most rows keep theirs between solves.
-  // One transaction: the copy shows either all of this solve or none of it.
+  // One transaction with the date and the cost: the copy shows either all of
+  // this solve or none of it, and its results are again those of its cost.
   TdmKFX& dm = Module();
   const bool current = StoredIsCurrent();
   auto unchanged = [current](const std::vector<TStoredResult>& stored, std::size_t k,
@@ -355,17 +356,13 @@ void TMixABS::GuardarResultados() {
     return s.Exact && s.Id == item.Codigo && s.Resul && *s.Resul == item.Solucion &&
            s.Usar == item.Est;
   };
-  bool any = false;
   {
-    std::size_t k = 0;
-    for (const auto& p : InsCol) any = any || !unchanged(insStored_, k++, *p);
-  }
-  if (NutCol) {
-    std::size_t k = 0;
-    for (const auto& p : *NutCol) any = any || !unchanged(nutStored_, k++, *p);
-  }
-  if (any) {
     db::Transaction transaction(dm.Db());
+    if (stamp_) q_.StampSolve(stamp_->when, stamp_->cost);
+    {
+      TKeptQuery withResults(dm, "UPDATE temp.TF SET ConResul = 1 WHERE Id = ? AND ConResul <> 1");
+      withResults->BindAll(D.tIdM).Execute();
+    }
     {
       TKeptQuery ins(dm, "UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?");
       std::size_t k = 0;
@@ -382,6 +379,7 @@ void TMixABS::GuardarResultados() {
     }
     transaction.Commit();
   }
+  stamp_.reset();
   // What is stored now, for a later save of the same load.
   auto keep = [](std::vector<TStoredResult>& stored, const auto& col) {
     std::size_t k = 0;
@@ -397,12 +395,10 @@ void TMixABS::GuardarResultados() {
 }
 
 void TMixABS::SetFFecha() {
+  stamp_.reset();
   if (Module().ReadOnly()) return;
   const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-  const bool current = StoredIsCurrent();
-  q_.StampSolve(StoredDateTimeText(now), Sol);
-  // The stamp writes TF only: the results read before it still hold.
-  if (current) MarkStored();
+  stamp_ = TStamp{StoredDateTimeText(now), Sol};
 }
 
 std::string TMixABS::GetFNombre() {

@@ -62,7 +62,9 @@ public:
   // The date texts: by default the user's locale (date and time, the date
   // alone at midnight); the application may hand in its own format.
   void SetDateText(TDateText format) { dateText_ = std::move(format); }
-  // The clock SetFFecha stamps with (local time); tests fix it.
+  // The clock SetFFecha stamps with (local time); tests fix it. The stamp is
+  // written with the results, in one transaction: the copy's cost and results
+  // always come from one solve.
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
   const TFormulaQueries& Queries() const { return q_; }
@@ -100,6 +102,12 @@ private:
   std::vector<TIngredientRestriction> insRows_;
   std::vector<TNutrientRestriction> nutRows_;
   std::unique_ptr<TContF> content_;
+  // The date and cost SetFFecha took, written by GuardarResultados.
+  struct TStamp {
+    std::string when;
+    Currency cost;
+  };
+  std::optional<TStamp> stamp_;
   TDateText dateText_;
   std::function<std::time_t()> clock_;
 };

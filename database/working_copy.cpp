@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "operation_helpers.h"
@@ -38,39 +41,62 @@ void TdmKFX::LimpiarState(std::int32_t F) {
   db::Transaction transaction(db);
   db.Execute("UPDATE temp.TRI SET Usar = 1, Resul = 0 WHERE Usar <> 0 AND IdF = ?", F);
   db.Execute("UPDATE temp.TRN SET Usar = 1, Resul = 0 WHERE Usar <> 0 AND IdF = ?", F);
+  // The cost stays: until a solve writes results, they are not the cost's.
+  db.Execute("UPDATE temp.TF SET ConResul = 0 WHERE Id = ?", F);
   transaction.Commit();
 }
 
 namespace {
 
+// What a save needs of working formula T: whether its results are those of
+// its cost, the stored formula it was copied from, and its group.
+struct TWorkingState {
+  bool withResults = true;
+  std::int32_t from = 0;
+  std::optional<std::int64_t> group;
+};
+
+TWorkingState WorkingState(db::Connection& db, std::int32_t T) {
+  db::Statement working = db.Prepare("SELECT ConResul, RIdF, IdG FROM temp.TF WHERE Id = ?");
+  working.Bind(1, T);
+  if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
+  return {working.ColumnInt64(0) != 0, static_cast<std::int32_t>(working.ColumnInt64(1)),
+          working.ColumnOptInt64(2)};
+}
+
+// The cost columns a save stores: the copy's when its results are those of
+// its cost; otherwise those of the formula it came from (as stored now, or
+// none when it is gone), which go with the results kept from it.
+constexpr const char* kSavedCost =
+    "CASE WHEN W.ConResul <> 0 THEN W.Fecha WHEN S.Id IS NULL THEN NULL ELSE S.Fecha END, "
+    "CASE WHEN W.ConResul <> 0 THEN W.Valor WHEN S.Id IS NULL THEN 0 ELSE S.Valor END, "
+    "CASE WHEN W.ConResul <> 0 THEN W.ValorPrev WHEN S.Id IS NULL THEN 0 ELSE S.ValorPrev END "
+    "FROM temp.TF W LEFT JOIN Formulas S ON S.Id = W.RIdF WHERE W.Id = ?";
+
 // Restrictions of working formula T written under stored formula D; rows of
 // ingredients or nutrients deleted meanwhile are left behind. Rows are
 // written in place by key (update, insert, delete), never deleted and
 // inserted again: columns a newer program added to these tables keep their
-// values.
-void WriteBackRestrictions(db::Connection& db, std::int32_t D, std::int32_t T) {
-  db.Execute(
-      "DELETE FROM RIns WHERE IdF = ?1 AND IdI NOT IN "
-      "(SELECT IdI FROM temp.TRI WHERE IdF = ?2 AND IdI IN (SELECT Id FROM Ins))",
-      D, T);
-  db.Execute(
-      "INSERT INTO RIns (IdF, IdI, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?1, IdI, \"Min\", \"Max\", Resul, Usar FROM temp.TRI "
-      "WHERE IdF = ?2 AND IdI IN (SELECT Id FROM Ins) "
-      "ON CONFLICT (IdF, IdI) DO UPDATE SET \"Min\" = excluded.\"Min\", "
-      "\"Max\" = excluded.\"Max\", Resul = excluded.Resul, Usar = excluded.Usar",
-      D, T);
-  db.Execute(
-      "DELETE FROM RNut WHERE IdF = ?1 AND IdN NOT IN "
-      "(SELECT IdN FROM temp.TRN WHERE IdF = ?2 AND IdN IN (SELECT Id FROM Nut))",
-      D, T);
-  db.Execute(
-      "INSERT INTO RNut (IdF, IdN, \"Min\", \"Max\", Resul, Usar) "
-      "SELECT ?1, IdN, \"Min\", \"Max\", Resul, Usar FROM temp.TRN "
-      "WHERE IdF = ?2 AND IdN IN (SELECT Id FROM Nut) "
-      "ON CONFLICT (IdF, IdN) DO UPDATE SET \"Min\" = excluded.\"Min\", "
-      "\"Max\" = excluded.\"Max\", Resul = excluded.Resul, Usar = excluded.Usar",
-      D, T);
+// values. A copy without results of its cost keeps the results and states
+// of the formula it came from; a row used only in the copy is "not solved".
+void WriteBackRestrictions(db::Connection& db, std::int32_t D, std::int32_t T, const TWorkingState& state) {
+  const std::int32_t keptFrom = state.withResults ? 0 : state.from;
+  for (const auto& [stored, working, key, items] :
+       {std::tuple{"RIns", "TRI", "IdI", "Ins"}, std::tuple{"RNut", "TRN", "IdN", "Nut"}}) {
+    const std::string s = stored, w = working, k = key, i = items;
+    db.Execute("DELETE FROM " + s + " WHERE IdF = ?1 AND " + k + " NOT IN (SELECT " + k + " FROM temp." + w +
+                   " WHERE IdF = ?2 AND " + k + " IN (SELECT Id FROM " + i + "))",
+               D, T);
+    db.Execute("INSERT INTO " + s + " (IdF, " + k + ", \"Min\", \"Max\", Resul, Usar) "
+               "SELECT ?1, W." + k + ", W.\"Min\", W.\"Max\", "
+               "CASE WHEN ?3 OR W.Usar = 0 THEN W.Resul WHEN K.Usar <> 0 THEN K.Resul ELSE 0 END, "
+               "CASE WHEN ?3 OR W.Usar = 0 THEN W.Usar WHEN K.Usar <> 0 THEN K.Usar ELSE 1 END "
+               "FROM temp." + w + " W LEFT JOIN " + s + " K ON K.IdF = ?4 AND K." + k + " = W." + k +
+               " WHERE W.IdF = ?2 AND W." + k + " IN (SELECT Id FROM " + i + ") "
+               "ON CONFLICT (IdF, " + k + ") DO UPDATE SET \"Min\" = excluded.\"Min\", "
+               "\"Max\" = excluded.\"Max\", Resul = excluded.Resul, Usar = excluded.Usar",
+               D, T, state.withResults ? 1 : 0, keptFrom);
+  }
 }
 
 }  // namespace
@@ -78,14 +104,10 @@ void WriteBackRestrictions(db::Connection& db, std::int32_t D, std::int32_t T) {
 void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  {
-    db::Statement working = db.Prepare("SELECT 1 FROM temp.TF WHERE Id = ?");
-    working.Bind(1, T);
-    if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  }
+  const TWorkingState state = WorkingState(db, T);
   const int updated = db.Execute(
-      "UPDATE Formulas SET (Nombre, Fecha, Valor, ValorPrev) = "
-      "(SELECT Nombre, Fecha, Valor, ValorPrev FROM temp.TF WHERE Id = ?) WHERE Id = ?",
+      std::string("UPDATE Formulas SET (Nombre, Fecha, Valor, ValorPrev) = (SELECT W.Nombre, ") + kSavedCost +
+          ") WHERE Id = ?",
       T, D);
   if (updated == 0) {
     // Either side is gone (the formula deleted with its group while its
@@ -93,29 +115,24 @@ void TdmKFX::GuardarFormulaTemporal(std::int32_t T, std::int32_t D) {
     throw db::DatabaseError(
         "La fórmula ya no existe en la base de datos; no se guardaron los cambios.");
   }
-  WriteBackRestrictions(db, D, T);
+  WriteBackRestrictions(db, D, T, state);
   transaction.Commit();
 }
 
 std::int32_t TdmKFX::GuardarNFormulaTemporal(std::int32_t T) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  {
-    db::Statement working = db.Prepare("SELECT IdG FROM temp.TF WHERE Id = ?");
-    working.Bind(1, T);
-    if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-    ops::RequireGroup(db, working.ColumnOptInt64(0),
-                      "El grupo de la fórmula ya no existe en la base de datos; no se guardó la "
-                      "fórmula.");
-  }
+  const TWorkingState state = WorkingState(db, T);
+  ops::RequireGroup(db, state.group,
+                    "El grupo de la fórmula ya no existe en la base de datos; no se guardó la fórmula.");
   ops::InsertCounted(db, "Formulas", [&] {
-    db.Execute(
-        "INSERT INTO Formulas (Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons) "
-        "SELECT Nombre, IdG, Consumo, Fecha, Valor, ValorPrev, UseCons FROM temp.TF WHERE Id = ?",
-        T);
+    db.Execute(std::string("INSERT INTO Formulas (Nombre, IdG, Consumo, UseCons, Fecha, Valor, ValorPrev) "
+                           "SELECT W.Nombre, W.IdG, W.Consumo, W.UseCons, ") +
+                   kSavedCost,
+               T);
   });
   const std::int32_t D = ops::InsertedId(db, "La copia de trabajo de la fórmula no existe.");
-  WriteBackRestrictions(db, D, T);
+  WriteBackRestrictions(db, D, T, state);
   transaction.Commit();
   return D;
 }
@@ -246,12 +263,19 @@ void TdmKFX::SeleccionarRN(std::int32_t F, std::int32_t N) {
       F, N);
 }
 
+// A solve's result of one row: the copy holds the results of its cost again.
 void TdmKFX::EditarRISol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol) {
+  db::Transaction transaction(Db());
   Db().Execute("UPDATE temp.TRI SET Resul = ?, Usar = ? WHERE IdF = ? AND IdI = ?", Sol, S, F, I);
+  Db().Execute("UPDATE temp.TF SET ConResul = 1 WHERE Id = ?", F);
+  transaction.Commit();
 }
 
 void TdmKFX::EditarRNSol(std::int32_t F, std::int32_t I, std::int32_t S, Currency Sol) {
+  db::Transaction transaction(Db());
   Db().Execute("UPDATE temp.TRN SET Resul = ?, Usar = ? WHERE IdF = ? AND IdN = ?", Sol, S, F, I);
+  Db().Execute("UPDATE temp.TF SET ConResul = 1 WHERE Id = ?", F);
+  transaction.Commit();
 }
 
 void TdmKFX::CargarPrecioNyU(std::int32_t P, std::string& N, std::string& U) {

@@ -68,15 +68,13 @@ void TMixObject::MezclarMinimoCosto() {
 void TMixObject::ContarInsumos() {
   Kv = Kx = Ka = Fils = 0;
   Maximizar = kHundred;
+  // Only whether the maxima reach 100 matters, and a maximum of 100 or more
+  // bounds nothing: each counts for at most 100, so the sum never overflows.
   std::int64_t sumOfMaxima = 0;
-  bool sumFits = true;
   for (const auto& p : InsCol) {
     const TInsumo& item = *p;
     CheckLimits(item);
-    // A sum beyond the amount type fits no amount, and such a value counts
-    // as 0 in the engine: the formula is refused as below 100 %.
-    if (sumFits && __builtin_add_overflow(sumOfMaxima, item.Restric.Max.Raw(), &sumOfMaxima))
-      sumFits = false;
+    sumOfMaxima += std::min(item.Restric.Max, kHundred).Raw();
     ++Kv;
     if (item.EsEq) {
       ++Ka;
@@ -96,7 +94,7 @@ void TMixObject::ContarInsumos() {
   }
   nrIns = Fils;
   if (Kv == 0) throw ERangeError("Error: Se intentó mezclar una fórmula sin insumos");
-  if (!sumFits || sumOfMaxima < kHundred.Raw())
+  if (sumOfMaxima < kHundred.Raw())
     throw ERangeError("Error: La suma de máximos es menor al 100% en la lista de insumos.");
 }
 

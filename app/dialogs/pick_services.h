@@ -56,9 +56,10 @@ public:
   virtual std::optional<TShortfallItem> PickShortfall(const QString& Caption,
                                                       const std::vector<TShortfallItem>& Items) = 0;
   // Edits the limits of one restriction; true with Min and Max set when
-  // accepted, false (both unchanged) when cancelled.
-  virtual bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
-                               const TLimitOffers& Offers) = 0;
+  // accepted, false (both unchanged) when cancelled. A limit given empty
+  // (stored as no amount) starts as an empty box.
+  virtual bool EditRestriction(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min,
+                               std::optional<Currency>& Max, const TLimitOffers& Offers) = 0;
   // An expression for element Name (Unit, kind as EditFormula takes them),
   // with Names to look up: the text accepted, unchecked; empty when cancelled.
   virtual QString EditExpression(const QString& Name, const QString& Unit, int Kind,

@@ -80,8 +80,8 @@ std::optional<TShortfallItem> TQtPickServices::PickShortfall(const QString& Capt
   return d->OpenAndShow(Items);
 }
 
-bool TQtPickServices::EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
-                                      const TLimitOffers& Offers) {
+bool TQtPickServices::EditRestriction(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min,
+                                      std::optional<Currency>& Max, const TLimitOffers& Offers) {
   return fEdtR()->Edit(Kind, Nombre, Min, Max, Offers);
 }
 

@@ -30,8 +30,8 @@ public:
                            const std::function<TPickItems(std::int32_t)>& FormulasOf) override;
   std::optional<TShortfallItem> PickShortfall(const QString& Caption,
                                               const std::vector<TShortfallItem>& Items) override;
-  bool EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
-                       const TLimitOffers& Offers) override;
+  bool EditRestriction(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min,
+                       std::optional<Currency>& Max, const TLimitOffers& Offers) override;
   QString EditExpression(const QString& Name, const QString& Unit, int Kind,
                          const std::vector<std::string>& Names) override;
 

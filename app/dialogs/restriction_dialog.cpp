@@ -71,7 +71,8 @@ TfEdtR::TfEdtR(QWidget* Parent) : QDialog(Parent) {
   edtMin = LimitBox("edtMin", this);
   edtMax = LimitBox("edtMax", this);
   auto* lMin = new QLabel(U("&Mínima:"), this);
-  auto* lMax = new QLabel(U("&Máxima:"), this);
+  // A letter each: Alt+M would only cycle between two boxes that shared it.
+  auto* lMax = new QLabel(U("Má&xima:"), this);
   lMin->setBuddy(edtMin);
   lMax->setBuddy(edtMax);
   sbCero = SmallButton("sbCero", "0", this);
@@ -118,7 +119,8 @@ TfEdtR::TfEdtR(QWidget* Parent) : QDialog(Parent) {
   });
 }
 
-bool TfEdtR::Edit(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+bool TfEdtR::Edit(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                  const TLimitOffers& Offers) {
   kind_ = Kind;
   offers_ = Offers;
   lblNombre->setText(Nombre);

@@ -19,7 +19,8 @@ class TfEdtR : public QDialog {
 public:
   explicit TfEdtR(QWidget* Parent = nullptr);
 
-  bool Edit(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers);
+  bool Edit(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+            const TLimitOffers& Offers);
 
   QLabel* lblNombre;
   QLineEdit* edtMin;

@@ -5,12 +5,34 @@
 
 namespace vorl {
 
-bool EditRestriccion(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+bool EditRestriccion(const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                     const TLimitOffers& Offers) {
   return Picks().EditRestriction(TLimitKind::Ingredient, Nombre, Min, Max, Offers);
 }
 
-bool EditRestriccionN(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+bool EditRestriccionN(const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                      const TLimitOffers& Offers) {
   return Picks().EditRestriction(TLimitKind::Nutrient, Nombre, Min, Max, Offers);
+}
+
+namespace {
+
+bool EditKnown(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+  std::optional<Currency> min = Min, max = Max;
+  if (!Picks().EditRestriction(Kind, Nombre, min, max, Offers)) return false;
+  Min = min.value_or(Currency());
+  Max = max.value_or(Currency());
+  return true;
+}
+
+}  // namespace
+
+bool EditRestriccion(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+  return EditKnown(TLimitKind::Ingredient, Nombre, Min, Max, Offers);
+}
+
+bool EditRestriccionN(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers) {
+  return EditKnown(TLimitKind::Nutrient, Nombre, Min, Max, Offers);
 }
 
 namespace {
@@ -50,8 +72,9 @@ TLimitsReading ReadRestrictionLimits(TLimitKind Kind, const QString& MinText, co
   return r;
 }
 
-TLimitTexts LimitBoxTexts(TLimitKind Kind, Currency Min, Currency Max) {
-  return {AmountText(Min), Kind == TLimitKind::Nutrient && Max.IsZero() ? QString() : AmountText(Max)};
+TLimitTexts LimitBoxTexts(TLimitKind Kind, std::optional<Currency> Min, std::optional<Currency> Max) {
+  const auto text = [](const std::optional<Currency>& v) { return v ? AmountText(*v) : QString(); };
+  return {text(Min), Kind == TLimitKind::Nutrient && Max && Max->IsZero() ? QString() : text(Max)};
 }
 
 }  // namespace vorl

@@ -14,6 +14,12 @@ namespace vorl {
 bool EditRestriccion(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers = {});
 // A nutrient limit, where a Max of 0 is no maximum.
 bool EditRestriccionN(const QString& Nombre, Currency& Min, Currency& Max, const TLimitOffers& Offers = {});
+// The same for a stored limit that may be no amount: an empty Min or Max
+// starts as an empty box, as the grid shows it, never at a default figure.
+bool EditRestriccion(const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                     const TLimitOffers& Offers = {});
+bool EditRestriccionN(const QString& Nombre, std::optional<Currency>& Min, std::optional<Currency>& Max,
+                      const TLimitOffers& Offers = {});
 
 // The limits typed in the two boxes, or why they are refused.
 struct TLimitsReading {
@@ -26,12 +32,13 @@ struct TLimitsReading {
 TLimitsReading ReadRestrictionLimits(TLimitKind Kind, const QString& MinText, const QString& MaxText);
 
 // What the two boxes show when the editor opens: amounts as "0.0000" with
-// the user's separator; a nutrient without a maximum shows an empty box.
+// the user's separator; a nutrient without a maximum and a limit given
+// empty show an empty box.
 struct TLimitTexts {
   QString Min;
   QString Max;
 };
-TLimitTexts LimitBoxTexts(TLimitKind Kind, Currency Min, Currency Max);
+TLimitTexts LimitBoxTexts(TLimitKind Kind, std::optional<Currency> Min, std::optional<Currency> Max);
 
 inline constexpr const char* kIngredientMaxMissing =
     "Escriba la restricción máxima (100 deja el insumo sin límite).";

@@ -18,6 +18,7 @@
 #include "shell/custom_events.h"
 #include "shell/main_window.h"
 #include "tdm_kfx.h"
+#include "transaction.h"
 #include "widgets/amount_text.h"
 #include "widgets/grid_helpers.h"
 
@@ -227,6 +228,52 @@ TEST_F(FormulaCommands, AnIngredientStoredWithoutMaximumIsEditedAsUnlimited) {
   Run(f->acRIEdit);  // cancelled
   EXPECT_EQ(picks.Log, QStringList{U("edit ingredient Maíz amarillo [0.0000|100.0000]")});
   EXPECT_EQ(Limit(*f, true, n::Maiz), "0.0000|-|1");
+}
+
+// A limit another tool stored as no amount shows empty in the grid; the
+// editor starts that box empty too, and an ingredient maximum must then be
+// typed before anything is stored.
+TEST_F(FormulaCommands, ALimitStoredAsNoAmountIsEditedFromAnEmptyBox) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  struct Case {
+    bool ins;
+    const char* row;
+    int column;
+    const char* stored;  // SQL
+    const char* asked;
+  };
+  const Case cases[] = {
+      {true, n::Maiz, kColMax, "'abc'", "edit ingredient Maíz amarillo [0.0000|]"},
+      {true, n::Maiz, kColMax, "9.5", "edit ingredient Maíz amarillo [0.0000|]"},
+      {true, n::Maiz, kColMin, "'abc'", "edit ingredient Maíz amarillo [|100.0000]"},
+      {false, n::Proteina, kColMin, "9.5", "edit nutrient Proteína Cruda [|23.0000]"},
+      {false, n::Proteina, kColMax, "'x'", "edit nutrient Proteína Cruda [21.5000|]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.column) + " " + c.stored);
+    TRestrictionGrid& grid = c.ins ? *f->dbgI : *f->dbgN;
+    const std::string where = " WHERE IdF = " + std::to_string(f->R.tIdM) + (c.ins ? " AND IdI = " : " AND IdN = ") +
+                              std::to_string(c.ins ? ids.Ins(c.row) : ids.Nut(c.row));
+    const std::string table = c.ins ? "temp.TRI" : "temp.TRN";
+    const std::string field = c.column == kColMin ? "\"Min\"" : "\"Max\"";
+    db::Transaction undo(dm.Db());
+    dm.Db().Exec("UPDATE " + table + " SET " + field + " = " + c.stored + where);
+    Refrescar(grid.Query(), 0);
+    Select(grid, c.row);
+    EXPECT_EQ(grid.model()->index(grid.Query().Current(), c.column).data().toString(), "");
+    ClearAsked();
+    // Accepted as it opened: an ingredient's maximum is asked for and
+    // nothing is stored; a nutrient's empty limits are stored as none.
+    picks.Limits = {TScriptedPicks::TTypedLimits{"", ""}};
+    Run(c.ins ? f->acRIEdit : f->acRNEdit);
+    EXPECT_EQ(picks.Log, QStringList{U(c.asked)});
+    const bool asked = c.ins;
+    EXPECT_EQ(ui.Messages("warning"), asked ? QStringList{U(kIngredientMaxMissing)} : QStringList{});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + table + where + " AND " + field + " = " + c.stored), asked ? 1 : 0);
+  }
+  Refrescar(f->dbgI->Query(), 0);
+  Refrescar(f->dbgN->Query(), 0);
 }
 
 TEST_F(FormulaCommands, AddAsksOneEditorPerPickedItem) {

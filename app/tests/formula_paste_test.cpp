@@ -11,6 +11,7 @@
 #include "formula_fixture.h"
 #include "helpers.h"
 #include "tdm_kfx.h"
+#include "widgets/grid_helpers.h"
 #include "widgets/grid_keys.h"
 #include "windows/restriction_paste.h"
 
@@ -192,6 +193,47 @@ TEST_F(FormulaPaste, CopyThenPasteIntoAnotherWindowGivesTheSameLimits) {
       EXPECT_TRUE(ui.Messages("warning").isEmpty()) << ui.Log.join('\n').toStdString();
     }
   }
+}
+
+// A nutrient maximum of 0 is no maximum: the grid shows it empty, as a
+// missing one, before and after a solve, and its copy agrees, so that a
+// paste reads it back as none. An ingredient maximum of 0 is a real limit.
+TEST_F(FormulaPaste, ANutrientMaximumOf0IsShownAndCopiedAsNone) {
+  TfForAF* f = OpenFormula(ids.Imposible);
+  ASSERT_NE(f, nullptr);
+  // Fat added with the editor's maximum left empty stores 0; protein's is NULL.
+  dm.NuevaRN(f->R.tIdM, ids.Nut(n::Grasa), Currency(), Currency());
+  dm.EditarRI(f->R.tIdM, ids.Ins(n::Sal), Currency(), Currency());
+  Refrescar(f->dbgN->Query(), 0);
+  Refrescar(f->dbgI->Query(), 0);
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM temp.TRN WHERE \"Max\" = 0 AND IdN = " + std::to_string(ids.Nut(n::Grasa))), 1);
+  const auto shown = [](TRestrictionGrid& g, const char* name) {
+    auto& q = g.Query();
+    for (int r = 0; r < q.RecordCount(); ++r)
+      if (q.CellText(r, kColNombre) == U(name)) return g.model()->index(r, kColMax).data().toString();
+    return QString("none");
+  };
+  for (bool solved : {false, true}) {
+    SCOPED_TRACE(solved ? "solved" : "not solved");
+    if (solved) PressF9(*f);
+    EXPECT_EQ(shown(*f->dbgN, n::Grasa), "");
+    EXPECT_EQ(shown(*f->dbgN, n::Proteina), "");
+    EXPECT_EQ(shown(*f->dbgN, n::Fibra), "3.0000");
+    EXPECT_EQ(shown(*f->dbgI, n::Sal), "0.0000");
+    Press(*f, f->dbgN, TGridKey::SelectAll);
+    Press(*f, f->dbgN, TGridKey::Copy);
+    EXPECT_TRUE(Clip().contains("\r\nGrasa\t0.0000" + (solved ? QString("\t") : QString()))) << Clip().toStdString();
+    for (const QString& line : Clip().split("\r\n")) {
+      if (line.startsWith("Grasa\t")) {
+        EXPECT_TRUE(line.endsWith("\t\t")) << line.toStdString();
+      }
+    }
+  }
+  // Pasted back, the line keeps no maximum.
+  ui.Clear();  // the infeasible formula's warning
+  Press(*f, f->dbgN, TGridKey::Paste);
+  EXPECT_TRUE(Limit(*f, false, n::Grasa).starts_with("0.0000|-|")) << Limit(*f, false, n::Grasa);
+  EXPECT_TRUE(ui.Messages("warning").isEmpty()) << ui.Log.join('\n').toStdString();
 }
 
 TEST_F(FormulaPaste, APasteMarksNamesMissingFromTheGroupsCatalogue) {

@@ -437,6 +437,49 @@ TEST_F(FormulaWindow, AFailedSolveLeavesNoEngineObjectAndNoReports) {
   }
 }
 
+// The stored results and cost come from one solve: closing a window whose
+// copy was never solved (or whose solve failed) keeps both as stored, while
+// the limits edited in it are saved.
+TEST_F(FormulaWindow, ClosingWithoutASolveKeepsTheStoredResultsWithTheirCost) {
+  const std::int32_t maiz = ids.Ins(fixtures::names::Maiz), fibra = ids.Nut(fixtures::names::Fibra);
+  const auto stored = [&] {
+    std::string text;
+    for (const std::string sql :
+         {"SELECT quote(Fecha) || quote(Valor) || quote(ValorPrev) FROM Formulas WHERE Id = ?1",
+          "SELECT IdI || ':' || quote(Resul) || quote(Usar) FROM RIns WHERE IdF = ?1 ORDER BY IdI",
+          "SELECT IdN || ':' || quote(Resul) || quote(Usar) FROM RNut WHERE IdF = ?1 ORDER BY IdN"}) {
+      db::Statement st = dm.NewQuery(sql);
+      st.Bind(1, ids.Iniciador);
+      while (st.Step()) text += st.ColumnText(0) + ";";
+    }
+    return text;
+  };
+  ASSERT_GT(Count("SELECT COUNT(*) FROM RNut WHERE Resul > 0 AND IdF = " + std::to_string(ids.Iniciador)), 0);
+  ASSERT_GT(FormulaValue(ids.Iniciador, "Valor").value_or(0), 0);
+  for (bool solve : {false, true}) {
+    SCOPED_TRACE(solve ? "a failed solve" : "no solve");
+    // A maximum another tool stored as text: F9 names it and solves nothing.
+    dm.Db().Execute("UPDATE RIns SET \"Max\" = 'abc' WHERE IdF = ? AND IdI = ?", ids.Iniciador, maiz);
+    const std::string before = stored();
+    TfForAF* f = OpenFormula(ids.Iniciador);
+    ASSERT_NE(f, nullptr);
+    dm.EditarRN(f->R.tIdM, fibra, Currency(), Currency::FromInt(4));
+    ui.Clear();
+    if (solve) {
+      PressF9(*f);
+      ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+      EXPECT_FALSE(f->Solved());
+    }
+    ASSERT_TRUE(f->SaveOnClose());
+    SubOf(f)->close();
+    ASSERT_TRUE(Closed(f));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(Count("SELECT \"Max\" FROM RNut WHERE IdF = " + std::to_string(ids.Iniciador) +
+                    " AND IdN = " + std::to_string(fibra)),
+              Currency::FromInt(4).Raw());
+  }
+}
+
 TEST_F(FormulaWindow, TwoWindowsOnOneFormulaEachSolveAndSaveTheirOwnCopy) {
   TfForAF* first = OpenFormula(ids.Iniciador);
   TfForAF* second = OpenFormula(ids.Iniciador);

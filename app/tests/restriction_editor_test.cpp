@@ -3,6 +3,7 @@
 // negative limit, an empty ingredient maximum) while staying open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,13 @@ protected:
     WhenModal<TfEdtR>(std::move(step));
     return kind == TLimitKind::Ingredient ? EditRestriccion("Maíz amarillo", min, max, offers)
                                           : EditRestriccionN("Proteína Cruda", min, max, offers);
+  }
+  // The same where a limit may be unknown (stored as no amount).
+  bool Edit(TLimitKind kind, std::optional<Currency>& min, std::optional<Currency>& max,
+            std::function<void(TfEdtR*)> step) {
+    WhenModal<TfEdtR>(std::move(step));
+    return kind == TLimitKind::Ingredient ? EditRestriccion("Maíz amarillo", min, max)
+                                          : EditRestriccionN("Proteína Cruda", min, max);
   }
   TScriptedUi ui;
   QWidget owner;
@@ -134,7 +142,7 @@ TEST_F(RestrictionEditor, TheKeypadTypesTheUsersDecimalSeparator) {
 TEST_F(RestrictionEditor, OpensWithTheLimitsShownAndFocusOnTheMinimum) {
   struct Case {
     TLimitKind kind;
-    const char* min;
+    const char* min;  // nullptr: a limit stored as no amount
     const char* max;
     const char* minBox;
     const char* maxBox;
@@ -145,10 +153,15 @@ TEST_F(RestrictionEditor, OpensWithTheLimitsShownAndFocusOnTheMinimum) {
       {TLimitKind::Ingredient, "2.5", "0", "2.5000", "0.0000", "100"},
       {TLimitKind::Nutrient, "18", "0", "18.0000", "", "L"},
       {TLimitKind::Nutrient, "0.5", "0.75", "0.5000", "0.7500", "L"},
+      // A limit the grid shows empty starts empty, never at a default.
+      {TLimitKind::Ingredient, "2.5", nullptr, "2.5000", "", "100"},
+      {TLimitKind::Ingredient, nullptr, "60", "", "60.0000", "100"},
+      {TLimitKind::Nutrient, nullptr, nullptr, "", "", "L"},
   };
+  const auto given = [](const char* text) { return text ? std::optional(A(text)) : std::nullopt; };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.min) + " | " + c.max);
-    Currency min = A(c.min), max = A(c.max);
+    SCOPED_TRACE(std::string(c.min ? c.min : "none") + " | " + (c.max ? c.max : "none"));
+    std::optional<Currency> min = given(c.min), max = given(c.max);
     Edit(c.kind, min, max, [&](TfEdtR* d) {
       EXPECT_EQ(d->windowTitle(), Q("Editar restricción"));
       EXPECT_EQ(d->lblNombre->text(), c.kind == TLimitKind::Ingredient ? Q("Maíz amarillo") : Q("Proteína Cruda"));
@@ -162,9 +175,47 @@ TEST_F(RestrictionEditor, OpensWithTheLimitsShownAndFocusOnTheMinimum) {
       d->BitBtn2->click();
     });
     // Cancelled: both unchanged.
-    EXPECT_EQ(min, A(c.min));
-    EXPECT_EQ(max, A(c.max));
+    EXPECT_EQ(min, given(c.min));
+    EXPECT_EQ(max, given(c.max));
   }
+}
+
+// An ingredient maximum that started empty must be typed; once accepted,
+// both limits are amounts.
+TEST_F(RestrictionEditor, AnEmptyStartIsTypedBeforeItIsAccepted) {
+  std::optional<Currency> min, max;
+  const bool accepted = Edit(TLimitKind::Ingredient, min, max, [&](TfEdtR* d) {
+    d->bbOk->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->focusWidget(), d->edtMax);
+    d->edtMax->setText("40");
+    d->bbOk->click();
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(min, Currency());
+  EXPECT_EQ(max, A("40"));
+  EXPECT_EQ(ui.Messages("warning"), QStringList{Q(kIngredientMaxMissing)});
+}
+
+// Each box has a letter of its own: Alt and the letter go to that box, and
+// pressed again stay there.
+TEST_F(RestrictionEditor, EachBoxHasItsOwnLetter) {
+  Currency min = A("5"), max = A("60");
+  Edit(TLimitKind::Ingredient, min, max, [&](TfEdtR* d) {
+    QApplication::setActiveWindow(d);
+    const QList<QLabel*> labels = d->findChildren<QLabel*>();
+    QStringList captions;
+    for (QLabel* l : labels)
+      if (l->buddy()) captions << l->text();
+    EXPECT_EQ(captions, (QStringList{Q("&Mínima:"), Q("Má&xima:")}));
+    for (auto [letter, box] : {std::pair{Qt::Key_X, d->edtMax}, std::pair{Qt::Key_M, d->edtMin},
+                               std::pair{Qt::Key_M, d->edtMin}, std::pair{Qt::Key_X, d->edtMax},
+                               std::pair{Qt::Key_X, d->edtMax}}) {
+      QTest::keyClick(d->focusWidget(), letter, Qt::AltModifier);
+      EXPECT_EQ(d->focusWidget(), box) << QKeySequence(letter).toString().toStdString();
+    }
+    d->BitBtn2->click();
+  });
 }
 
 TEST_F(RestrictionEditor, ButtonsWriteTheirValuesIntoTheBoxes) {

@@ -72,8 +72,8 @@ std::optional<TShortfallItem> TScriptedPicks::PickShortfall(const QString& Capti
   return std::nullopt;
 }
 
-bool TScriptedPicks::EditRestriction(TLimitKind Kind, const QString& Nombre, Currency& Min, Currency& Max,
-                                     const TLimitOffers& Offers) {
+bool TScriptedPicks::EditRestriction(TLimitKind Kind, const QString& Nombre, std::optional<Currency>& Min,
+                                     std::optional<Currency>& Max, const TLimitOffers& Offers) {
   const TLimitTexts shown = LimitBoxTexts(Kind, Min, Max);
   QString line = QString(Kind == TLimitKind::Ingredient ? "edit ingredient " : "edit nutrient ") + Nombre +
                  " [" + shown.Min + "|" + shown.Max + "]";

@@ -196,12 +196,19 @@ TEST_F(WindowMenus, AltAndTheMenusLettersTickAndUntickSavingOnClose) {
     ProcessEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   };
+  // The menu keeps one caption and one letter; its tick tells the state,
+  // and the tool bar's button says it in words.
+  auto* button = qobject_cast<QAbstractButton*>(f->atb->widgetForAction(f->SaveClose));
+  ASSERT_NE(button, nullptr);
   ASSERT_TRUE(f->SaveOnClose());
-  pick(Qt::Key_S);  // "Guardar al &Salir"
-  EXPECT_FALSE(f->SaveOnClose());
-  EXPECT_EQ(f->SaveClose->text(), "No Guar&dar");
-  pick(Qt::Key_D);  // "No Guar&dar"
-  EXPECT_TRUE(f->SaveOnClose());
+  EXPECT_EQ(button->text(), "Guardar al Salir");
+  for (bool ticked : {false, true}) {
+    pick(Qt::Key_S);  // "Guardar al &Salir"
+    EXPECT_EQ(f->SaveOnClose(), ticked);
+    EXPECT_EQ(f->SaveClose->isChecked(), ticked);
+    EXPECT_EQ(f->SaveClose->text(), "Guardar al &Salir");
+    EXPECT_EQ(button->text(), ticked ? "Guardar al Salir" : "No Guardar");
+  }
   EXPECT_TRUE(f->SaveClose->isCheckable());
 }
 

@@ -151,6 +151,13 @@ std::optional<TRestrictionRow> TRestrictionGrid::RowAt(int Row) const {
   row.Resul = amount("Resul");
   row.Max = amount("Max");
   row.Usar = Status(r);
+  // NULL is no limit; anything else that reads as no amount is not one.
+  auto isAmount = [&](const char* field) {
+    const TCell c = query_->FieldByName(r, field);
+    return std::holds_alternative<std::monostate>(c) || CellAmount(c).has_value();
+  };
+  row.MinIsAmount = isAmount("Min");
+  row.MaxIsAmount = isAmount("Max");
   return row;
 }
 
@@ -160,7 +167,25 @@ Currency TRestrictionGrid::MaxOf(const TRestrictionRow& R) const {
   return R.Max.value_or(kind_ == TKind::Ingredients ? kNoIngredientMaximum : Currency());
 }
 
+std::optional<Currency> TRestrictionGrid::EditorMinOf(const TRestrictionRow& R) const {
+  if (!R.MinIsAmount) return std::nullopt;
+  return MinOf(R);
+}
+
+std::optional<Currency> TRestrictionGrid::EditorMaxOf(const TRestrictionRow& R) const {
+  if (!R.MaxIsAmount) return std::nullopt;
+  return MaxOf(R);
+}
+
 QVariant TRestrictionGrid::CellRole(int Row, int Column, int Role) const {
+  // A nutrient maximum of 0 is no maximum: empty, as a missing one, on the
+  // screen and on the clipboard alike.
+  if ((Role == Qt::DisplayRole || Role == Qt::EditRole || Role == TSqlTableModel::FieldTextRole) &&
+      kind_ == TKind::Nutrients && Column == kColMax) {
+    const auto max = CellAmount(query_->FieldByName(Row, "Max"));
+    if (max && max->IsZero()) return QString();
+    return {};
+  }
   if (Role != Qt::ForegroundRole && Role != Qt::BackgroundRole && Role != Qt::FontRole) return {};
   const std::int32_t status = Status(Row);
   // A switched-off limit is grey and nothing else.

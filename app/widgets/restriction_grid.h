@@ -39,6 +39,10 @@ struct TRestrictionRow {
   std::optional<Currency> Resul;
   std::optional<Currency> Max;
   std::int32_t Usar = 0;
+  // False when another tool stored a limit that is no amount: the grid shows
+  // it empty, and so does the editor.
+  bool MinIsAmount = true;
+  bool MaxIsAmount = true;
 };
 
 class TRestrictionGrid : public TCellGrid {
@@ -77,6 +81,10 @@ public:
   // maximum (0) for a nutrient.
   Currency MinOf(const TRestrictionRow& R) const;
   Currency MaxOf(const TRestrictionRow& R) const;
+  // The same, but empty for a limit stored as no amount: the editor's box
+  // starts empty, as the grid shows it.
+  std::optional<Currency> EditorMinOf(const TRestrictionRow& R) const;
+  std::optional<Currency> EditorMaxOf(const TRestrictionRow& R) const;
 
 protected:
   bool viewportEvent(QEvent* e) override;

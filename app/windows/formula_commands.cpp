@@ -112,8 +112,8 @@ void TfFor::CellClick(TRestrictionGrid& Grid, int Column) {
 void TfFor::EditLimit(TRestrictionGrid& Grid) {
   const auto row = Grid.RowAt();
   if (!row) return;
-  Currency min = Grid.MinOf(*row);
-  Currency max = Grid.MaxOf(*row);
+  std::optional<Currency> min = Grid.EditorMinOf(*row);
+  std::optional<Currency> max = Grid.EditorMaxOf(*row);
   // The solved amount is offered for the limit it missed.
   TLimitOffers offer;
   const Currency resul = row->Resul.value_or(Currency());
@@ -121,10 +121,10 @@ void TfFor::EditLimit(TRestrictionGrid& Grid) {
   if (row->Usar == 5 || row->Usar == 6) offer.LimMax = resul;
   if (IsIngredients(Grid)) {
     if (!EditRestriccion(row->Nombre, min, max, offer)) return;
-    dmKFX->EditarRI(R.tIdM, row->Id, min, max);
+    dmKFX->EditarRI(R.tIdM, row->Id, *min, *max);
   } else {
     if (!EditRestriccionN(row->Nombre, min, max, offer)) return;
-    dmKFX->EditarRN(R.tIdM, row->Id, min, max);
+    dmKFX->EditarRN(R.tIdM, row->Id, *min, *max);
   }
   Refrescar(Grid.Query(), 0);
 }

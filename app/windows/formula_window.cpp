@@ -56,8 +56,11 @@ QLabel* Caption(const char* Text, QWidget* Parent) {
   return l;
 }
 
-// The tick's caption follows the tick; each has its letter in the menu.
-QString SaveCloseCaption(bool Ticked) { return Ticked ? U("Guardar al &Salir") : U("No Guar&dar"); }
+// The tool-bar button's caption follows the tick; the menu keeps one caption
+// and one letter, its tick telling the state.
+void ShowSaveCloseState(QAction& SaveClose) {
+  SaveClose.setIconText(SaveClose.isChecked() ? U("Guardar al Salir") : U("No Guardar"));
+}
 
 QLabel* Value(QWidget* Parent, bool Bold) {
   auto* l = new QLabel(Parent);
@@ -413,7 +416,7 @@ void TfFor::ShowFormula(std::int32_t F) {
 
   lbG->setText(U(R.StrGrupo));
   if (dmKFX->ReadOnly()) SaveClose->setChecked(false);
-  SaveClose->setText(SaveCloseCaption(SaveClose->isChecked()));
+  ShowSaveCloseState(*SaveClose);
   SaveClose->setEnabled(Writable());
 
   std::string name, unit;
@@ -464,8 +467,8 @@ void TfFor::DiscardWindow() {
 }
 
 void TfFor::SaveCloseExecute() {
-  // The action ticked itself; the caption follows the tick.
-  SaveClose->setText(SaveCloseCaption(SaveClose->isChecked()));
+  // The action ticked itself; the button's caption follows the tick.
+  ShowSaveCloseState(*SaveClose);
 }
 
 void TfFor::ToggleRestriction(TRestrictionGrid& Grid) {

@@ -639,6 +639,52 @@ TEST_F(BindingTest, ASolveNamesTheValueThatIsNotAnAmount) {
   }
 }
 
+// The date, the costs and the results of a solve reach the copy together or
+// not at all: a save never pairs the cost of one solve with the results of
+// another, or with results cleared when the window opened.
+TEST_F(BindingTest, ASolveWritesItsCostAndResultsTogether) {
+  const std::int32_t T = Open(ids.Iniciador);
+  const auto copy = [&] {
+    std::string text;
+    db::Statement st = dm.NewQuery(
+        "SELECT quote(Resul) || quote(Usar) FROM temp.TRI WHERE IdF = ?1 UNION ALL "
+        "SELECT quote(Resul) || quote(Usar) FROM temp.TRN WHERE IdF = ?1 UNION ALL "
+        "SELECT quote(Fecha) || quote(Valor) || quote(ValorPrev) || ConResul FROM temp.TF WHERE Id = ?1");
+    st.Bind(1, T);
+    while (st.Step()) text += st.ColumnText(0) + ";";
+    return text;
+  };
+  const std::string opened = copy();
+  EXPECT_TRUE(opened.ends_with("0;")) << "results cleared, cost kept";
+  // The nutrients' results, written after the date, the costs and the
+  // ingredients' results, fail: nothing of the solve is in the copy.
+  dm.Db().Exec(
+      "CREATE TEMP TRIGGER ResultFails BEFORE UPDATE OF Resul ON TRN "
+      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+  EXPECT_THROW(Solve(ids.Iniciador, T), db::DatabaseError);
+  EXPECT_EQ(copy(), opened);
+  // Saved so, the stored formula keeps its results with its cost.
+  const auto stored = [&] {
+    std::vector<std::string> rows;
+    for (const char* sql : {"SELECT quote(Fecha) || quote(Valor) FROM Formulas WHERE Id = ?",
+                            "SELECT quote(Resul) || quote(Usar) FROM RNut WHERE IdF = ? ORDER BY IdN"}) {
+      db::Statement st = dm.NewQuery(sql);
+      st.Bind(1, ids.Iniciador);
+      while (st.Step()) rows.push_back(st.ColumnText(0));
+    }
+    return rows;
+  };
+  const auto before = stored();
+  dm.GuardarFormulaTemporal(T, ids.Iniciador);
+  EXPECT_EQ(stored(), before);
+
+  dm.Db().Exec("DROP TRIGGER ResultFails");
+  auto mix = Solve(ids.Iniciador, T);
+  EXPECT_EQ(Tf(T).Fecha.value_or(""), "2026-03-09 14:30:05");
+  EXPECT_EQ(Tf(T).Valor, mix->Sol);
+  EXPECT_TRUE(copy().ends_with("1;"));
+}
+
 // Values the solve does not need: a limit of a restriction not in use and
 // the result of the last solve, which the solve writes again.
 TEST_F(BindingTest, ASolveLeavesWhatItDoesNotNeed) {

@@ -198,6 +198,92 @@ TEST_F(FormulasTest, SavingWritesTheCopyOverTheStoredFormula) {
             std::vector<std::string>{"600000|8"});
 }
 
+// A copy whose results were cleared when its window opened, and that no
+// solve wrote results into since, is saved with the limits edited in it but
+// with the results, states and cost of the formula it came from: a stored
+// formula's results and cost always come from one solve.
+TEST_F(FormulasTest, ACopyWithoutResultsOfItsCostIsSavedWithTheStoredSolve) {
+  const std::string maiz = std::to_string(ids.maiz), soya = std::to_string(ids.soya),
+                    trigo = std::to_string(ids.trigo), proteina = std::to_string(ids.proteina);
+  dm.Db().Execute("UPDATE Formulas SET Fecha = '2025-03-09 11:30:00', Valor = 2500, ValorPrev = 2600 WHERE Id = ?",
+                  ids.formula);
+  dm.Db().Execute("UPDATE RIns SET Resul = 612500, Usar = 3 WHERE IdF = ? AND IdI = ?", ids.formula, ids.maiz);
+  dm.Db().Execute("UPDATE RIns SET Resul = 387500, Usar = 8 WHERE IdF = ? AND IdI = ?", ids.formula, ids.soya);
+  dm.Db().Execute("UPDATE RNut SET Resul = 180000, Usar = 7 WHERE IdF = ? AND IdN = ?", ids.formula, ids.proteina);
+  dm.Db().Execute("UPDATE RNut SET Resul = 40000, Usar = 3 WHERE IdF = ? AND IdN = ?", ids.formula, ids.fibra);
+  const std::string cost = "2025-03-09 11:30:00|2500|2600";
+  // What each save leaves: limits from the copy; results and states of the
+  // stored solve where the row stays in use; a row switched off has none; a
+  // row new to the copy is used and not solved.
+  const std::vector<std::string> kept = {"I|" + maiz + "|50000|600000|612500|3", "I|" + soya + "|0|0|0|0",
+                                         "I|" + trigo + "|0|200000|0|1", "N|" + proteina + "|180000|NULL|180000|7"};
+  const auto edit = [&](std::int32_t t) {
+    dm.EditarRI(t, ids.maiz, Amount(5), Amount(60));
+    dm.SeleccionarRI(t, ids.soya);
+    dm.NuevaRI(t, ids.trigo, Amount(0), Amount(20));
+    dm.SeleccionarRN(t, ids.proteina);  // off and on again
+    dm.SeleccionarRN(t, ids.proteina);
+    dm.EliminarRN(t, ids.fibra);
+  };
+  const std::string costSql = "SELECT Fecha, Valor, ValorPrev FROM Formulas WHERE Id = ?";
+  {
+    SCOPED_TRACE("saved over the formula it came from");
+    db::Transaction undo(dm.Db());
+    const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+    dm.LimpiarState(t);
+    edit(t);
+    dm.GuardarFormulaTemporal(t, ids.formula);
+    EXPECT_EQ(Rows(costSql, {ids.formula}), std::vector<std::string>{cost});
+    EXPECT_EQ(StoredLimits(ids.formula), kept);
+  }
+  {
+    SCOPED_TRACE("saved as a new formula");
+    db::Transaction undo(dm.Db());
+    const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+    dm.LimpiarState(t);
+    edit(t);
+    const std::int32_t saved = dm.GuardarNFormulaTemporal(t);
+    EXPECT_EQ(Rows(costSql, {saved}), std::vector<std::string>{cost});
+    EXPECT_EQ(StoredLimits(saved), kept);
+  }
+  {
+    SCOPED_TRACE("saved as new after the formula it came from was deleted: no solve at all");
+    db::Transaction undo(dm.Db());
+    const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+    dm.LimpiarState(t);
+    edit(t);
+    dm.EliminaFormula(ids.formula);
+    const std::int32_t saved = dm.GuardarNFormulaTemporal(t);
+    EXPECT_EQ(Rows(costSql, {saved}), std::vector<std::string>{"NULL|0|0"});
+    EXPECT_EQ(StoredLimits(saved),
+              (std::vector<std::string>{"I|" + maiz + "|50000|600000|0|1", "I|" + soya + "|0|0|0|0",
+                                        "I|" + trigo + "|0|200000|0|1", "N|" + proteina + "|180000|NULL|0|1"}));
+  }
+  {
+    SCOPED_TRACE("a copy never cleared is saved as it stands");
+    db::Transaction undo(dm.Db());
+    const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+    dm.Db().Execute("UPDATE Formulas SET Valor = 1 WHERE Id = ?", ids.formula);  // written meanwhile
+    dm.GuardarFormulaTemporal(t, ids.formula);
+    EXPECT_EQ(Rows(costSql, {ids.formula}), std::vector<std::string>{cost});
+    EXPECT_EQ(StoredLimits(ids.formula), WorkingLimits(t));
+  }
+  {
+    SCOPED_TRACE("a solve's results written into the copy are saved with its cost");
+    db::Transaction undo(dm.Db());
+    const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+    dm.LimpiarState(t);
+    dm.Db().Execute("UPDATE TF SET Fecha = '2025-03-10 08:00:00', Valor = 2400, ValorPrev = 2500 WHERE Id = ?", t);
+    dm.EditarRISol(t, ids.maiz, 7, Amount(10));
+    dm.EditarRISol(t, ids.soya, 2, Amount(0));
+    dm.EditarRNSol(t, ids.proteina, 3, Amount(19));
+    dm.EditarRNSol(t, ids.fibra, 3, Amount(3));
+    dm.GuardarFormulaTemporal(t, ids.formula);
+    EXPECT_EQ(Rows(costSql, {ids.formula}), std::vector<std::string>{"2025-03-10 08:00:00|2400|2500"});
+    EXPECT_EQ(StoredLimits(ids.formula), WorkingLimits(t));
+  }
+}
+
 TEST_F(FormulasTest, SavingAsNewPutsTheFormulaInTheSameGroup) {
   const std::int32_t other = AddGroup("Cerdos");
   const std::int32_t f = AddFormula("Cerdos", other, {{ids.trigo, 1, 2}}, {});

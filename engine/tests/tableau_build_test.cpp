@@ -114,9 +114,13 @@ TEST(Tableau, BadFormulasAreRejectedAndNothingIsStored) {
       {"maxima short of 100 by one step", {"60", "39.9999"},
        "Error: La suma de máximos es menor al 100% en la lista de insumos."},
       {"maxima of 60 and 40", {"60", "40"}, ""},
-      {"maxima whose sum overflows the amount type",
-       {"900000000000000", "900000000000000", "900000000000000"},
-       "Error: La suma de máximos es menor al 100% en la lista de insumos."},
+      // A maximum of 100 or more counts as 100: the sum of the largest
+      // amounts does not overflow, and only a sum really short of 100 is refused.
+      {"maxima whose sum would pass the amount type",
+       {"900000000000000", "900000000000000", "900000000000000"}, ""},
+      {"two of the largest maxima", {"922337203685477.5807", "922337203685477.5807"}, ""},
+      {"the largest maximum beside a maximum of 0", {"922337203685477", "0"}, ""},
+      {"a maximum above 100 alone", {"150", "0", "0"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
