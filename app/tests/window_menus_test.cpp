@@ -210,6 +210,10 @@ TEST_F(WindowMenus, AltAndTheMenusLettersTickAndUntickSavingOnClose) {
     EXPECT_EQ(button->text(), ticked ? "Guardar al Salir" : "No Guardar");
   }
   EXPECT_TRUE(f->SaveClose->isCheckable());
+  // A menu item with a picture shows its tick as a pressed picture, which
+  // reads as neither state: the menu shows the tick alone.
+  EXPECT_FALSE(f->SaveClose->isIconVisibleInMenu());
+  EXPECT_FALSE(f->SaveClose->icon().isNull()) << "the tool-bar button keeps its picture";
 }
 
 TEST_F(WindowMenus, GridKeysReachTheCommandsOfTheGridWithTheFocus) {
