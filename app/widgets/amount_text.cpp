@@ -229,7 +229,7 @@ QString WithDecimalSeparator(QString PointText) {
 }
 
 QString AmountText(Currency Value) {
-  return QString::fromStdString(Value.ToString(FormatSettings.DecimalSeparator));
+  return QString::fromStdString(TypedAmount(Value));
 }
 
 QString PlainAmountText(Currency Value) {
