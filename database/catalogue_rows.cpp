@@ -87,6 +87,13 @@ void EliminarInsumo(TdmKFX& dm, std::int32_t Id) {
   transaction.Commit();
 }
 
+TValueNames NombresDeValor(TdmKFX& dm, std::int32_t I, std::int32_t N) {
+  db::Statement q = dm.NewQuery("SELECT (SELECT Nombre FROM Nut WHERE Id = ?), (SELECT Nombre FROM Ins WHERE Id = ?)");
+  q.BindAll(N, I);
+  q.Step();
+  return {q.ColumnText(0), q.ColumnText(1)};
+}
+
 std::vector<std::int32_t> IdsInsumos(TdmKFX& dm) {
   db::Statement q = dm.NewQuery("SELECT Id FROM Ins ORDER BY Id");
   std::vector<std::int32_t> ids;

@@ -37,6 +37,14 @@ void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre);
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id);
 void EliminarInsumo(TdmKFX& dm, std::int32_t Id);
 
+// The names of nutrient N and ingredient I, for a message about N's value
+// in I; a name is empty where the item is gone.
+struct TValueNames {
+  std::string Nutriente;
+  std::string Insumo;
+};
+TValueNames NombresDeValor(TdmKFX& dm, std::int32_t I, std::int32_t N);
+
 // Every ingredient's id; the ids of the nutrients of type Tipo. By id.
 std::vector<std::int32_t> IdsInsumos(TdmKFX& dm);
 std::vector<std::int32_t> IdsNutrientes(TdmKFX& dm, std::int32_t Tipo);

@@ -42,9 +42,6 @@ Currency SmallestFitting(const std::function<bool(Currency)>& fits) {
   return Currency::FromRaw(static_cast<std::int64_t>(hi));
 }
 
-// An amount as the user types it back: with the user's decimal separator.
-std::string Typed(Currency v) { return v.ToString(FormatSettings.DecimalSeparator); }
-
 Wide Magnitude(Currency v) { return v.Raw() < 0 ? -static_cast<Wide>(v.Raw()) : Wide{v.Raw()}; }
 
 // What one mix accepts for the value of one of its items.
@@ -81,16 +78,17 @@ void RequireAccepted(const std::vector<TAcceptance>& mixes, Currency value, cons
         if (!m.Accepts(v)) return false;
       return true;
     };
-    std::string text = refusing.Doing + ": " + What + " " + Typed(value) + " de «" + refusing.Item +
+    std::string text = refusing.Doing + ": " + What + " " + TypedAmount(value) + " de «" + refusing.Item +
                        "» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en "
                        "un importe).";
     const std::optional<Currency> largest = LargestFitting(all);
     if (!largest)
       text += " Corrija antes las cantidades o los precios de los otros insumos de la mezcla.";
     else if (value.Raw() < 0)
-      text += " Los valores permitidos van de " + Typed(SmallestFitting(all)) + " a " + Typed(*largest) + ".";
+      text += " Los valores permitidos van de " + TypedAmount(SmallestFitting(all)) + " a " + TypedAmount(*largest) +
+              ".";
     else
-      text += " El mayor valor permitido es " + Typed(*largest) + ".";
+      text += " El mayor valor permitido es " + TypedAmount(*largest) + ".";
     throw TMixRangeError(text);
   }
 }
@@ -185,11 +183,11 @@ void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::op
   };
   if (fitsWith(Total)) return;
   const std::optional<Currency> largest = LargestFitting(fitsWith);
-  std::string text = Doing + ": el total " + Typed(Total) +
+  std::string text = Doing + ": el total " + TypedAmount(Total) +
                      " dejaría la mezcla sin poder calcularse (una cantidad, un costo, la suma o el costo total no "
                      "caben en un importe).";
   if (largest)
-    text += " El mayor valor permitido es " + Typed(*largest) + ".";
+    text += " El mayor valor permitido es " + TypedAmount(*largest) + ".";
   else
     text += " Corrija antes las cantidades o los precios de los insumos de la mezcla.";
   throw TMixRangeError(text);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "database_error.h"
+#include "helpers.h"
 #include "mix_limits.h"
 #include "operation_helpers.h"
 #include "stored_date.h"
@@ -342,8 +343,8 @@ std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::stri
     try {
       unitCost = Totals.Costo / Totals.Suma;
     } catch (const CurrencyError&) {
-      throw db::DatabaseError(doing + "el costo por unidad de la mezcla (costo " + Totals.Costo.ToString() +
-                              " / suma " + Totals.Suma.ToString() +
+      throw db::DatabaseError(doing + "el costo por unidad de la mezcla (costo " + TypedAmount(Totals.Costo) +
+                              " / suma " + TypedAmount(Totals.Suma) +
                               ") no cabe en un importe. Lleve la mezcla a un total mayor antes de guardarla.");
     }
   }

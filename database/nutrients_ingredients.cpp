@@ -1,5 +1,6 @@
 // Nutrients, ingredients and the content matrix Vals.
 #include "catalogue_names.h"
+#include "catalogue_rows.h"
 #include "mix_limits.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
@@ -43,12 +44,10 @@ Currency TdmKFX::GetValor(std::int32_t I, std::int32_t N) {
   if (!get->Step()) return Currency();
   if (!get->HoldsAmount(0)) {
     // Named, not taken at another scale: the calculation stops here.
-    TKeptQuery names(*this, "SELECT (SELECT Nombre FROM Nut WHERE Id = ?), (SELECT Nombre FROM Ins WHERE Id = ?)");
-    names->BindAll(N, I);
-    names->Step();
-    throw db::StoredAmountError(get->NotAnAmountText(0, "El valor de «" + names->ColumnText(0) + "» en «" +
-                                                            names->ColumnText(1) + "»") +
-                                " Escriba de nuevo ese valor en la ventana de insumos.");
+    const TValueNames names = NombresDeValor(*this, I, N);
+    throw db::StoredAmountError(
+        get->NotAnAmountText(0, "El valor de «" + names.Nutriente + "» en «" + names.Insumo + "»") +
+        " Escriba de nuevo ese valor en la ventana de insumos.");
   }
   return get->ColumnOptCurrency(0).value_or(Currency());
 }

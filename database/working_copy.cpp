@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "helpers.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
 
@@ -196,7 +197,7 @@ void TdmKFX::Factorizar(std::int32_t Formula, double Factor) {
       try {
         return ops::ScaleAmount(*v, Factor);
       } catch (const CurrencyError&) {
-        throw TFactorRangeError(std::string("Factorizar: el ") + which + " " + v->ToString() + " de «" + row.name +
+        throw TFactorRangeError(std::string("Factorizar: el ") + which + " " + TypedAmount(*v) + " de «" + row.name +
                                     "» multiplicado por el factor no cabe en un importe.",
                                 largest);
       }

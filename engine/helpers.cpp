@@ -47,6 +47,8 @@ void ToggleSortOrder(std::int32_t Column, std::int32_t& Order) {
   Order = (Order == 2 * Column) ? 2 * Column + 1 : 2 * Column;
 }
 
+std::string TypedAmount(Currency Value) { return Value.ToString(FormatSettings.DecimalSeparator); }
+
 std::string FloatToStr(double value) {
   // Shortest text with up to 15 significant digits, as the prompts show it.
   char buf[64];

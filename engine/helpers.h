@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "currency.h"
+
 namespace vorl {
 
 // A / B; 0 when the quotient is not a finite number (division by zero,
@@ -31,6 +33,10 @@ struct TFormatSettings {
   char DecimalSeparator = '.';
 };
 extern TFormatSettings FormatSettings;
+
+// An amount in a message, as the user types it back: four decimals and the
+// user's decimal separator ("1234,5000").
+std::string TypedAmount(Currency Value);
 
 // Text of a number the way the input prompts show it.
 std::string FloatToStr(double value);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "currency.h"
+#include "helpers.h"
 
 #include "shell/ui_services.h"
 
@@ -24,8 +25,8 @@ bool IsBareRange(const std::exception& e) {
 std::string AmountRangeText() {
   const Currency largest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
   const Currency smallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min());
-  return "un importe queda fuera de rango; el mayor valor permitido es " + largest.ToString() + " y el menor " +
-         smallest.ToString() + ".";
+  return "un importe queda fuera de rango; el mayor valor permitido es " + TypedAmount(largest) + " y el menor " +
+         TypedAmount(smallest) + ".";
 }
 
 }  // namespace

@@ -74,6 +74,67 @@ TEST(AmountText, ReadsOnlyWhatFitsAnAmount) {
   }
 }
 
+// A number with an exponent reads exactly as the same number written out:
+// the same four decimals, halves to even, the same range; the digits are
+// counted, never converted through a double, and an exponent of any length
+// is decided at once.
+TEST(AmountText, ANumberWithAnExponentReadsAsTheSameNumberWrittenOut) {
+  constexpr auto None = TAmountError::None;
+  constexpr auto Range = TAmountError::OutOfRange;
+  const QString zeros(100000, u'0');
+  const struct {
+    char sep;
+    QString text;
+    std::optional<std::int64_t> raw;
+    TAmountError error;
+  } cases[] = {
+      {',', "99999999999999,9999e0", 999999999999999999, None},
+      {',', "123456789012345,6789e0", 1234567890123456789, None},
+      {',', "12345678901234,56789e1", 1234567890123456789, None},
+      {'.', "1234567890123456789e-4", 1234567890123456789, None},
+      {'.', "922337203685477.5807e0", INT64_MAX, None},
+      {'.', "9223372036854775807E-4", INT64_MAX, None},
+      {'.', "-9223372036854775808e-4", INT64_MIN, None},
+      {'.', "0.0001e16", 10000000000000000, None},
+      {',', "1,5e3", 15000000, None},
+      {'.', "1e-4", 1, None},
+      {'.', "+1e+3", 10000000, None},
+      {'.', "1E+0000000000000000000000003", 10000000, None},
+      // The fifth decimal halves to even, as without an exponent.
+      {'.', "1.5e-4", 2, None},
+      {'.', "2.5e-4", 2, None},
+      {'.', "25000000000000000001e-23", 3, None},
+      {'.', "5e-5", 0, None},
+      {'.', "-5.0000000001e-5", -1, None},
+      {'.', "9.9999e-5", 1, None},
+      {'.', "9.9999e-6", 0, None},
+      {'.', "0e99999999999", 0, None},
+      {'.', "-0.000e999999999999999999999", 0, None},
+      {'.', "1e-99999", 0, None},
+      {'.', "1e-99999999999999999999999", 0, None},
+      {'.', "0." + zeros + "1e100000", 1000, None},  // 0.1
+      {'.', "1" + zeros + "e-100000", 10000, None},
+      {'.', "9223372036854775808e-4", std::nullopt, Range},
+      {'.', "-9223372036854775809e-4", std::nullopt, Range},
+      {'.', "922337203685477.58075e0", std::nullopt, Range},
+      {'.', "9.99999999999999999e14", std::nullopt, Range},
+      {'.', "0.1e16", std::nullopt, Range},
+      {'.', "1e400", std::nullopt, Range},
+      {'.', "-1e99999999999999999999999", std::nullopt, Range},
+      {'.', "1" + zeros + "e-99985", std::nullopt, Range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.sep) + " [" + c.text.left(40).toStdString() + "]");
+    TSeparatorScope scope(c.sep);
+    const TAmountReading r = ReadAmount(c.text);
+    EXPECT_EQ(r.Error, c.error);
+    ASSERT_EQ(r.Value.has_value(), c.raw.has_value());
+    if (c.raw) {
+      EXPECT_EQ(r.Value->Raw(), *c.raw);
+    }
+  }
+}
+
 TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
   const QLocale before;
   constexpr auto None = TAmountError::None;
@@ -94,7 +155,11 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {es, ES, ',', "-1.234.567,8901", -12345678901, None},
       {es, ES, ',', "1.234", 12340000, None},
       {es, ES, ',', "+12.345", 123450000, None},
-      {es, ES, ',', "1.234e2", 1234000000, None},
+      // Never grouped with an exponent: 1.000 thousandths are no spreadsheet's writing.
+      {es, ES, ',', "1.234e2", std::nullopt, Bad},
+      {es, ES, ',', "1.000e-3", std::nullopt, Bad},
+      {es, ES, ',', "-1.234,5E2", std::nullopt, Bad},
+      {es, ES, ',', "1,5e3", 15000000, None},
       {es, ES, ',', "1.5", std::nullopt, Bad},  // never 15
       {es, ES, ',', "12.5", std::nullopt, Bad},
       {es, ES, ',', "12.34", std::nullopt, Bad},
@@ -130,6 +195,10 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {en, US, '.', "+0,125.5", std::nullopt, Bad},
       {en, US, '.', "0.125", 1250, None},
       {en, US, '.', "12,345,678", 123456780000, None},
+      {en, US, '.', "1,234e2", std::nullopt, Bad},
+      {en, US, '.', "1,234.5e-1", std::nullopt, Bad},
+      {QLocale::C, QLocale::AnyTerritory, '.', "1,234e2", std::nullopt, Bad},
+      {QLocale::C, QLocale::AnyTerritory, '.', "1.234e2", 1234000, None},
       {QLocale::C, QLocale::AnyTerritory, '.', "0,125", std::nullopt, Bad},
       {QLocale::C, QLocale::AnyTerritory, '.', "1,234.5", 12345000, None},
       // A locale that groups with a no-break blank: the narrow one its own
@@ -144,6 +213,7 @@ TEST(AmountText, GroupSeparatorsOfTheLocaleAreReadWhereTheyGroupByThree) {
       {fr, FR, ',', "1\u202F\u202F234", std::nullopt, Bad},
       {fr, FR, ',', "1.234,5", std::nullopt, Bad},
       {fr, FR, ',', "1,234\u202F5", std::nullopt, Bad},
+      {fr, FR, ',', "1\u202F234e2", std::nullopt, Bad},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QLocale(c.language, c.territory).name().toStdString() + " [" + c.text + "]");
@@ -199,6 +269,10 @@ TEST(AmountText, ANumberWrittenWithTheOtherSeparatorIsRefusedSayingWhichToUse) {
       {false, "0,125", "0.125"},
       {false, "12,5", "12.5"},
       {false, "1.234,5", "1,234.5"},
+      // A grouped number with an exponent is a decimal the other way round.
+      {true, "1.000e-3", "1,000e-3"},
+      {true, "1.234e2", "1,234e2"},
+      {false, "1,234e2", "1.234e2"},
       // No number either way: no separator to suggest.
       {true, "1.5.5", nullptr},
       {true, "abc.d", nullptr},

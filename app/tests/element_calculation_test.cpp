@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 #include "allocation_probe.h"
+#include "decimal_separator.h"
 #include "scripted_ui.h"
 #include "shell/guard.h"
+#include "widgets/qt_text.h"
 #include "windows/element_calculation.h"
 
 namespace vorl::testing {
@@ -65,6 +67,38 @@ TEST(ElementCalculation, RunningOutOfMemoryAnywhereComesOutWholeAndHandsNothingO
     }
   }
   EXPECT_GT(reached, 20);
+}
+
+// A result that does not fit a value names the nutrient and the ingredient
+// it was for, and is written out in full, never in C's exponent notation;
+// one too large to write out is said to be so. Nothing is handed on.
+TEST(ElementCalculation, AResultThatDoesNotFitNamesTheValueAndIsWrittenOut) {
+  TSeparatorScope comma(',');
+  const QString range = U(": no cabe en un valor de contenido, que debe estar entre -922337203685477 y "
+                          "922337203685477. No se guardó ningún valor; revise la expresión.");
+  const struct {
+    const char* expression;
+    const char* is;
+  } cases[] = {
+      {"E('Grasa') * 1,5e14", "para «Proteína» en «Soya» es 1050000000000000"},  // 6 x 1,5e14 fits, 7 x not
+      {"1e15", "para «Proteína» en «Maíz» es 1000000000000000"},
+      {"-922337203685477,6", "para «Proteína» en «Maíz» es -922337203685478"},
+      {"-9,22214e18", "para «Proteína» en «Maíz» es un número negativo demasiado grande"},
+      {"1e300", "para «Proteína» en «Maíz» es demasiado grande"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    TElementCalculation calc = ThreeIngredients();
+    calc.Expression = c.expression;
+    calc.Targets = {1, 2};
+    calc.Names = [](std::int32_t target) { return TValueNames{"Proteína", target == 1 ? "Maíz" : "Soya"}; };
+    try {
+      const TCalculated result = CalculateElements(calc, U',');
+      ADD_FAILURE() << "not refused: " << result.Writes.size() << " values";
+    } catch (const std::range_error& e) {
+      EXPECT_EQ(U(e.what()), U("El resultado de la expresión ") + U(c.is) + range);
+    }
+  }
 }
 
 TEST(Guard, RunningOutOfMemoryIsToldInSpanish) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "decimal_separator.h"
 #include "dialogs/qt_pick_services.h"
 #include "dialogs/restriction_dialog.h"
 #include "formula_fixture.h"
@@ -395,7 +396,10 @@ TEST_F(FormulaCommands, FactorScalesEveryNutrientLimit) {
   EXPECT_EQ(Limits(*f, false), nutrients);
 }
 
+// Every figure of the refusal is written with the user's separator, as it
+// is typed back.
 TEST_F(FormulaCommands, AFactorPastTheLimitsIsRefusedNamingTheLimitAndTheLargestValue) {
+  TSeparatorScope comma(',');
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
   const auto nutrients = Limits(*f, false);
@@ -406,13 +410,14 @@ TEST_F(FormulaCommands, AFactorPastTheLimitsIsRefusedNamingTheLimitAndTheLargest
   Run(f->acFactor);
   const QStringList errors = ui.Messages("error");
   ASSERT_EQ(errors.size(), 1) << ui.Log.join('\n').toStdString();
-  for (const char* piece : {"Factorizar: el máximo 3100.0000 de «Energía Metabolizable»",
-                            "El valor 900000000000000.0000 está fuera de rango",
+  for (const char* piece : {"Factorizar: el máximo 3100,0000 de «Energía Metabolizable»",
+                            "El valor 900000000000000,0000 está fuera de rango",
                             "el mayor valor permitido para esta restricción es "})
     EXPECT_TRUE(errors[0].contains(U(piece))) << errors[0].toStdString();
   EXPECT_EQ(Limits(*f, false), nutrients);
   // The largest value named is taken.
   const QString largest = errors[0].section(U("es "), -1).chopped(1);
+  EXPECT_EQ(largest.indexOf(','), largest.size() - 5) << largest.toStdString();
   ui.Clear();
   ui.Inputs = {largest};
   Run(f->acFactor);
@@ -420,7 +425,8 @@ TEST_F(FormulaCommands, AFactorPastTheLimitsIsRefusedNamingTheLimitAndTheLargest
   // The factor is a double: at fifteen digits the minimum is the typed value
   // to within its last digits.
   const double minimum = QString::fromStdString(Limit(*f, false, n::Energia)).section('|', 0, 0).toDouble();
-  EXPECT_NEAR(minimum, largest.toDouble(), largest.toDouble() * 1e-12);
+  const double typed = QString(largest).replace(',', '.').toDouble();
+  EXPECT_NEAR(minimum, typed, typed * 1e-12);
 }
 
 TEST(ShortfallNeed, PercentOfTheIngredientThatCoversTheShortfall) {
@@ -522,7 +528,7 @@ TEST_F(FormulaCommands, InspectSaysWhyWhenNoIngredientIsRichEnough) {
   Run(f->acInsp);
   EXPECT_TRUE(picks.Log.isEmpty()) << picks.Log.join('\n').toStdString();
   EXPECT_EQ(ui.Messages("warning"),
-            QStringList{U("Ningún insumo contiene al menos 96 de ") + U(n::Proteina) +
+            QStringList{U("Ningún insumo contiene al menos 96.0000 de ") + U(n::Proteina) +
                         U(", el mínimo de la fórmula: ninguno puede cubrir lo que falta. Baje el mínimo de ") +
                         U(n::Proteina) + U(", o agregue en la ventana de insumos un insumo con más ") +
                         U(n::Proteina) + U(".")});

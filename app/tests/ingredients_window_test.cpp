@@ -621,6 +621,18 @@ TEST_F(IngredientsWindow, CalculationMakesAnIngredientOfOthersForNutrientsOfType
   EXPECT_EQ(ValuesOfIngredient(premezcla), after);
   ASSERT_EQ(ui.Messages("warning").size(), 1);
   EXPECT_TRUE(ui.Messages("warning")[0].contains("E('Maiz amarillo') (no existe)"));
+
+  // Only the energy of maize gives a result too large: the value is named
+  // and nothing is written.
+  picks.Expressions = {U("E('Maíz amarillo') * 1e12")};
+  ui.Clear();
+  ins->acFx->trigger();
+  EXPECT_EQ(ValuesOfIngredient(premezcla), after);
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(ui.Messages("error")[0].startsWith(
+      U("El resultado de la expresión para «Energía Metabolizable» en «Premezcla vitamínica» es 3350000000000000: "
+        "no cabe en un valor de contenido")))
+      << ui.Messages("error")[0].toStdString();
 }
 
 TEST_F(IngredientsWindow, ItsOwnFindDialogStaysOpenWhileTheUserSearches) {

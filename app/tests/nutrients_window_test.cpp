@@ -623,6 +623,9 @@ TEST_F(NutrientsWindow, CalculationWithUnknownNamesAsksAndFailuresWriteNothing) 
       {"E('Vit. D''3') + 1", "warning: La expresión usa nombres que no se encuentran:\n  E('Vit. D''3') (no existe)"},
       {"ln(E('Grasa'))", "error: "},  // ln(0) at the first ingredient without fat
       {"2 + * 3", "error: "},
+      // Only the oil's 99 % of fat gives a result too large: the value is named.
+      {"E('Grasa') * 1e13", "error: El resultado de la expresión para «Grasa» en «Aceite de soya» es 990000000000000: "
+                            "no cabe en un valor de contenido"},
       {"   ", ""},
   };
   for (const auto& c : cases) {

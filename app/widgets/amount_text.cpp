@@ -2,10 +2,9 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "helpers.h"
 
@@ -70,6 +69,9 @@ std::optional<QString> WithoutGroups(QStringView t, QChar decimal) {
   bool grouped = false;
   for (qsizetype i = 0; i < end; ++i) grouped = grouped || IsGroupSeparator(t[i], g);
   if (!grouped) return t.toString();
+  // A spreadsheet never groups a number it writes with an exponent:
+  // "1.000e-3" is 0,001 written with the other separator, never 1.
+  if (t.contains(u'e', Qt::CaseInsensitive)) return std::nullopt;
   const qsizetype start = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
   // A grouped number never starts with 0: "0.125" is a decimal written with
   // the other separator, never 125.
@@ -105,6 +107,50 @@ TAmountReading Refused(TAmountError Error) {
   return r;
 }
 
+// A well-formed number with an exponent, written out as decimal text that
+// then reads exactly like a number without one. Digit counts decide the
+// numbers far out of range, so that no exponent is too long to read.
+TAmountReading ReadWithExponent(const std::string& s, char sep) {
+  const bool negative = s[0] == '-';
+  std::size_t i = s[0] == '+' || negative ? 1 : 0;
+  // The mantissa's digits, and how many of them stand before the separator.
+  std::string digits;
+  std::optional<std::size_t> separatorAt;
+  for (; s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == sep) separatorAt = digits.size();
+    else digits += s[i];
+  }
+  const std::size_t lead = digits.find_first_not_of('0');
+  if (lead == std::string::npos) return Read(Currency());  // 0 whatever the exponent
+  // The value is 0.<digits> x 10^point.
+  std::int64_t point = static_cast<std::int64_t>(separatorAt.value_or(digits.size())) -
+                       static_cast<std::int64_t>(lead);
+  digits.erase(0, lead);
+  ++i;
+  const bool negativeExponent = s[i] == '-';
+  if (s[i] == '+' || negativeExponent) ++i;
+  const std::size_t first = std::min(s.find_first_not_of('0', i), s.size());
+  const std::string_view exponent(s.data() + first, s.size() - first);
+  // Below 0.00001 the amount is 0 (its fifth decimal is 0); from 10^15 up
+  // it does not fit. An exponent of more than 18 digits is far beyond both.
+  if (exponent.size() > 18) return negativeExponent ? Read(Currency()) : Refused(TAmountError::OutOfRange);
+  std::int64_t e = 0;
+  for (const char c : exponent) e = e * 10 + (c - '0');
+  point += negativeExponent ? -e : e;
+  if (point < -4) return Read(Currency());
+  if (point > 15) return Refused(TAmountError::OutOfRange);
+  std::string text = negative ? "-" : "";
+  const auto at = static_cast<std::size_t>(std::max<std::int64_t>(point, 0));
+  if (point <= 0) text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  else if (at >= digits.size()) text += digits + std::string(at - digits.size(), '0');
+  else text += digits.substr(0, at) + "." + digits.substr(at);
+  try {
+    return Read(Currency::Parse(text));
+  } catch (const CurrencyError&) {
+    return Refused(TAmountError::OutOfRange);
+  }
+}
+
 TAmountReading ReadPlain(QStringView Text) {
   const QStringView trimmed = Text.trimmed();
   if (trimmed.isEmpty()) return Refused(TAmountError::Empty);
@@ -127,22 +173,7 @@ TAmountReading ReadPlain(QStringView Text) {
       return Refused(TAmountError::OutOfRange);
     }
   }
-  // With an exponent, through the checked conversion of a double.
-  for (char& c : s)
-    if (c == sep) c = '.';
-  const std::size_t start = s[0] == '+' ? 1 : 0;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v);
-  if (ec == std::errc::result_out_of_range) {
-    // Too small to tell from 0 gives 0; too large does not fit.
-    const std::size_t e = s.find_first_of("eE");
-    if (s[e + 1] == '-') return Read(Currency());
-    return Refused(TAmountError::OutOfRange);
-  }
-  if (ec != std::errc() || end != s.data() + s.size()) return Refused(TAmountError::NotNumeric);
-  const auto c = Currency::TryFromDouble(v);
-  if (!c) return Refused(TAmountError::OutOfRange);
-  return Read(*c);
+  return ReadWithExponent(s, sep);
 }
 
 // The other of point and comma, the one that is not the user's decimal
@@ -198,7 +229,7 @@ QString WithDecimalSeparator(QString PointText) {
 }
 
 QString AmountText(Currency Value) {
-  return QString::fromStdString(Value.ToString(FormatSettings.DecimalSeparator));
+  return QString::fromStdString(TypedAmount(Value));
 }
 
 QString PlainAmountText(Currency Value) {

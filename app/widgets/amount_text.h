@@ -22,13 +22,15 @@ struct TAmountReading {
   explicit operator bool() const { return Value.has_value(); }
 };
 
-// Reads "12,5", "-3", "1e3", " 7 " (blanks around are allowed), and group
+// Reads "12,5", "-3", "1,5e3", " 7 " (blanks around are allowed), and group
 // separators of the user's locale where they group the whole part by three
 // ("1.234,5" under a Spanish locale, "1 234,5" with the no-break blanks of
 // a French one). Refuses separators that group otherwise ("1.5" there is no
 // number, never 15), a first group that starts with 0 ("0.125" is never
-// 125), a point that is neither separator, inf, nan, and any number that
-// does not fit an amount; more than four decimals round halves to even.
+// 125), group separators with an exponent ("1.000e-3" is never 1), a point
+// that is neither separator, inf, nan, and any number that does not fit an
+// amount; more than four decimals round halves to even, with an exponent
+// as without one.
 TAmountReading ReadAmount(QStringView Text);
 // The refusal the user sees for a reading that failed: "No es un valor
 // numérico." or the range an amount can hold, from 0 where the amount

@@ -6,9 +6,26 @@
 #include <stdexcept>
 
 #include "expression_parser.h"
+#include "widgets/amount_text.h"
 #include "widgets/qt_text.h"
 
 namespace vorl {
+
+namespace {
+
+// A result that does not fit a value, named: written out in the user's form
+// while it has at most 18 digits, beyond that only said to be too large.
+QString ResultRangeText(const TValueNames& Names, double Result) {
+  QString is;
+  if (std::fabs(Result) < 1e18) is = U("es %1").arg(QString::number(Result, 'f', 0));
+  else if (Result > 0) is = U("es demasiado grande");
+  else is = U("es un número negativo demasiado grande");
+  return U("El resultado de la expresión para «%1» en «%2» %3: no cabe en un valor de contenido, que debe estar %4. "
+           "No se guardó ningún valor; revise la expresión.")
+      .arg(U(Names.Nutriente), U(Names.Insumo), is, AmountRangeText(false));
+}
+
+}  // namespace
 
 TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator) {
   TCalculated out;
@@ -40,11 +57,7 @@ TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalS
     target = t;
     const double result = parser.GetResults(index);
     std::optional<Currency> amount = std::isnan(result) ? Currency() : Currency::TryFromDouble(result);
-    if (!amount)
-      throw std::range_error(U("El resultado de la expresión (%1) no cabe en un valor de contenido; no se guardó "
-                               "ningún valor.")
-                                 .arg(QString::number(result, 'g', 6))
-                                 .toStdString());
+    if (!amount) throw std::range_error(ResultRangeText(Calc.Names(t), result).toStdString());
     out.Writes.push_back(Calc.Write(t, *amount));
   }
   for (const std::string& name : unknown) out.UnknownLookUps << U(name);

@@ -25,6 +25,8 @@ struct TElementCalculation {
   std::function<Currency(std::int32_t Target, std::int32_t LookUp)> Value;
   // Where the result of `Target` is written.
   std::function<TValueWrite(std::int32_t Target, Currency Result)> Write;
+  // The nutrient and ingredient of that value, for a message.
+  std::function<TValueNames(std::int32_t Target)> Names;
 };
 
 struct TCalculated {
@@ -35,7 +37,7 @@ struct TCalculated {
 
 // Compiles the expression once (its errors thrown before any look-up), then
 // evaluates it for every target. Throws the evaluator's errors, and a
-// Spanish message when a result does not fit an amount.
+// Spanish message naming the value when a result does not fit an amount.
 TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator);
 
 // The question put before writing when the expression uses unknown names:

@@ -207,8 +207,8 @@ void TfFor::acFactorExecute() {
     const std::optional<Currency> largest =
         Currency::TryFromDouble(std::floor(old.ToDouble() * e.LargestFactor * 10000) / 10000);
     std::string text = e.what();
-    text += " El valor " + wanted->ToString() + " está fuera de rango";
-    text += largest ? "; el mayor valor permitido para esta restricción es " + largest->ToString() + "." : ".";
+    text += " El valor " + TypedAmount(*wanted) + " está fuera de rango";
+    text += largest ? "; el mayor valor permitido para esta restricción es " + TypedAmount(*largest) + "." : ".";
     throw ERangeError(text);
   }
   Refrescar(dbgN->Query(), -2);
@@ -221,7 +221,7 @@ void TfFor::acInspExecute() {
   const Currency resul = row->Resul.value_or(Currency());
   const TShortfallPick pick = PickIngredientForShortfall(R.IdG, row->Id, min);
   if (pick.NoneRichEnough) {
-    ShowWarning(U(kNoneRichEnough).arg(PlainAmountText(min), row->Nombre));
+    ShowWarning(U(kNoneRichEnough).arg(AmountText(min), row->Nombre));
     return;
   }
   if (pick.Id < 0) return;

@@ -244,6 +244,7 @@ TElementCalculation TfIns::Calculation(std::int32_t Item) {
   calc.IdByName = [](const std::string& name) { return dmKFX->GetIdInsumo(name); };
   calc.Value = [](std::int32_t N, std::int32_t I) { return dmKFX->GetValor(I, N); };
   calc.Write = [Item](std::int32_t N, Currency v) { return TValueWrite{Item, N, v}; };
+  calc.Names = [Item](std::int32_t N) { return NombresDeValor(*dmKFX, Item, N); };
   return calc;
 }
 

@@ -260,6 +260,7 @@ TElementCalculation TfNut::Calculation(std::int32_t Item) {
   calc.IdByName = [](const std::string& name) { return dmKFX->GetIdNutriente(name); };
   calc.Value = [](std::int32_t I, std::int32_t N) { return dmKFX->GetValor(I, N); };
   calc.Write = [Item](std::int32_t I, Currency v) { return TValueWrite{I, Item, v}; };
+  calc.Names = [Item](std::int32_t I) { return NombresDeValor(*dmKFX, I, Item); };
   return calc;
 }
 

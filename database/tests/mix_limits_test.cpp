@@ -19,6 +19,15 @@ namespace {
 
 const Currency kMax = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
 
+// The user's decimal separator for one test.
+struct TSeparator {
+  explicit TSeparator(char c) : kept(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = c; }
+  ~TSeparator() { FormatSettings.DecimalSeparator = kept; }
+  TSeparator(const TSeparator&) = delete;
+  TSeparator& operator=(const TSeparator&) = delete;
+  char kept;
+};
+
 class MixLimitsTest : public SampleKfxTest {
 protected:
   // Maíz 10 and soya 5 used, trigo 2 not used; its content table filled.
@@ -146,11 +155,7 @@ TEST_F(MixLimitsTest, PricesPastedTogetherAreCheckedTogether) {
 // them takes, with the user's decimal separator, so that typed back it is
 // taken; a price below 0 is told the range every mix takes.
 TEST_F(MixLimitsTest, APriceRefusedBySeveralMixesNamesWhatEveryMixTakes) {
-  struct TSeparator {
-    explicit TSeparator(char c) : kept(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = c; }
-    ~TSeparator() { FormatSettings.DecimalSeparator = kept; }
-    char kept;
-  } comma(',');
+  TSeparator comma(',');
   // The first mix takes ten times the price the second takes.
   const std::int32_t small = dm.NuevaMezcla("Pequeña", ids.grupo);
   dm.NuevaMI(small, ids.maiz, ids.precio, Amount(100));
@@ -306,10 +311,20 @@ TEST_F(MixLimitsTest, SavingAsAnIngredientRefusesWhatCouldNotBeComputed) {
               std::string::npos)
         << e.what();
   }
-  // A unit cost no amount holds: a tiny total of a costly mix.
+  // A unit cost no amount holds: a tiny total of a costly mix, its figures
+  // written with the user's separator.
   dm.Db().Execute("UPDATE temp.DET SET Valor = 0 WHERE IdM = ?", m);
   dm.Db().Execute("DELETE FROM temp.DET WHERE IdM = ? AND IdN = ?", m, ids.precio);
-  EXPECT_THROW(GuardarMezclaComoInsumo(dm, m, "Cara", ids.precio, {Currency::FromRaw(1), kMax, {}}), db::DatabaseError);
+  try {
+    TSeparator comma(',');
+    GuardarMezclaComoInsumo(dm, m, "Cara", ids.precio, {Currency::FromRaw(1), kMax, {}});
+    ADD_FAILURE() << "not refused";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("el costo por unidad de la mezcla (costo 922337203685477,5807 / suma "
+                                         "0,0001) no cabe en un importe."),
+              std::string::npos)
+        << e.what();
+  }
   dm.Db().Execute("UPDATE temp.DET SET Valor = NULL WHERE IdM = ? AND IdN = ?", m, ids.grasa);
   EXPECT_EQ(Count("Ins WHERE Nombre IN ('Incompleta', 'Cara')"), 0);
 }
