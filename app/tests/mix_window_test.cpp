@@ -255,6 +255,30 @@ TEST_F(MixWindow, DeletingAnItemAsksNothingAndGoesBackToTheFirstRow) {
   EXPECT_EQ(w->qMMI->Current(), 0);
 }
 
+TEST_F(MixWindow, ScalingNeverEmptiesAnItemWithoutAWord) {
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Locate(w, names::Maiz));
+  ui.Inputs = {QString("10000000")};
+  Run(w->acMIEdit);
+  const QString suma = w->edSuma->text();
+  EXPECT_EQ(suma, GroupedAmountText(Currency::Parse("10000400"), 4));
+  // Salt (3) and premix (2) now hold shares that round to 0.0000 %: scaled to
+  // 1000 they would lose their quantities.
+  ui.Clear();
+  ui.Inputs = {QString("1000")};
+  Run(w->acSum);
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  const QString message = ui.Messages("error").value(0);
+  for (const char* part : {"Llevar a un nuevo total: con el total 1000", "«Sal común» (cantidad 3",
+                           "«Premezcla vitamínica» (cantidad 2", "quedarían sin cantidad"})
+    EXPECT_TRUE(message.contains(QString::fromUtf8(part))) << message.toStdString();
+  EXPECT_EQ(Item(Manual(), names::Sal, "Valor"), Raw("3"));
+  EXPECT_EQ(Item(Manual(), names::Premezcla, "Valor"), Raw("2"));
+  EXPECT_EQ(Item(Manual(), names::Maiz, "Valor"), Raw("10000000"));
+  EXPECT_EQ(w->edSuma->text(), suma);
+}
+
 TEST_F(MixWindow, CommandsAreEnabledByTheirRules) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);
