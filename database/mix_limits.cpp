@@ -227,8 +227,9 @@ void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vect
       noShare ? "Corrija antes las cantidades de la mezcla o elimine " + them + ": con un porcentaje de " +
                     Typed(Currency()) + " % ningún total da cantidad."
               : "Escriba un total mayor, o corrija antes las cantidades de la mezcla o elimine " + them + ".";
-  throw TMixRangeError(Doing + ": con el total " + Typed(Total) + ", " + named + (one ? " quedaría" : " quedarían") +
-                       " sin cantidad: su parte del total no llega a " + Typed(Currency::FromRaw(1)) + ". " + remedy);
+  throw TMixRangeError(Doing + ": con un total de " + Typed(Total) + (one ? " quedaría" : " quedarían") +
+                       " sin cantidad " + named + ": su parte de ese total no llega a " + Typed(Currency::FromRaw(1)) +
+                       ". " + remedy);
 }
 
 void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,

@@ -270,8 +270,8 @@ TEST_F(MixWindow, ScalingNeverEmptiesAnItemWithoutAWord) {
   Run(w->acSum);
   ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
   const QString message = ui.Messages("error").value(0);
-  for (const char* part : {"Llevar a un nuevo total: con el total 1000", "«Sal común» (cantidad 3",
-                           "«Premezcla vitamínica» (cantidad 2", "quedarían sin cantidad"})
+  for (const char* part : {"Llevar a un nuevo total: con un total de 1000", "quedarían sin cantidad «",
+                           "«Sal común» (cantidad 3", "«Premezcla vitamínica» (cantidad 2"})
     EXPECT_TRUE(message.contains(QString::fromUtf8(part))) << message.toStdString();
   EXPECT_EQ(Item(Manual(), names::Sal, "Valor"), Raw("3"));
   EXPECT_EQ(Item(Manual(), names::Premezcla, "Valor"), Raw("2"));

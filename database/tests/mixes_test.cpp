@@ -136,16 +136,16 @@ TEST_F(MixesTest, ScalingToATotalNeverEmptiesAnItemThatHasAQuantity) {
   const Case cases[] = {
       // Shares 99.99995 -> 100.0000 (halves to even above the half), 0.00003 and 0.00002 -> 0.0000.
       {"a tiny item beside a huge one", 1e7, 3, 2, 1000,
-       {"Llevar a un nuevo total: con el total 1000.0000, «Soya» (cantidad 3.0000; 0.0000 %) y «Trigo» (cantidad "
-        "2.0000; 0.0000 %) quedarían sin cantidad: su parte del total no llega a 0.0001.",
+       {"Llevar a un nuevo total: con un total de 1000.0000 quedarían sin cantidad «Soya» (cantidad 3.0000; 0.0000 %) "
+        "y «Trigo» (cantidad 2.0000; 0.0000 %): su parte de ese total no llega a 0.0001.",
         "elimine esos insumos: con un porcentaje de 0.0000 % ningún total da cantidad."}},
       // Total / 100 = 0.0001; trigo 0.4 % of that is 0.00004.
       {"a total too small for one share", 596, 400, 4, 0.01,
-       {"«Trigo» (cantidad 4.0000; 0.4000 %) quedaría sin cantidad", "Escriba un total mayor",
+       {"quedaría sin cantidad «Trigo» (cantidad 4.0000; 0.4000 %):", "Escriba un total mayor",
         "elimine ese insumo."}},
       {"a total of 0", 600, 400, 1, 0,
-       {"con el total 0.0000, «Maíz» (cantidad 600.0000; 59.9401 %), «Soya» (cantidad 400.0000; 39.9600 %) y "
-        "«Trigo» (cantidad 1.0000; 0.0999 %) quedarían sin cantidad"}},
+       {"con un total de 0.0000 quedarían sin cantidad «Maíz» (cantidad 600.0000; 59.9401 %), «Soya» (cantidad "
+        "400.0000; 39.9600 %) y «Trigo» (cantidad 1.0000; 0.0999 %):"}},
       {"the smallest share at a total that keeps it", 596, 400, 4, 1, {}},
       // An item without a quantity has nothing to lose.
       {"an item of quantity 0", 600, 400, 0, 1000, {}},
