@@ -1,5 +1,6 @@
 #include "mix_limits.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -147,6 +148,8 @@ bool Fits(const std::vector<TMixItem>& items) {
   return true;
 }
 
+Currency ScaledQuantity(Currency Perc, Currency Total) { return Perc * (Total / Currency::FromInt(100)); }
+
 }  // namespace mixmath
 
 void CheckMixQuantity(std::vector<TMixItem> items, std::size_t k, Currency Valor, const std::string& Doing) {
@@ -191,6 +194,40 @@ void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::op
   else
     text += " Corrija antes las cantidades o los precios de los insumos de la mezcla.";
   throw TMixRangeError(text);
+}
+
+void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc,
+                             Currency Total, const std::string& Doing) {
+  std::vector<std::string> emptied;
+  bool noShare = false;  // a share of 0: no total gives the item a quantity
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TMixItem& item = items[i];
+    if (!item.Usar || !item.Valor || item.Valor->Raw() == 0 || !Perc[i]) continue;
+    if (mixmath::ScaledQuantity(*Perc[i], Total).Raw() != 0) continue;
+    emptied.push_back("«" + item.Nombre + "» (cantidad " + Typed(*item.Valor) + "; " + Typed(*Perc[i]) + " %)");
+    noShare = noShare || Perc[i]->Raw() == 0;
+  }
+  if (emptied.empty()) return;
+  // A few named with their quantity and share, as the grid shows them; the
+  // rest counted.
+  constexpr std::size_t kNamed = 3;
+  const bool one = emptied.size() == 1;
+  const std::size_t shown = std::min(emptied.size(), kNamed);
+  std::string named = emptied[0];
+  for (std::size_t i = 1; i < shown; ++i)
+    named += (i + 1 == shown && emptied.size() <= kNamed ? " y " : ", ") + emptied[i];
+  if (emptied.size() > kNamed) {
+    const std::size_t more = emptied.size() - kNamed;
+    named += " y " + std::to_string(more) + (more == 1 ? " insumo más" : " insumos más");
+  }
+  const std::string them = one ? "ese insumo" : "esos insumos";
+  const std::string remedy =
+      noShare ? "Corrija antes las cantidades de la mezcla o elimine " + them + ": con un porcentaje de " +
+                    Typed(Currency()) + " % ningún total da cantidad."
+              : "Escriba un total mayor, o corrija antes las cantidades de la mezcla o elimine " + them + ".";
+  throw TMixRangeError(Doing + ": con un total de " + Typed(Total) + (one ? " quedaría" : " quedarían") +
+                       " sin cantidad " + named + ": su parte de ese total no llega a " + Typed(Currency::FromRaw(1)) +
+                       ". " + remedy);
 }
 
 void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,

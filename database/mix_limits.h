@@ -50,6 +50,9 @@ std::optional<Currency> Share(Currency quantity, Currency Suma);
 // Whether the mix can be recomputed: every cost, both totals and every share
 // fit an amount.
 bool Fits(const std::vector<TMixItem>& items);
+// A used item's quantity in a mix scaled to Total: its share Perc x (Total /
+// 100), each step rounded half to even. CurrencyError when no amount holds it.
+Currency ScaledQuantity(Currency Perc, Currency Total);
 
 }  // namespace mixmath
 
@@ -67,6 +70,11 @@ void CheckMixTick(std::vector<TMixItem> items, std::size_t k, const std::string&
 // stored), quantity = Perc x (Total / 100).
 void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc, Currency Total,
                    const std::string& Doing);
+// The same scale, within range: a used item that has a quantity keeps one.
+// One whose share of Total rounds to 0 would lose it without a word (a tiny
+// item beside a huge one, or a total of 0); the refusal names it.
+void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc,
+                             Currency Total, const std::string& Doing);
 
 // The same checks against the stored mix M priced by Px, for the
 // operations that write one item.

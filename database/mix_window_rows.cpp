@@ -24,6 +24,39 @@ std::string PastedLine(const TMixPasteLine& line) {
   return line.Line > 0 ? "Pegar, línea " + std::to_string(line.Line) : std::string("Pegar");
 }
 
+// A mix whose used items hold no quantity has no total: the shares, the
+// contents and the cost per unit of it would be figures of nothing. `Doing`
+// says what was being done and `Withheld` what is therefore not done.
+void RequireQuantities(const TMixTotals& totals, const std::string& Doing, const std::string& Withheld) {
+  if (!totals.SumaOk || totals.Suma.Raw() > 0) return;
+  throw db::DatabaseError(Doing + ": la mezcla no tiene cantidades (la suma de las cantidades de los insumos "
+                          "usados no es mayor que 0), así que " + Withheld +
+                          ". Escriba las cantidades de sus insumos (Editar), agregue insumos con su cantidad o "
+                          "marque en «Usar» los que la tienen.");
+}
+
+// The mix's contents (its DET rows) to store as an ingredient's values; a
+// mix without the totals or the contents its ingredient needs is refused.
+std::vector<std::pair<std::int32_t, Currency>> ContentsToSave(TdmKFX& dm, std::int32_t M, const TMixTotals& Totals) {
+  const std::string doing = "Guardar como insumo";
+  if (!Totals.SumaOk || !Totals.CostoOk)
+    throw db::DatabaseError(doing + ": la suma o el costo de la mezcla no se pueden calcular. " + Totals.Problema);
+  RequireQuantities(Totals, doing, "no se guarda como insumo");
+  std::vector<std::pair<std::int32_t, Currency>> values;
+  if (!dm.Db().TableExists("DET")) return values;
+  db::Statement read = dm.Db().Prepare("SELECT IdN, Valor, Nombre FROM temp.DET WHERE IdM = ? ORDER BY IdN");
+  read.Bind(1, M);
+  while (read.Step()) {
+    // An empty content is one the recompute could not compute: 0 in its
+    // place would be wrong data.
+    if (read.IsNull(1))
+      throw db::DatabaseError(doing + ": el contenido de " + Quoted(read.ColumnOptText(2).value_or("")) +
+                              " no se pudo calcular. Corrija la mezcla antes de guardarla como insumo.");
+    values.emplace_back(ops::ColumnId(read, 0), read.ColumnCurrency(1));
+  }
+  return values;
+}
+
 }  // namespace
 
 std::optional<TMixRow> LeerMezcla(TdmKFX& dm, std::int32_t M) {
@@ -124,6 +157,7 @@ TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32
   if (!totals.SumaOk || !totals.CostoOk)
     throw db::DatabaseError("Reporte: la suma o el costo de la mezcla no se pueden calcular, así que no se hace "
                             "el reporte ni se guarda su costo. " + totals.Problema);
+  RequireQuantities(totals, "Reporte", "no se hace el reporte ni se guarda su costo");
   // The report lists the contents too: one that cannot be computed would
   // show as an empty cell.
   if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
@@ -132,6 +166,18 @@ TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32
   ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
                       StoredDateTimeText(When), totals.Costo, M);
   return totals;
+}
+
+void ComprobarAporteMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
+  const TMixTotals totals = TotalesMezcla(dm, M, Px);
+  // Without the sum the shares are empty, and every contribution would read 0.
+  if (!totals.SumaOk)
+    throw db::DatabaseError("Aporte nutricional: la suma de la mezcla no se puede calcular, así que no se hace el "
+                            "reporte. " + totals.Problema);
+  RequireQuantities(totals, "Aporte nutricional", "no se hace el reporte");
+  if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
+    throw db::DatabaseError("Aporte nutricional: un contenido de la mezcla no se puede calcular, así que no se hace "
+                            "el reporte. " + problem);
 }
 
 std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency> Suma) {
@@ -313,45 +359,29 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
   return result;
 }
 
+void ComprobarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const TMixTotals& Totals) {
+  ContentsToSave(dm, M, Totals);
+}
+
 std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::string& Nombre, std::int32_t Px,
                                      const TMixTotals& Totals) {
-  const std::string doing = "Guardar como insumo: ";
-  if (!Totals.SumaOk || !Totals.CostoOk)
-    throw db::DatabaseError(doing + "la suma o el costo de la mezcla no se pueden calcular. " + Totals.Problema);
-  db::Connection& db = dm.Db();
   // The contents, read before anything is written.
-  std::vector<std::pair<std::int32_t, Currency>> values;
-  if (db.TableExists("DET")) {
-    db::Statement read = db.Prepare("SELECT IdN, Valor, Nombre FROM temp.DET WHERE IdM = ? ORDER BY IdN");
-    read.Bind(1, M);
-    while (read.Step()) {
-      // An empty content is one the recompute could not compute: 0 in its
-      // place would be wrong data.
-      if (read.IsNull(1))
-        throw db::DatabaseError(doing + "el contenido de " + Quoted(read.ColumnOptText(2).value_or("")) +
-                                " no se pudo calcular. Corrija la mezcla antes de guardarla como insumo.");
-      values.emplace_back(ops::ColumnId(read, 0), read.ColumnCurrency(1));
-    }
-  }
-  // The cost of one unit of quantity; a mix with nothing used has none, and
-  // then no price is stored at all, whatever the content table holds.
-  const bool hasTotal = Totals.Suma.Raw() > 0;
-  const bool pricedByContent =
-      hasTotal && std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == Px; });
+  const std::vector<std::pair<std::int32_t, Currency>> values = ContentsToSave(dm, M, Totals);
+  // The cost of one unit of quantity, unless the contents hold a price.
+  const bool pricedByContent = std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == Px; });
   std::optional<Currency> unitCost;
-  if (Px > 0 && hasTotal && !pricedByContent) {
+  if (Px > 0 && !pricedByContent) {
     try {
       unitCost = Totals.Costo / Totals.Suma;
     } catch (const CurrencyError&) {
-      throw db::DatabaseError(doing + "el costo por unidad de la mezcla (costo " + TypedAmount(Totals.Costo) +
-                              " / suma " + TypedAmount(Totals.Suma) +
+      throw db::DatabaseError("Guardar como insumo: el costo por unidad de la mezcla (costo " +
+                              TypedAmount(Totals.Costo) + " / suma " + TypedAmount(Totals.Suma) +
                               ") no cabe en un importe. Lleve la mezcla a un total mayor antes de guardarla.");
     }
   }
-  db::Transaction transaction(db);
+  db::Transaction transaction(dm.Db());
   const std::int32_t id = dm.NuevoInsumo(Nombre);
-  for (const auto& [n, value] : values)
-    if (n != Px || hasTotal) dm.AddValor(id, n, value);
+  for (const auto& [n, value] : values) dm.AddValor(id, n, value);
   if (unitCost) dm.AddValor(id, Px, *unitCost);
   transaction.Commit();
   return id;

@@ -45,10 +45,15 @@ struct TMixTotals {
 TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px = 0);
 // The date and cost the mix report shows: the totals of the mix priced by
 // Px, computed here, with the cost stamped on the mix row. A mix whose sum,
-// cost or contents (its DET rows) cannot be computed is refused with the
-// reason, and nothing is written: a report of it would show figures that
-// are not the mix's.
+// cost or contents (its DET rows) cannot be computed, or whose used items
+// hold no quantity, is refused with the reason, and nothing is written: a
+// report of it would show figures that are not the mix's.
 TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px);
+// Before the contribution report of mix M (priced by Px), its contents
+// computed again. Refused with the reason when its sum or a content cannot
+// be computed, or when its used items hold no quantity. The report shows no
+// cost, so a cost that cannot be computed does not stop it.
+void ComprobarAporteMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px);
 // Each used item's share in percent: quantity x 100 / Suma, halves to even.
 // With Suma not above 0 the shares keep their values; with no Suma (it could
 // not be computed) they become empty. Returns what could not be computed.
@@ -92,9 +97,14 @@ TMixPasteResult PegarEnMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px, const
 
 // A new ingredient Nombre whose values are the mix's contents (its DET rows)
 // and whose price (nutrient Px) is the cost per unit of quantity, unless DET
-// holds a row for Px. A mix whose total is not above 0 has no cost per unit:
-// the new ingredient gets no price at all, whatever DET holds. Returns its id.
+// holds a row for Px. Totals are the mix's as its window shows them. Returns
+// its id.
 std::int32_t GuardarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const std::string& Nombre, std::int32_t Px,
                                      const TMixTotals& Totals);
+// What GuardarMezclaComoInsumo refuses, before anything is asked or written:
+// a mix whose sum or cost cannot be computed, whose used items hold no
+// quantity (its contents and cost per unit would be figures of nothing), or
+// with a content that could not be computed.
+void ComprobarMezclaComoInsumo(TdmKFX& dm, std::int32_t M, const TMixTotals& Totals);
 
 }  // namespace vorl

@@ -185,10 +185,11 @@ void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
       perc.push_back(ops::AmountOrNothing(*read, 0));
     }
     CheckMixTotal(items, perc, Total, "Llevar a un nuevo total");
+    CheckMixTotalKeepsItems(items, perc, Total, "Llevar a un nuevo total");
   }
   // Each used row's share of the new total: Perc x (Total / 100).
-  const Currency perPercent = Total / Currency::FromInt(100);
-  ops::RewriteUsedMixItems(Db(), M, "Perc", "Valor", [&](Currency perc) { return perc * perPercent; });
+  ops::RewriteUsedMixItems(Db(), M, "Perc", "Valor",
+                           [&](Currency perc) { return mixmath::ScaledQuantity(perc, Total); });
 }
 
 std::int32_t TdmKFX::CopiarMezcla(std::int32_t M) {

@@ -225,6 +225,9 @@ public:
   void CalculaCostoMezcla(std::int32_t M, std::int32_t N);
   Currency CalculaCNMezcla(std::int32_t M, std::int32_t N);
   void AddNutsATabla(std::int32_t M, std::int32_t G);
+  // Refused before writing (TMixRangeError) when a used item has a quantity
+  // but no share, when the scaled mix could not be recomputed, or when an
+  // item that has a quantity would be left without one.
   void LlevarATotal(std::int32_t M, Currency Total);
   std::int32_t CopiarMezcla(std::int32_t M);
   void EliminaMezcla(std::int32_t M);

@@ -291,10 +291,13 @@ TEST_F(MixWindowLimits, TheTotalsShowEveryDigitOfLargeAmounts) {
     dm.Db().Exec("INSERT INTO MIns SELECT * FROM temp.items");
     dm.Db().Execute("DELETE FROM Vals WHERE IdN = ?", ids.Precio);
     dm.Db().Exec("INSERT INTO Vals SELECT * FROM temp.prices");
+    // The hand-made items unticked: beside these totals their shares are
+    // 0.0000 %, and a new total would leave them without quantities.
+    dm.Db().Execute("UPDATE MIns SET Usar = 0 WHERE IdM = ?", Manual());
     main->resize(width, 740);
     TfMMAF* w = OpenMix(Manual());
     ASSERT_NE(w, nullptr);
-    // Sorgo 100000000000000 added, Trigo 500000000000000 pasted, all
+    // Sorgo 100000000000000 added, Trigo 500000000000000 pasted, both
     // brought to 100000000000000, Sorgo unticked.
     picks.Ticks = {QStringList{QString::fromUtf8(names::Sorgo)}};
     ui.Inputs = {QString("100000000000000")};

@@ -255,6 +255,30 @@ TEST_F(MixWindow, DeletingAnItemAsksNothingAndGoesBackToTheFirstRow) {
   EXPECT_EQ(w->qMMI->Current(), 0);
 }
 
+TEST_F(MixWindow, ScalingNeverEmptiesAnItemWithoutAWord) {
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Locate(w, names::Maiz));
+  ui.Inputs = {QString("10000000")};
+  Run(w->acMIEdit);
+  const QString suma = w->edSuma->text();
+  EXPECT_EQ(suma, GroupedAmountText(Currency::Parse("10000400"), 4));
+  // Salt (3) and premix (2) now hold shares that round to 0.0000 %: scaled to
+  // 1000 they would lose their quantities.
+  ui.Clear();
+  ui.Inputs = {QString("1000")};
+  Run(w->acSum);
+  ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+  const QString message = ui.Messages("error").value(0);
+  for (const char* part : {"Llevar a un nuevo total: con un total de 1000", "quedarían sin cantidad «",
+                           "«Sal común» (cantidad 3", "«Premezcla vitamínica» (cantidad 2"})
+    EXPECT_TRUE(message.contains(QString::fromUtf8(part))) << message.toStdString();
+  EXPECT_EQ(Item(Manual(), names::Sal, "Valor"), Raw("3"));
+  EXPECT_EQ(Item(Manual(), names::Premezcla, "Valor"), Raw("2"));
+  EXPECT_EQ(Item(Manual(), names::Maiz, "Valor"), Raw("10000000"));
+  EXPECT_EQ(w->edSuma->text(), suma);
+}
+
 TEST_F(MixWindow, CommandsAreEnabledByTheirRules) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);
@@ -514,13 +538,10 @@ TEST_F(MixWindow, SavesItselfAsAnIngredient) {
   struct Case {
     const char* what;
     bool priceNutrientTicked;  // DET then holds the price nutrient's content
-    bool nothingUsed;
-    std::optional<const char*> price;
+    const char* price;
   };
   // 384.98 / 1000 = 0.38498; the price content is the shares' mean price.
-  const Case cases[] = {{"price from cost and total", false, false, "0.385"},
-                        {"price from the contents", true, false, "0.385"},
-                        {"a total of 0: no price", false, true, std::nullopt}};
+  const Case cases[] = {{"price from cost and total", false, "0.385"}, {"price from the contents", true, "0.385"}};
   int made = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -528,7 +549,6 @@ TEST_F(MixWindow, SavesItselfAsAnIngredient) {
     dm.Db().Execute("UPDATE EN SET Used = ? WHERE IdG = ? AND IdN = ?", c.priceNutrientTicked ? 1 : 0, ids.Grupo,
                     ids.Precio);
     const std::int32_t copy = dm.CopiarMezcla(Manual());
-    if (c.nothingUsed) dm.Db().Execute("UPDATE MIns SET Usar = 0 WHERE IdM = ?", copy);
     TfMMAF* w = ShowMix(copy, ids.Precio);
     ASSERT_NE(w, nullptr);
     const QString name = QString("Insumo %1").arg(++made);
@@ -555,10 +575,8 @@ TEST_F(MixWindow, SavesItselfAsAnIngredient) {
               values);
     const auto price = Count("SELECT COUNT(*) FROM Vals WHERE IdN = " + std::to_string(ids.Precio) + " AND IdI = " +
                              std::to_string(id));
-    EXPECT_EQ(price, c.price ? 1 : 0);
-    if (c.price) {
-      EXPECT_EQ(dm.GetValor(id, ids.Precio).Raw(), Raw(*c.price));
-    }
+    EXPECT_EQ(price, 1);
+    EXPECT_EQ(dm.GetValor(id, ids.Precio).Raw(), Raw(c.price));
     Close(w);
   }
 }
@@ -828,6 +846,84 @@ TEST_F(MixReports, AMixWhoseCostCannotBeComputedIsNotReported) {
   EXPECT_EQ(stamp(), before);
   EXPECT_EQ(w->DBText2->text(), shownCost);
   EXPECT_EQ(shownCost, GroupedAmountText(Currency::Parse("384.98"), 4));
+}
+
+// A mix whose used items hold no quantity has no total: a report of it, or
+// an ingredient made from it, would hold figures of nothing. Each command is
+// refused, saying so, before anything is asked, written or stamped.
+TEST_F(MixReports, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
+  // "&Crear mezcla..." of a formula never solved: a mix without items.
+  TfForAF* f = OpenFormula(ids.Crecimiento);
+  ASSERT_NE(f, nullptr);
+  Run(f->acSavMM);
+  auto* w = qobject_cast<TfMMAF*>(OpenForms[kFormMix].data());
+  ASSERT_NE(w, nullptr);
+  const std::string m = std::to_string(w->R.IdM);
+  ASSERT_EQ(w->qMMI->RecordCount(), 0);
+  const auto ingredients = Count("SELECT COUNT(*) FROM Ins");
+  const std::pair<QAction*, const char*> commands[] = {
+      {w->acShowRep, "Reporte: la mezcla no tiene cantidades"},
+      {w->acShowAN, "Aporte nutricional: la mezcla no tiene cantidades"},
+      {w->acSavIns, "Guardar como insumo: la mezcla no tiene cantidades"}};
+  for (const bool withItem : {false, true}) {
+    SCOPED_TRACE(withItem ? "with an item of quantity 0" : "without items");
+    if (withItem) {
+      picks.Ticks = {QStringList{QString::fromUtf8(names::Maiz)}};
+      ui.Inputs = {QString("0")};
+      Run(w->acMIAdd);
+      ASSERT_EQ(w->qMMI->RecordCount(), 1);
+    }
+    for (const auto& [command, refusal] : commands) {
+      SCOPED_TRACE(command->objectName().toStdString());
+      ui.Clear();
+      ui.Inputs = {QString("Insumo de nada")};
+      Run(command);
+      ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+      EXPECT_TRUE(ui.Messages("error").value(0).startsWith(QString::fromUtf8(refusal)))
+          << ui.Messages("error").value(0).toStdString();
+      EXPECT_EQ(ui.Log.filter("input:").size(), 0) << ui.Log.join('\n').toStdString();
+      EXPECT_TRUE(OpenedFiles(ui.Log).isEmpty()) << ui.Log.join('\n').toStdString();
+    }
+    EXPECT_TRUE(folder.Workbooks().isEmpty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Mezclas WHERE (Fecha IS NOT NULL OR Valor IS NOT NULL) AND Id = " + m), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), ingredients);
+  }
+}
+
+// While the sum cannot be computed (the red line says why), no command shows
+// or offers a figure of it: the contribution report and the save as an
+// ingredient are refused with that reason, the save before it asks a name,
+// and the prompt of a new total starts empty, as the sum shows.
+TEST_F(MixReports, WithoutASumNothingShowsOrOffersOne) {
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI IN (?, ?)", Currency::Parse("900000000000000"),
+                  Manual(), ids.Ins(names::Maiz), ids.Ins(names::Soya44));
+  TfMMAF* w = OpenMix(Manual());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->edSuma->text(), QString());
+  const QString reason = QString::fromUtf8("La suma de las cantidades no cabe");
+  ASSERT_TRUE(w->lbProblema->text().contains(reason)) << w->lbProblema->text().toStdString();
+  const auto ingredients = Count("SELECT COUNT(*) FROM Ins");
+  const std::pair<QAction*, const char*> commands[] = {
+      {w->acShowAN, "Aporte nutricional: la suma de la mezcla no se puede calcular, así que no se hace el reporte."},
+      {w->acSavIns, "Guardar como insumo: la suma o el costo de la mezcla no se pueden calcular."}};
+  for (const auto& [command, refusal] : commands) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    ui.Clear();
+    ui.Inputs = {QString("Insumo sin suma")};
+    Run(command);
+    ASSERT_EQ(ui.Messages("error").size(), 1) << ui.Log.join('\n').toStdString();
+    const QString message = ui.Messages("error").value(0);
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(refusal))) << message.toStdString();
+    EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+    EXPECT_EQ(ui.Log.filter("input:").size(), 0) << ui.Log.join('\n').toStdString();
+    EXPECT_TRUE(OpenedFiles(ui.Log).isEmpty()) << ui.Log.join('\n').toStdString();
+  }
+  EXPECT_TRUE(folder.Workbooks().isEmpty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), ingredients);
+  ui.Clear();
+  ui.Inputs = {std::nullopt};
+  Run(w->acSum);
+  EXPECT_EQ(ui.Log, QStringList{"input: Nuevo total / Ingrese nuevo total: []"});
 }
 
 TEST_F(MixReports, TheContributionReportReadsTheWindowsMix) {

@@ -145,19 +145,24 @@ void TfMMAF::SelectAllExecute(int Tag) {
 
 void TfMMAF::acSumExecute() {
   if (!Writable()) return;
-  Currency total = R.Suma;
+  // A sum that cannot be computed is shown empty, and the prompt starts so.
+  std::optional<Currency> total;
+  if (sumaOk_) total = R.Suma;
   if (!InputAmount(U("Nuevo total"), U("Ingrese nuevo total:"), total, true)) return;
   // The shares, and so the contents, stay as they were.
-  Change([&] { LlevarMezclaATotal(*dmKFX, R.IdM, R.Precio, total); }, false, false, 0);
+  Change([&] { LlevarMezclaATotal(*dmKFX, R.IdM, R.Precio, *total); }, false, false, 0);
 }
 
 void TfMMAF::acSavInsExecute() {
   if (!Writable()) return;
+  // A mix that cannot be saved is refused before its name is asked.
+  const TMixTotals totals{R.Suma, R.Costo, problem_, sumaOk_, costoOk_};
+  ComprobarMezclaComoInsumo(*dmKFX, R.IdM, totals);
   QString name = DBEdit1->text();
   if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
     return;
   TControlsOff off(det);
-  GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, {R.Suma, R.Costo, problem_, sumaOk_, costoOk_});
+  GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, totals);
 }
 
 void TfMMAF::acShowRepExecute() {

@@ -284,18 +284,24 @@ TEST_F(MixLimitsTest, AMixStoredPastTheLimitsRecomputesWhatItCanAndSaysWhatNot) 
   EXPECT_NE(Scalar("SELECT Valor FROM temp.DET WHERE IdM = ? AND IdN = ?", {m, ids.proteina}), std::nullopt);
 }
 
-TEST_F(MixLimitsTest, AMixOfTotalZeroSavedAsAnIngredientHasNoPrice) {
+TEST_F(MixLimitsTest, AMixOfTotalZeroIsNotSavedAsAnIngredient) {
   const std::int32_t m = Mix();
   dm.SeleccionarMI(m, ids.maiz);
   dm.SeleccionarMI(m, ids.soya);
   const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
   ASSERT_EQ(totals.Suma, Currency());
   ContenidosMezcla(dm, m);
-  // The content table holds a row for the price nutrient.
-  ASSERT_EQ(Count("temp.DET WHERE IdM = ? AND IdN = ?", {m, ids.precio}), 1);
-  const std::int32_t id = GuardarMezclaComoInsumo(dm, m, "Sin total", ids.precio, totals);
-  EXPECT_EQ(Count("Vals WHERE IdI = ? AND IdN = ?", {id, ids.precio}), 0);
-  EXPECT_EQ(Count("Vals WHERE IdI = ? AND IdN = ?", {id, ids.proteina}), 1);
+  // Its contents are all 0 and it has no cost per unit: an ingredient of it
+  // would hold figures of nothing.
+  const TableSnapshot before = Snapshot();
+  try {
+    GuardarMezclaComoInsumo(dm, m, "Sin total", ids.precio, totals);
+    ADD_FAILURE() << "not refused";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Guardar como insumo: la mezcla no tiene cantidades"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(MixLimitsTest, SavingAsAnIngredientRefusesWhatCouldNotBeComputed) {

@@ -2,6 +2,9 @@
 // shares, and the mix row's name and stamp.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "database_error.h"
 #include "fixed_clock.h"
 #include "mix_limits.h"
@@ -139,6 +142,108 @@ TEST_F(MixWindowRowsTest, AMixWhoseCostCannotBeComputedIsNotStamped) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// A mix whose used items hold no quantity has no total: its report, its
+// contribution report and an ingredient made from it would hold figures of
+// nothing (the shares of a total of 0 keep their last values). Each is
+// refused, saying so, and nothing is written.
+TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
+  const struct {
+    const char* what;
+    double maiz, soya;
+    bool used;
+  } cases[] = {{"no items", -1, -1, true}, {"every item unticked", 60, 40, false}, {"every quantity 0", 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t m = dm.NuevaMezcla(c.what, ids.grupo);
+    if (c.maiz >= 0) {
+      // Shares of an earlier total: 60 and 40.
+      dm.NuevaMI(m, ids.maiz, ids.precio, Amount(60));
+      dm.NuevaMI(m, ids.soya, ids.precio, Amount(40));
+      PorcentajesMezcla(dm, m, TotalesMezcla(dm, m).Suma);
+      dm.EditarMI(m, ids.maiz, Amount(c.maiz), Amount(0.25));
+      dm.EditarMI(m, ids.soya, Amount(c.soya), Amount(0.48));
+      if (!c.used) {
+        dm.SeleccionarMI(m, ids.maiz);
+        dm.SeleccionarMI(m, ids.soya);
+      }
+    }
+    dm.AddNutsATabla(m, ids.grupo);
+    const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
+    ASSERT_TRUE(totals.SumaOk && totals.CostoOk) << totals.Problema;
+    ASSERT_EQ(totals.Suma, Currency());
+    PorcentajesMezcla(dm, m, totals.Suma);
+    ContenidosMezcla(dm, m);
+    const TableSnapshot before = Snapshot();
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Reporte", [&] { SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio); }},
+        {"Aporte nutricional", [&] { ComprobarAporteMezcla(dm, m, ids.precio); }},
+        {"Guardar como insumo", [&] { ComprobarMezclaComoInsumo(dm, m, totals); }},
+        {"Guardar como insumo", [&] { GuardarMezclaComoInsumo(dm, m, "De nada", ids.precio, totals); }}};
+    for (const auto& [doing, command] : commands) {
+      try {
+        command();
+        ADD_FAILURE() << doing << ": not refused";
+      } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).find(std::string(doing) + ": la mezcla no tiene cantidades"), 0u) << e.what();
+      }
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+}
+
+// The contribution report shows each item's share of each content: without
+// the sum, or with a content that cannot be computed, it would show zeros,
+// and it is refused with the reason. It shows no cost, so a cost that cannot
+// be computed does not stop it.
+TEST_F(MixWindowRowsTest, TheContributionReportNeedsTheSumAndTheContents) {
+  const Currency largest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
+  const struct {
+    const char* what;
+    double maiz, soya, trigo, maizPrice;
+    std::optional<Currency> fat;  // every ingredient's fat
+    std::vector<std::string> said;  // empty: made
+  } cases[] = {
+      {"a sum past the limits", 9e14, 9e14, 1, 0.25, std::nullopt,
+       {"Aporte nutricional: la suma de la mezcla no se puede calcular, así que no se hace el reporte. ",
+        "La suma de las cantidades no cabe"}},
+      // Shares 16.6667, 16.6667 and 66.6667 add up to 100.0001.
+      {"a content past the limits", 1, 1, 4, 0.25, largest,
+       {"Aporte nutricional: un contenido de la mezcla no se puede calcular, así que no se hace el reporte. ",
+        "No se puede calcular el contenido de «Grasa»"}},
+      {"a cost past the limits", 9e14, 1, 1, 10, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Transaction undo(dm.Db());
+    const std::int32_t m = dm.NuevaMezcla(c.what, ids.grupo);
+    dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));
+    dm.NuevaMI(m, ids.soya, ids.precio, Amount(5));
+    dm.NuevaMI(m, ids.trigo, ids.precio, Amount(c.trigo));
+    dm.AddNutsATabla(m, ids.grupo);
+    // Written by another tool.
+    dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?", Amount(c.maiz), m, ids.maiz);
+    dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?", Amount(c.soya), m, ids.soya);
+    dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdI = ? AND IdN = ?", Amount(c.maizPrice), ids.maiz, ids.precio);
+    if (c.fat) dm.Db().Execute("UPDATE Vals SET Valor = ? WHERE IdN = ?", *c.fat, ids.grasa);
+    // The window's recompute.
+    dm.CalculaCostoMezcla(m, ids.precio);
+    const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
+    PorcentajesMezcla(dm, m, totals.SumaOk ? std::optional(totals.Suma) : std::nullopt);
+    ContenidosMezcla(dm, m);
+    if (c.said.empty()) {
+      EXPECT_FALSE(totals.CostoOk);
+      EXPECT_NO_THROW(ComprobarAporteMezcla(dm, m, ids.precio));
+      continue;
+    }
+    try {
+      ComprobarAporteMezcla(dm, m, ids.precio);
+      ADD_FAILURE() << "not refused";
+    } catch (const db::DatabaseError& e) {
+      for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
   }
 }
 

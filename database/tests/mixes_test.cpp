@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mix_limits.h"
+#include "mix_window_rows.h"
 #include "sample_kfx.h"
 
 namespace vorl::dbtest {
@@ -122,6 +123,58 @@ TEST_F(MixesTest, ScalingToATotalMovesOnlyTheUsedItems) {
   // Total / 100 is an amount first: 12.3456 / 100 = 0.123456 -> 0.1235.
   dm.LlevarATotal(m, Amount(12.3456));
   EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, ids.maiz}), Amount(7.41).Raw());
+}
+
+// An item that has a quantity keeps one: a scale that would round it to 0
+// is refused before writing, naming it with its quantity and share.
+TEST_F(MixesTest, ScalingToATotalNeverEmptiesAnItemThatHasAQuantity) {
+  struct Case {
+    const char* what;
+    double maiz, soya, trigo, total;
+    std::vector<std::string> said;  // empty: scaled
+  };
+  const Case cases[] = {
+      // Shares 99.99995 -> 100.0000 (halves to even above the half), 0.00003 and 0.00002 -> 0.0000.
+      {"a tiny item beside a huge one", 1e7, 3, 2, 1000,
+       {"Llevar a un nuevo total: con un total de 1000.0000 quedarían sin cantidad «Soya» (cantidad 3.0000; 0.0000 %) "
+        "y «Trigo» (cantidad 2.0000; 0.0000 %): su parte de ese total no llega a 0.0001.",
+        "elimine esos insumos: con un porcentaje de 0.0000 % ningún total da cantidad."}},
+      // Total / 100 = 0.0001; trigo 0.4 % of that is 0.00004.
+      {"a total too small for one share", 596, 400, 4, 0.01,
+       {"quedaría sin cantidad «Trigo» (cantidad 4.0000; 0.4000 %):", "Escriba un total mayor",
+        "elimine ese insumo."}},
+      {"a total of 0", 600, 400, 1, 0,
+       {"con un total de 0.0000 quedarían sin cantidad «Maíz» (cantidad 600.0000; 59.9401 %), «Soya» (cantidad "
+        "400.0000; 39.9600 %) y «Trigo» (cantidad 1.0000; 0.0999 %):"}},
+      {"the smallest share at a total that keeps it", 596, 400, 4, 1, {}},
+      // An item without a quantity has nothing to lose.
+      {"an item of quantity 0", 600, 400, 0, 1000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t m = dm.NuevaMezcla("Escala", ids.grupo);
+    dm.NuevaMI(m, ids.maiz, ids.precio, Amount(c.maiz));
+    dm.NuevaMI(m, ids.soya, ids.precio, Amount(c.soya));
+    dm.NuevaMI(m, ids.trigo, ids.precio, Amount(c.trigo));
+    PorcentajesMezcla(dm, m, TotalesMezcla(dm, m).Suma);
+    const TableSnapshot before = Snapshot();
+    try {
+      dm.LlevarATotal(m, Amount(c.total));
+      EXPECT_TRUE(c.said.empty()) << "not refused";
+    } catch (const TMixRangeError& e) {
+      EXPECT_FALSE(c.said.empty()) << e.what();
+      for (const std::string& part : c.said) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+      EXPECT_EQ(Snapshot(), before);
+      continue;
+    }
+    // Otherwise each quantity is its share of the total.
+    for (std::int32_t i : {ids.maiz, ids.soya, ids.trigo}) {
+      const auto perc = Scalar("SELECT Perc FROM MIns WHERE IdM = ? AND IdI = ?", {m, i});
+      ASSERT_TRUE(perc.has_value());
+      EXPECT_EQ(Scalar("SELECT Valor FROM MIns WHERE IdM = ? AND IdI = ?", {m, i}),
+                (Currency::FromRaw(*perc) * (Amount(c.total) / Currency::FromInt(100))).Raw());
+    }
+  }
 }
 
 TEST_F(MixesTest, TickingTwiceRestoresTheItem) {

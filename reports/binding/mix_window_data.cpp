@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database_error.h"
+#include "mix_window_rows.h"
 #include "tdm_kfx.h"
 
 namespace vorl::reports {
@@ -140,6 +141,8 @@ void PrintMezclaXLS(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode) {
 }
 
 void PrintAporteMezcla(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode) {
+  // A mix without a sum, quantities or a content would give a sheet of zeros.
+  ComprobarAporteMezcla(dm, R.IdM, R.Precio);
   const TMixWindowData data = ReadMixWindowData(dm, R, CurrentReportFormat(), SortCode);
   PrintAporteMezcla(data);
 }

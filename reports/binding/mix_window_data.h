@@ -49,7 +49,10 @@ TDataRows MixNutrientValues(TdmKFX& dm, std::int32_t IdM, std::int32_t IdN);
 TMixWindowData ReadMixWindowData(TdmKFX& dm, const TMezclaData& R, const TReportFormat& Fmt,
                                  std::int32_t SortCode = kMixOpenOrder);
 
-// The mix window's two reports, over the data sets read as above.
+// The mix window's two reports, over the data sets read as above. The
+// contribution report refuses a mix whose figures it cannot show
+// (ComprobarAporteMezcla); the mix report's refusal comes with its stamp
+// (SellarMezcla).
 void PrintMezclaXLS(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode = kMixReportOrder);
 void PrintAporteMezcla(TdmKFX& dm, const TMezclaData& R, std::int32_t SortCode = kMixOpenOrder);
 
