@@ -204,7 +204,7 @@ void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vect
     const TMixItem& item = items[i];
     if (!item.Usar || !item.Valor || item.Valor->Raw() == 0 || !Perc[i]) continue;
     if (mixmath::ScaledQuantity(*Perc[i], Total).Raw() != 0) continue;
-    emptied.push_back("«" + item.Nombre + "» (cantidad " + Typed(*item.Valor) + "; " + Typed(*Perc[i]) + " %)");
+    emptied.push_back("«" + item.Nombre + "» (cantidad " + TypedAmount(*item.Valor) + "; " + TypedAmount(*Perc[i]) + " %)");
     noShare = noShare || Perc[i]->Raw() == 0;
   }
   if (emptied.empty()) return;
@@ -223,10 +223,10 @@ void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vect
   const std::string them = one ? "ese insumo" : "esos insumos";
   const std::string remedy =
       noShare ? "Corrija antes las cantidades de la mezcla o elimine " + them + ": con un porcentaje de " +
-                    Typed(Currency()) + " % ningún total da cantidad."
+                    TypedAmount(Currency()) + " % ningún total da cantidad."
               : "Escriba un total mayor, o corrija antes las cantidades de la mezcla o elimine " + them + ".";
-  throw TMixRangeError(Doing + ": con un total de " + Typed(Total) + (one ? " quedaría" : " quedarían") +
-                       " sin cantidad " + named + ": su parte de ese total no llega a " + Typed(Currency::FromRaw(1)) +
+  throw TMixRangeError(Doing + ": con un total de " + TypedAmount(Total) + (one ? " quedaría" : " quedarían") +
+                       " sin cantidad " + named + ": su parte de ese total no llega a " + TypedAmount(Currency::FromRaw(1)) +
                        ". " + remedy);
 }
 
