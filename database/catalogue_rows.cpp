@@ -7,6 +7,7 @@
 #include "mix_limits.h"
 #include "operation_helpers.h"
 #include "tdm_kfx.h"
+#include "transaction.h"
 
 namespace vorl {
 
@@ -58,16 +59,21 @@ void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, con
   ops::CheckName(Nombre, "del nutriente");
   if (Tipo != 1) RefuseGroupPrice(dm, Id, "convertir a otro tipo");
   ops::CheckNoControlCharacters(Unidad, "La unidad");
+  // The check inside the write: a refusal leaves no trace of it.
+  db::Transaction transaction(dm.Db());
   ops::CheckNameFree(dm.Db(), ops::TCatalogue::Nutrients, Nombre, Id);
   ops::UpdateExisting(dm.Db(), "El nutriente ya no existe en la base de datos.",
                       "UPDATE Nut SET Nombre = ?, Unidad = ?, IdT = ? WHERE Id = ?", Nombre, Unidad, Tipo, Id);
+  transaction.Commit();
 }
 
 void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
   ops::CheckName(Nombre, "del insumo");
+  db::Transaction transaction(dm.Db());
   ops::CheckNameFree(dm.Db(), ops::TCatalogue::Ingredients, Nombre, Id);
   ops::UpdateExisting(dm.Db(), "El insumo ya no existe en la base de datos.", "UPDATE Ins SET Nombre = ? WHERE Id = ?",
                       Nombre, Id);
+  transaction.Commit();
 }
 
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id) {

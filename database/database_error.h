@@ -36,6 +36,13 @@ public:
   using ConstraintError::ConstraintError;
 };
 
+// A name that another item of its catalogue holds, or one that reads like
+// it on screen: a paste of names counts it and goes on.
+class NameTakenError : public InputError {
+public:
+  using InputError::InputError;
+};
+
 // A column where an amount is stored that holds something else: a real or
 // a text that another tool wrote. The text names the table, the column, the
 // value and, where the reader knows it, the item whose row it is.

@@ -61,22 +61,17 @@ void TdmKFX::CambiarGrupo(std::int32_t Codigo, std::int32_t Grupo, std::int32_t 
 std::int32_t TdmKFX::CopiarGrupo(std::int32_t Grupo) {
   db::Connection& db = Db();
   db::Transaction transaction(db);
-  // The copy takes a name no other group holds ("Pollos copia", "Pollos
-  // copia 2", ...): two groups of one name could not be told apart in any
-  // list. Its formulas and mixes keep theirs, in a group of their own.
+  // The copy takes a name that reads like no other group's ("Pollos copia",
+  // "Pollos copia 2", ...): two groups of one name could not be told apart
+  // in any list. Its formulas and mixes keep theirs, in a group of their own.
   std::string name;
   {
     db::Statement read = db.Prepare("SELECT Nombre FROM Grupos WHERE Id = ?");
     read.Bind(1, Grupo);
     if (read.Step()) {
-      db::Statement find = db.Prepare("SELECT 1 FROM Grupos WHERE Nombre = ? LIMIT 1");
-      name = ops::FirstFreeName(
-          [&](const std::string& candidate) {
-            find.Reset();
-            find.Bind(1, candidate);
-            return find.Step();
-          },
-          static_cast<std::size_t>(kfx::kGroupName.MaxLength), read.ColumnText(0), " copia");
+      db::Statement names = db.Prepare("SELECT Nombre FROM Grupos");
+      name = ops::FirstFreeNameAmong(names, static_cast<std::size_t>(kfx::kGroupName.MaxLength), read.ColumnText(0),
+                                     " copia");
       ops::CheckNoControlCharacters(name, "El nombre del grupo que se copia");
     }
   }

@@ -275,17 +275,27 @@ void CheckPriceInMixes(TdmKFX& dm, std::int32_t I, std::int32_t Px, Currency Pre
 
 void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_t Px, const std::string& Doing) {
   if (Px == OldPx) return;
-  std::vector<std::pair<std::int32_t, std::string>> mixes;
+  struct TGroupMix {
+    std::string Doing;
+    std::vector<TMixItem> Items;  // at the new prices
+  };
+  std::vector<TGroupMix> mixes;
   {
-    TKeptQuery read(dm, "SELECT Id, Nombre FROM Mezclas WHERE IdG = ? ORDER BY Id");
-    read->Bind(1, G);
-    while (read->Step()) mixes.emplace_back(ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()));
+    std::vector<std::pair<std::int32_t, std::string>> rows;
+    {
+      TKeptQuery read(dm, "SELECT Id, Nombre FROM Mezclas WHERE IdG = ? ORDER BY Id");
+      read->Bind(1, G);
+      while (read->Step()) rows.emplace_back(ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()));
+    }
+    for (const auto& [mix, name] : rows) {
+      // A mix the old prices could not recompute either is no worse for the change.
+      if (!mixmath::Fits(LeerItemsMezcla(dm, mix, OldPx))) continue;
+      mixes.push_back({Doing + " (mezcla «" + name + "»)", LeerItemsMezcla(dm, mix, Px)});
+    }
   }
-  for (const auto& [mix, name] : mixes) {
-    const std::vector<TMixItem> items = LeerItemsMezcla(dm, mix, Px);
+  for (const TGroupMix& refused : mixes) {
+    const std::vector<TMixItem>& items = refused.Items;
     if (mixmath::Fits(items)) continue;
-    // A mix the old prices could not recompute either is no worse for the change.
-    if (!mixmath::Fits(LeerItemsMezcla(dm, mix, OldPx))) continue;
     // The ingredient named is one whose price alone breaks the mix, when
     // there is one: then the largest price it takes can be named.
     std::optional<std::size_t> k;
@@ -297,13 +307,29 @@ void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_
       if (!k || alone) k = i;
       if (alone) break;
     }
-    const std::string doing = Doing + " (mezcla «" + name + "»)";
-    if (!k) throw TMixRangeError(doing + ": la mezcla no podría calcularse con los precios nuevos.");
-    std::vector<TMixItem> without = items;
-    without[*k].Precio.reset();
+    if (!k) throw TMixRangeError(refused.Doing + ": la mezcla no podría calcularse con los precios nuevos.");
+    // The price named is the largest that every mix of the group holding
+    // the ingredient takes, not only this one: typed back for the
+    // ingredient, it lets the change through all of them. (A mix already
+    // priced by Px takes the ingredient's present price, which is above it.)
+    const std::int32_t ingredient = items[*k].IdI;
+    std::vector<TAcceptance> checks;
+    for (const TGroupMix& mix : mixes) {
+      for (std::size_t i = 0; i < mix.Items.size(); ++i) {
+        if (mix.Items[i].IdI != ingredient) continue;
+        std::vector<TMixItem> without = mix.Items;
+        without[i].Precio.reset();
+        // A mix that another of its prices breaks is named on its own.
+        if (&mix != &refused && !mixmath::Fits(without)) continue;
+        TAcceptance check = Acceptance(std::move(without), i, mix.Doing, std::nullopt, SetPrice);
+        if (&mix == &refused)
+          checks.insert(checks.begin(), std::move(check));
+        else
+          checks.push_back(std::move(check));
+      }
+    }
     try {
-      RequireAccepted({Acceptance(std::move(without), *k, doing, std::nullopt, SetPrice)}, *items[*k].Precio,
-                      "el precio");
+      RequireAccepted(checks, *items[*k].Precio, "el precio");
     } catch (const TMixRangeError& e) {
       throw TMixRangeError(std::string(e.what()) +
                            " Elija otro ítem precio para el grupo, o corrija ese precio en la ventana de insumos.");

@@ -85,7 +85,8 @@ void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t P
 void CheckPriceInMixes(TdmKFX& dm, std::int32_t I, std::int32_t Px, Currency Precio, const std::string& Doing);
 // Group G priced by nutrient Px instead of OldPx (0: none): each of its
 // mixes at the new prices, refusing the first that could no longer be
-// recomputed, naming an ingredient whose new price it cannot hold.
+// recomputed, naming an ingredient whose new price it cannot hold and the
+// largest price of it that every mix of the group takes.
 void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_t Px, const std::string& Doing);
 
 }  // namespace vorl

@@ -3,7 +3,9 @@
 // fixed-point products, rounded to four decimals with halves to even.
 #include <vector>
 
+#include "catalogue_names.h"
 #include "mix_limits.h"
+#include "name_limits.h"
 #include "operation_helpers.h"
 #include "row_copies.h"
 #include "tdm_kfx.h"
@@ -28,7 +30,13 @@ std::int32_t TdmWuq::CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t /*
   db::Connection& db = Db();
   db::Transaction transaction(db);
   ops::RequireGroup(db, G, "El grupo ya no existe en la base de datos; no se creó la mezcla.");
-  const std::int32_t mix = NuevaMezcla(N, G);
+  // Named like the formula, cut to a mix name's length, then numbered ("Inicio
+  // 2", ...) until it reads like no other mix of the group: each mix made
+  // from one formula can be told apart in every list.
+  db::Statement names = db.Prepare("SELECT Nombre FROM Mezclas WHERE IdG = ?");
+  names.Bind(1, G);
+  const std::string name = ops::FirstFreeNameAmong(names, static_cast<std::size_t>(kfx::kMixName.MaxLength), N, "");
+  const std::int32_t mix = NuevaMezcla(name, G);
   db.Execute(
       "INSERT INTO MIns (IdM, IdI, Valor, Perc) "
       "SELECT ?, IdI, Resul, Resul FROM temp.TRI WHERE IdF = ? AND Resul > 0",

@@ -29,14 +29,19 @@ inline constexpr std::array<TNameLimit, 7> kNameLimits = {
     kIngredientName, kNutrientName, kUnit, kMixName, kGroupName, kFormulaName, kExpression};
 
 // Whether a text holds a control character (C0, DEL or C1; NUL and TAB
-// among them), which no name may hold: shown as a box or as nothing, and cut
-// short by SQLite's text functions. UTF-8 text.
+// among them) or a line or paragraph separator (U+2028, U+2029), which no
+// name may hold: shown as a box, as nothing or as a line break that cuts the
+// name short in a grid cell ("Tri…"), and cut short by SQLite's text
+// functions. UTF-8 text.
 inline bool HasControlCharacter(std::string_view Text) {
+  const auto byte = [&](std::size_t i) { return i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0; };
   for (std::size_t i = 0; i < Text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(Text[i]);
+    const auto c = byte(i);
     if (c < 0x20 || c == 0x7F) return true;
     // U+0080 to U+009F are C2 80 to C2 9F.
-    if (c == 0xC2 && i + 1 < Text.size() && (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0x80) return true;
+    if (c == 0xC2 && (byte(i + 1) & 0xE0) == 0x80) return true;
+    // U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+    if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) return true;
   }
   return false;
 }
@@ -46,5 +51,11 @@ inline bool HasControlCharacter(std::string_view Text) {
 // order mark...), which no name may hold either: "Trigo" and "Trigo" with a
 // zero-width space read alike but are two names to every look-up. UTF-8 text.
 bool HasFormatCharacter(std::string_view Text);
+
+// Whether a text holds a character that shows by itself: not a blank, not a
+// mark that only sits on the character before it (an accent, a tilde), not
+// one that shows as nothing (a variation selector, a filler). A name of none
+// looks blank, or like a stray accent on the character before it. UTF-8.
+bool HasVisibleCharacter(std::string_view Text);
 
 }  // namespace vorl::kfx

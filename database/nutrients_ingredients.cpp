@@ -92,8 +92,9 @@ std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string
   db::Connection& db = Db();
   ops::CheckName(Nombre, "del nutriente");
   ops::CheckNoControlCharacters(Unidad, "La unidad");
-  ops::CheckNameFree(db, ops::TCatalogue::Nutrients, Nombre);
+  // The check inside the write: a refusal leaves no trace of it.
   db::Transaction transaction(db);
+  ops::CheckNameFree(db, ops::TCatalogue::Nutrients, Nombre);
   ops::InsertCounted(db, "Nut", [&] {
     db.Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, ?, ?)", Nombre, Unidad, Tipo);
   });
@@ -107,8 +108,8 @@ std::int32_t TdmKFX::NuevoNutriente(const std::string& Nombre, const std::string
 std::int32_t TdmKFX::NuevoInsumo(const std::string& Nombre) {
   db::Connection& db = Db();
   ops::CheckName(Nombre, "del insumo");
-  ops::CheckNameFree(db, ops::TCatalogue::Ingredients, Nombre);
   db::Transaction transaction(db);
+  ops::CheckNameFree(db, ops::TCatalogue::Ingredients, Nombre);
   ops::InsertCounted(db, "Ins", [&] { db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", Nombre); });
   std::int32_t id = ops::InsertedId(db, "No se pudo crear el insumo.");
   AddEI(id);

@@ -136,6 +136,10 @@ void CheckName(const std::string& Nombre, const char* what) {
   if (Nombre.find_first_not_of(" \t") == std::string::npos)
     throw db::InputError(std::string("El nombre ") + what + " no puede quedar vacío.");
   CheckNoControlCharacters(Nombre, (std::string("El nombre ") + what).c_str());
+  if (!kfx::HasVisibleCharacter(Nombre))
+    throw db::InputError(std::string("El nombre ") + what +
+                         " se vería vacío: solo tiene espacios, acentos sueltos o caracteres invisibles. Escriba un "
+                         "nombre con letras, cifras o signos.");
 }
 
 void CheckNoControlCharacters(const std::string& Text, const char* what) {

@@ -41,8 +41,9 @@ std::optional<Currency> AmountOrNothing(const db::Statement& st, int column);
 // The ids in the first column of a statement that takes one integer.
 std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key);
 
-// Refuses a blank name ("El nombre <what> no puede quedar vacío.") and a
-// name with a control or format character (CheckNoControlCharacters).
+// Refuses a blank name ("El nombre <what> no puede quedar vacío."), a name
+// with a control or format character (CheckNoControlCharacters) and one
+// that would look blank (kfx::HasVisibleCharacter).
 void CheckName(const std::string& Nombre, const char* what);
 // Refuses a text with a control character (kfx::HasControlCharacter) or a
 // format character (kfx::HasFormatCharacter); `what` is its subject ("La

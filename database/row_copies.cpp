@@ -22,14 +22,9 @@ std::optional<std::string> NameBeside(db::Connection& db, std::string_view table
   if (!read.Step()) return std::nullopt;
   const std::string source = read.ColumnText(0);
   const std::optional<std::int64_t> group = read.ColumnOptInt64(1);
-  db::Statement find = db.Prepare("SELECT 1" + from + " WHERE IdG IS ? AND Nombre = ? LIMIT 1");
-  const std::string name = FirstFreeName(
-      [&](const std::string& candidate) {
-        find.Reset();
-        find.BindAll(group, candidate);
-        return find.Step();
-      },
-      static_cast<std::size_t>(limit.MaxLength), source, " copia");
+  db::Statement names = db.Prepare("SELECT Nombre" + from + " WHERE IdG IS ?");
+  names.Bind(1, group);
+  const std::string name = FirstFreeNameAmong(names, static_cast<std::size_t>(limit.MaxLength), source, " copia");
   CheckNoControlCharacters(name, what);
   return name;
 }

@@ -2,10 +2,10 @@
 // Copies of stored formulas and mixes with their child rows, shared by the
 // single copies and the copy of a whole group. Run inside the caller's
 // transaction; every child row takes the id its own parent insert produced.
-// A copy made beside its original, in the same group, takes a name no other
-// formula (mix) of the group holds ("Inicio copia", "Inicio copia 2", ...), so
-// that the two can be told apart in every list; a copy into another group
-// keeps its name.
+// A copy made beside its original, in the same group, takes a name that
+// reads like no other formula's (mix's) of the group ("Inicio copia",
+// "Inicio copia 2", ...), so that the two can be told apart in every list; a
+// copy into another group keeps its name.
 #include <cstdint>
 #include <optional>
 

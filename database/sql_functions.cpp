@@ -8,9 +8,12 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "currency.h"
 #include "database_error.h"
+#include "name_skeleton.h"
 
 namespace vorl::db {
 namespace {
@@ -26,6 +29,25 @@ void ToAmount(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   sqlite3_result_int64(ctx, amount->Raw());
+}
+
+void Skeleton(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (text == nullptr) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  try {
+    const std::string skeleton =
+        kfx::NameSkeleton(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+    sqlite3_result_text(ctx, skeleton.data(), static_cast<int>(skeleton.size()), SQLITE_TRANSIENT);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 int CompareNames(void* collator, int lenA, const void* a, int lenB, const void* b) {
@@ -94,6 +116,11 @@ void RegisterSqlFunctions(sqlite3* db) {
                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                       nullptr, ToAmount, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) ThrowSqliteError(db, rc, "TO_AMOUNT");
+
+  // Innocuous: the index of the catalogues keeps it up to date from TEMP triggers.
+  rc = sqlite3_create_function_v2(db, kSkeletonFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                  nullptr, Skeleton, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) ThrowSqliteError(db, rc, kSkeletonFunction);
 
   rc = sqlite3_create_function_v2(db, kEachRowFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                   nullptr, nullptr, EachRow, EachRowCount, nullptr);

@@ -18,6 +18,10 @@ inline constexpr const char* kNameCollation = "ES";
 // stored, e.g. TO_AMOUNT((V.Valor / 10000.0) * (M.Perc / 10000.0) / 100.0).
 inline constexpr const char* kToAmountFunction = "TO_AMOUNT";
 
+// VORL_SKELETON(x): how name x reads on screen (kfx::NameSkeleton); NULL
+// gives NULL. Kept by the name look-alike index of the catalogues.
+inline constexpr const char* kSkeletonFunction = "VORL_SKELETON";
+
 // VORL_EACH(sink, a, b, c, ...): hands every row's values to the TRowSink
 // bound as the first parameter (BindRowSink), without returning the rows one
 // by one: a large read (the content matrix) costs a fraction of stepping

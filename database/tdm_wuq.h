@@ -22,8 +22,10 @@ public:
   const std::string& UserName() const { return userName_; }
 
   // --- Edition operations on formulas and mixes ---
-  // New mix N in group G with every ingredient of working formula F whose
-  // result is above 0 (amount and share = the result). Px is not used.
+  // New mix in group G with every ingredient of working formula F whose
+  // result is above 0 (amount and share = the result). It is named N, cut
+  // to a mix name's length, or "N 2", "N 3"... when another mix of the group
+  // reads so. Px is not used.
   std::int32_t CrearMezcla(std::int32_t F, std::int32_t G, std::int32_t Px,
                            const std::string& N) override;
 

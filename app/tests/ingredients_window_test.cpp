@@ -473,6 +473,18 @@ TEST_F(IngredientsWindow, ListPasteSaysWhatItAddedKeptAndRefused) {
        "• No se tomó ninguna.\n"
        "• 1 se omitió porque el nombre está vacío.\n"
        "Corrija las líneas omitidas y vuelva a pegarlas."},
+      {"a name of a stray accent looks blank", U("\u0301\t\r\n"), "", "warning",
+       "Se leyó 1 línea del portapapeles:\n"
+       "• No se tomó ninguna.\n"
+       "• 1 se omitió porque el nombre está vacío.\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
+      // A variation selector and a Cyrillic Ѕ: both read "Sorgo", which exists.
+      {"names that read like one there", U("Sorgo\uFE0F\r\n\u0405orgo\r\nCebada\r\n"), "Cebada", "warning",
+       "Se leyeron 3 líneas del portapapeles:\n"
+       "• 1 se agregó.\n"
+       "• 2 se omitieron porque el nombre se lee igual que otro que ya existe (difiere en letras parecidas o en "
+       "caracteres invisibles).\n"
+       "Corrija las líneas omitidas y vuelva a pegarlas."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -74,13 +74,15 @@ TEST(Prompts, AmountPromptKeepsAskingUntilAnAmountIsTyped) {
 
 TEST(Prompts, NamePromptStartsCutAndRefusesBlankOrLongNames) {
   TScriptedUi ui;
-  ui.Inputs = {QString("  "), Repeat("ñ", 36), Repeat("ñ", 35)};
+  // A stray accent or a Hangul filler looks blank too.
+  ui.Inputs = {QString("  "), QString(QChar(0x301)), QString(QChar(0x3164)), Repeat("ñ", 36), Repeat("ñ", 35)};
   QString name = Repeat("x", 40);  // a formula name offered as an ingredient name
   ASSERT_TRUE(InputName("Guardar como insumo", "Ingrese el nombre del nuevo insumo:", kfx::kIngredientName, name));
   EXPECT_EQ(name, Repeat("ñ", 35));
   EXPECT_EQ(ui.Log.front(), "input: Guardar como insumo / Ingrese el nombre del nuevo insumo: [" + Repeat("x", 35) + "]");
   EXPECT_EQ(ui.Messages("warning"),
-            (QStringList{QString::fromUtf8(kBlankNameRefused),
+            (QStringList{QString::fromUtf8(kBlankNameRefused), QString::fromUtf8(kBlankNameRefused),
+                         QString::fromUtf8(kBlankNameRefused),
                          QString::fromUtf8("El nombre del insumo puede tener a lo sumo 35 caracteres. "
                                            "Escriba uno más corto.")}));
   ui.Inputs = {std::nullopt};
@@ -94,11 +96,11 @@ TEST(Prompts, NamesAreTrimmedAndRefuseControlAndFormatCharacters) {
   // 35 characters between the blanks fit; a tab, a zero-width space or a
   // direction override does not pass.
   ui.Inputs = {QString("Avena\toculta"), QString("Avena") + QChar(0) + "oculta", QString("Trigo") + QChar(0x200B),
-               QChar(0x202E) + QString("olleM"), "  " + Repeat("ñ", 35) + "  "};
+               QChar(0x202E) + QString("olleM"), QString("Tri") + QChar(0x2028) + "go", "  " + Repeat("ñ", 35) + "  "};
   QString name = "Avena";
   ASSERT_TRUE(InputName("Guardar como insumo", "Ingrese el nombre del nuevo insumo:", kfx::kIngredientName, name));
   EXPECT_EQ(name, Repeat("ñ", 35));
-  EXPECT_EQ(ui.Messages("warning"), QStringList(4, QString::fromUtf8(kControlCharactersRefused)));
+  EXPECT_EQ(ui.Messages("warning"), QStringList(5, QString::fromUtf8(kControlCharactersRefused)));
 }
 
 TEST(NameLimit, CountsAndCutsWholeCharacters) {

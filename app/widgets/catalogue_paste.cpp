@@ -24,6 +24,8 @@ TListPaste ReadListPaste(TClipboardReader& Reader, const kfx::TNameLimit& Name, 
     else if (Unit && !FitsName(*Unit, unit)) ++paste.LongUnit;
     else if (HasHiddenCharacter(name) || HasHiddenCharacter(unit))
       ++paste.ControlCharacters;
+    // Only accents, blanks or characters that show as nothing: it looks blank.
+    else if (!kfx::HasVisibleCharacter(name.toStdString())) ++paste.BlankName;
     else paste.Lines.push_back({name, unit});
   }
   return paste;

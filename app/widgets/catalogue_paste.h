@@ -21,7 +21,7 @@ struct TListPasteLine {
 struct TListPaste {
   std::vector<TListPasteLine> Lines;
   // Lines that cannot name an item, by reason.
-  int BlankName = 0;
+  int BlankName = 0;  // also a name that only looks blank (accents alone, fillers)
   int LongName = 0;
   int NoUnit = 0;
   int LongUnit = 0;

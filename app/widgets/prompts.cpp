@@ -52,6 +52,11 @@ bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLi
       ShowWarning(U(kControlCharactersRefused));
       return false;
     }
+    // Only accents or characters that show as nothing: it looks blank.
+    if (!kfx::HasVisibleCharacter(typed.toStdString())) {
+      ShowWarning(U(kBlankNameRefused));
+      return false;
+    }
     return true;
   };
   if (!Ui().InputQuery(Caption, Prompt, text, accept)) return false;

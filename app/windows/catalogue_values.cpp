@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include "database_error.h"
 #include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
 #include "shell/ui_services.h"
@@ -120,7 +121,7 @@ void TCatalogueForm::ListPaste() {
   TClipboardReader clip = TClipboardReader::FromClipboard();
   const TListPaste paste = ReadListPaste(clip, spec_.NameLimit, spec_.UnitLimit);
   QSet<QString> seen;
-  int added = 0, existing = 0, repeated = 0;
+  int added = 0, existing = 0, repeated = 0, readsLike = 0;
   if (!paste.Lines.empty()) {
     db::Transaction pasting(dmKFX->Db());
     for (const TListPasteLine& line : paste.Lines) {
@@ -129,7 +130,12 @@ void TCatalogueForm::ListPaste() {
         continue;
       }
       seen.insert(line.Nombre);
-      ++(CreatePasted(line) ? added : existing);
+      try {
+        ++(CreatePasted(line) ? added : existing);
+      } catch (const db::NameTakenError&) {
+        // Reads like a name already there; the other lines go on.
+        ++readsLike;
+      }
     }
     pasting.Commit();
     Refrescar(*tab, 0);
@@ -138,6 +144,8 @@ void TCatalogueForm::ListPaste() {
   report.Taken(added, "se agregó", "se agregaron");
   report.Kept(existing, "ya existía y quedó como estaba", "ya existían y quedaron como estaban");
   report.Kept(repeated, "repetía el nombre de una línea anterior", "repetían el nombre de una línea anterior");
+  report.Refused(readsLike, U("el nombre se lee igual que otro que ya existe (difiere en letras parecidas o en "
+                              "caracteres invisibles)"));
   report.Refused(paste.BlankName, U("el nombre está vacío"));
   report.Refused(paste.LongName, U("el nombre tiene más de %1 caracteres").arg(spec_.NameLimit.MaxLength));
   report.Refused(paste.NoUnit, U("falta la unidad (la segunda columna)"));

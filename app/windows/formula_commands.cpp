@@ -316,9 +316,8 @@ void TfFor::acSavMMExecute() {
   MezclaData.Precio = R.Precio;
   MezclaData.IdG = R.IdG;
   MezclaData.StrGrupo = R.StrGrupo;
-  // A mix name holds fewer characters than a formula name.
-  const QString name = CutName(kfx::kMixName, U(WorkingRow().Nombre));
-  MezclaData.IdM = dmKFX->CrearMezcla(R.tIdM, R.IdG, R.Precio, name.toStdString());
+  // Named after the formula, within a mix name's length and free in the group.
+  MezclaData.IdM = dmKFX->CrearMezcla(R.tIdM, R.IdG, R.Precio, WorkingRow().Nombre);
   if (fMain) PostMsg(fMain, WM_MAIN_CMD, kMainCmdMixWindow, MezclaData.IdM);
 }
 

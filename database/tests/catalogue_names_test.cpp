@@ -11,6 +11,7 @@
 #include "group_rows.h"
 #include "mix_window_rows.h"
 #include "sample_kfx.h"
+#include "transaction.h"
 
 namespace vorl::dbtest {
 namespace {
@@ -232,6 +233,169 @@ TEST_F(CatalogueNamesTest, FormatCharactersAreRefusedInEveryName) {
   const TableSnapshot before = Snapshot();
   EXPECT_NE(Refusal([&] { dm.CopiarInsumo(bad); }).find("caracteres invisibles de formato"), std::string::npos);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A name that reads on screen like a taken one (kfx::NameSkeleton) is
+// refused in the same catalogue as the taken one would be, naming the item
+// it reads like: a Cyrillic letter, a variation selector, a Hangul filler
+// or another character that shows as nothing, a decomposed accent. Both
+// catalogues, new items and renamed ones.
+TEST_F(CatalogueNamesTest, ANameThatReadsLikeATakenOneIsRefusedNamingIt) {
+  const struct {
+    const char* typed;
+    const char* taken;
+  } ingredients[] = {
+      {"Trigo\uFE0F", "Trigo"},       // variation selector
+      {"Trigo\u034F", "Trigo"},       // combining grapheme joiner
+      {"Trigo\u3164", "Trigo"},       // Hangul filler
+      {"Trigo\u115F", "Trigo"},       // Hangul choseong filler
+      {"Trigo\u17B4", "Trigo"},       // Khmer inherent vowel
+      {"Trigo\U000E0100", "Trigo"},  // variation selector beyond 16 bits
+      {"\u0422rigo", "Trigo"},        // Cyrillic Т
+      {"So\u0443a", "Soya"},          // Cyrillic у
+      {"Mai\u0301z", "Maíz"},         // the accent as a mark of its own
+  };
+  const struct {
+    const char* typed;
+    const char* taken;
+  } nutrients[] = {{"Fibr\u0430", "Fibra"}, {"Grasa\uFE0F", "Grasa"}, {"Precio\u3164", "Precio"}};
+  const auto refusal = [](const char* item, const char* taken, const char* typed) {
+    return std::string("Ya existe ") + item + " llamado «" + taken + "», que se lee igual que «" + typed +
+           "»: los dos nombres se ven iguales aunque difieran en letras parecidas (de otro alfabeto, o «rn» por «m») "
+           "o en caracteres invisibles. Escriba otro nombre.";
+  };
+  const TableSnapshot before = Snapshot();
+  for (const auto& c : ingredients) {
+    SCOPED_TRACE(c.typed);
+    const std::string expected = refusal("un insumo", c.taken, c.typed);
+    EXPECT_EQ(Refusal([&] { dm.NuevoInsumo(c.typed); }), expected);
+    // Renamed from another item's name: Maíz may take a name that reads like its own.
+    const std::int32_t other = std::string(c.taken) == "Maíz" ? ids.trigo : ids.maiz;
+    EXPECT_EQ(Refusal([&] { EditarInsumo(dm, other, c.typed); }), expected);
+  }
+  for (const auto& c : nutrients) {
+    SCOPED_TRACE(c.typed);
+    const std::string expected = refusal("un nutriente", c.taken, c.typed);
+    EXPECT_EQ(Refusal([&] { dm.NuevoNutriente(c.typed, "%", 1); }), expected);
+    EXPECT_EQ(Refusal([&] { EditarNutriente(dm, ids.proteina, c.typed, "%", 0); }), expected);
+  }
+  EXPECT_EQ(Snapshot(), before);
+  // The two catalogues are apart.
+  EXPECT_GT(dm.NuevoNutriente("\u0422rigo", "%", 0), 0);
+  EXPECT_GT(dm.NuevoInsumo("Fibr\u0430"), 0);
+}
+
+// What reads differently stays free: another letter case (the look-ups tell
+// them apart), an emoji with its variation selector, a name that reads like
+// the item's own (a correction of it). A file that already holds two items
+// that read alike keeps working; each is told apart from the others.
+TEST_F(CatalogueNamesTest, ANameThatReadsDifferentlyOrLikeItsOwnIsTaken) {
+  EXPECT_GT(dm.NuevoInsumo("trigo"), 0);
+  EXPECT_GT(dm.NuevoInsumo("\u2764\uFE0F"), 0);
+  EXPECT_EQ(Refusal([&] { dm.NuevoInsumo("\u2764"); }).rfind("Ya existe un insumo llamado «\u2764\uFE0F»", 0), 0u);
+  EditarInsumo(dm, ids.trigo, "\u0422rigo");
+  EditarInsumo(dm, ids.trigo, "Trigo");
+  EditarNutriente(dm, ids.fibra, "Fibr\u0430", "g", 0);
+  EditarNutriente(dm, ids.fibra, "Fibra", "%", 0);
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {ids.trigo}), std::vector<std::string>{"Trigo"});
+
+  // Written by another tool, which did not refuse it.
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", std::string("\u0422rigo"));
+  const std::int32_t cyrillic = static_cast<std::int32_t>(*Scalar("SELECT MAX(Id) FROM Ins"));
+  EditarInsumo(dm, cyrillic, "\u0422rigo");
+  EditarInsumo(dm, ids.trigo, "Trigo");
+  EXPECT_EQ(Refusal([&] { EditarInsumo(dm, cyrillic, "Trigo"); }).rfind("Ya existe un insumo llamado «Trigo».", 0), 0u);
+  EXPECT_EQ(Refusal([&] { dm.NuevoInsumo("Trigo\uFE0F"); }).rfind("Ya existe un insumo llamado «Trigo», que se lee", 0),
+            0u);
+  // Each may still be corrected to a name that reads like its own.
+  EditarInsumo(dm, ids.trigo, "Trigo\uFE0F");
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {ids.trigo}), std::vector<std::string>{"Trigo\uFE0F"});
+}
+
+// Offered names and copies take a name that reads like no item's, within
+// the limit.
+TEST_F(CatalogueNamesTest, CopiesAndOfferedNamesReadLikeNoOtherItem) {
+  dm.Db().Execute("INSERT INTO Ins (Nombre) VALUES (?)", std::string("Soya copia\uFE0F"));
+  dm.Db().Execute("INSERT INTO Nut (Nombre, Unidad, IdT) VALUES (?, '', 0)", std::string("Nuevo nutriente\u3164"));
+  EXPECT_EQ(Rows("SELECT Nombre FROM Ins WHERE Id = ?", {dm.CopiarInsumo(ids.soya)}),
+            std::vector<std::string>{"Soya copia 2"});
+  EXPECT_EQ(ops::FreeNewName(dm.Db(), ops::TCatalogue::Nutrients, "Nuevo nutriente"), "Nuevo nutriente 2");
+  // Groups, formulas and mixes likewise, each among its own.
+  dm.NuevaMezcla("Premezcla copia\u034F", ids.grupo);
+  const std::int32_t mix = dm.NuevaMezcla("Premezcla", ids.grupo);
+  EXPECT_EQ(Rows("SELECT Nombre FROM Mezclas WHERE Id = ?", {dm.CopiarMezcla(mix)}),
+            std::vector<std::string>{"Premezcla copia 2"});
+  dm.NuevaFormula("Inici\u043E copia", ids.grupo);  // a Cyrillic о
+  EXPECT_EQ(Rows("SELECT Nombre FROM Formulas WHERE Id = ?", {dm.CopiarFormula(ids.formula)}),
+            std::vector<std::string>{"Inicio copia 2"});
+  InsertarGrupo(dm, "\u0410ves copia", ids.precio);  // a Cyrillic А
+  EXPECT_EQ(Rows("SELECT Nombre FROM Grupos WHERE Id = ?", {dm.CopiarGrupo(ids.grupo)}),
+            std::vector<std::string>{"Aves copia 2"});
+}
+
+// The names are told apart by an index of how each reads, kept for the
+// session: it follows every write, also one undone, one made by a statement
+// of its own and one made by another program meanwhile.
+TEST_F(CatalogueNamesTest, TheNamesAreComparedAsTheyStandAfterEveryWrite) {
+  const auto refused = [&](const std::string& name) { return !Refusal([&] { dm.NuevoInsumo(name); }).empty(); };
+  // A rename and a deletion by a statement of its own.
+  dm.Db().Execute("UPDATE Ins SET Nombre = 'Avena' WHERE Id = ?", ids.trigo);
+  EliminarInsumo(dm, ids.soya);
+  EXPECT_TRUE(refused("\u0410vena"));
+  EXPECT_FALSE(refused("\u0422rigo"));
+  EXPECT_FALSE(refused("So\u0443a"));
+  // Writes undone.
+  {
+    db::Transaction undone(dm.Db());
+    dm.NuevoInsumo("Cebada");
+    EditarInsumo(dm, ids.maiz, "Sorgo");
+    EXPECT_TRUE(refused("Cebada\uFE0F"));
+  }
+  EXPECT_FALSE(refused("Cebada\uFE0F"));
+  EXPECT_TRUE(refused("Mai\u0301z"));
+  EXPECT_FALSE(refused("S\u043Ergo"));
+  // Another program's write, while the file is open here.
+  {
+    db::Connection other(path, db::OpenMode::ReadWrite);
+    other.Execute("INSERT INTO Ins (Nombre) VALUES ('Centeno')");
+    other.Execute("UPDATE Ins SET Nombre = 'Arroz' WHERE Nombre = 'Avena'");
+  }
+  EXPECT_TRUE(refused("\u0421enteno"));
+  EXPECT_TRUE(refused("Arroz\u3164"));
+  EXPECT_FALSE(refused("Avena\u3164"));
+}
+
+// A line or paragraph separator breaks the name in a grid cell ("Tri…"):
+// refused in every name and unit as control characters are. A name of
+// nothing but marks, blanks and characters that show as nothing would look
+// blank: refused in every name the user types.
+TEST_F(CatalogueNamesTest, SeparatorsAndNamesThatLookBlankAreRefused) {
+  for (const TNameWrite& o : NameWrites(dm, ids)) {
+    for (const std::string text : {"Tri\u2028go", "Trigo\u2029"}) {
+      SCOPED_TRACE(std::string(o.what) + " [" + text + "]");
+      const TableSnapshot before = Snapshot();
+      EXPECT_EQ(Refusal([&] { o.operation(text); }).rfind(std::string(o.subject) + " tiene caracteres de control", 0),
+                0u);
+      EXPECT_EQ(Snapshot(), before);
+    }
+    // New formulas and mixes are named by the program; units may be empty.
+    const std::string what = o.what;
+    if (what.starts_with("new formula") || what.starts_with("new mix") || what.ends_with("unit")) continue;
+    for (const std::string text : {"\u0301", " \u0303 ", "\u3164", "\uFE0F", "\u115F\u0301"}) {
+      SCOPED_TRACE(std::string(o.what) + " [" + text + "]");
+      const TableSnapshot before = Snapshot();
+      EXPECT_EQ(Refusal([&] { o.operation(text); }),
+                std::string(o.subject) +
+                    " se vería vacío: solo tiene espacios, acentos sueltos o caracteres invisibles. Escriba un nombre "
+                    "con letras, cifras o signos.");
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+  // A mark on a letter, a sign alone, an emoji are names.
+  EXPECT_GT(dm.NuevoInsumo("\u00F1"), 0);
+  EXPECT_GT(dm.NuevoInsumo("n\u0303o"), 0);
+  EXPECT_GT(dm.NuevoInsumo("%"), 0);
+  EXPECT_GT(dm.NuevoInsumo("\U0001F33D"), 0);
 }
 
 // Copies of groups, formulas and mixes take a free name as catalogue

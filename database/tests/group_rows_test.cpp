@@ -67,6 +67,58 @@ TEST_F(GroupRowsTest, APriceNutrientAMixOfTheGroupCannotCostIsRefused) {
   EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
 }
 
+// Two mixes of the group cannot cost the ingredient's new price: the one
+// named first takes more of it than the other. The refusal names the first
+// mix and the largest price both take, so that the price typed back lets
+// the change through at once, not after a second refusal for the other mix.
+TEST_F(GroupRowsTest, ARefusedPriceNutrientNamesThePriceEveryMixOfTheGroupTakes) {
+  const std::int32_t engorde = dm.NuevaMezcla("Engorde", ids.grupo);
+  dm.NuevaMI(engorde, ids.maiz, ids.precio, Amount(10));
+  dm.NuevaMI(engorde, ids.soya, ids.precio, Amount(1000));
+  const std::int32_t final = dm.NuevaMezcla("Final", ids.grupo);
+  dm.NuevaMI(final, ids.soya, ids.precio, Amount(2000));
+  // A mix that another price breaks whatever soya costs is named on its own.
+  const std::int32_t pesada = dm.NuevaMezcla("Pesada", ids.grupo);
+  dm.NuevaMI(pesada, ids.soya, ids.precio, Amount(1));
+  dm.NuevaMI(pesada, ids.trigo, ids.precio, Amount(1000));
+  const std::int32_t other = dm.NuevoNutriente("Precio B", "$", 1);
+  dm.AddValor(ids.maiz, other, Amount(0.3));
+  dm.AddValor(ids.soya, other, Currency::FromInt(2000000000000));
+  dm.AddValor(ids.trigo, other, Currency::FromInt(1000000000000));
+  const TableSnapshot before = Snapshot();
+  try {
+    EditarGrupo(dm, ids.grupo, "Aves", other);
+    ADD_FAILURE() << "accepted";
+  } catch (const db::DatabaseError& e) {
+    // 2000 x 461168601842.7387 is the largest cost below the largest amount.
+    EXPECT_STREQ(e.what(),
+                 "Cambiar el ítem precio del grupo «Aves» (mezcla «Engorde»): el precio 2000000000000.0000 de "
+                 "«Soya» dejaría la mezcla sin poder calcularse (un costo, la suma o el costo total no caben en un "
+                 "importe). El mayor valor permitido es 461168601842.7387. Elija otro ítem precio para el grupo, o "
+                 "corrija ese precio en la ventana de insumos.");
+  }
+  EXPECT_EQ(Snapshot(), before);
+
+  // One more ten-thousandth is refused for the second mix; the value named is
+  // taken by both, and the third mix is named next, for its own ingredient.
+  dm.CambiarValor(ids.soya, other, Currency::FromRaw(4611686018427388));
+  EXPECT_THROW(EditarGrupo(dm, ids.grupo, "Aves", other), db::DatabaseError);
+  dm.CambiarValor(ids.soya, other, Currency::FromRaw(4611686018427387));
+  try {
+    EditarGrupo(dm, ids.grupo, "Aves", other);
+    ADD_FAILURE() << "accepted";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cambiar el ítem precio del grupo «Aves» (mezcla «Pesada»): el precio "
+                                          "1000000000000.0000 de «Trigo»",
+                                          0),
+              0u)
+        << e.what();
+  }
+  dm.EliminaMezcla(pesada);
+  EditarGrupo(dm, ids.grupo, "Aves", other);
+  EXPECT_EQ(Scalar("SELECT Precio FROM Grupos WHERE Id = ?", {ids.grupo}), other);
+}
+
 // A mix that another tool left impossible to cost under the group's price
 // is no worse under another price it cannot cost either: the group's price
 // and name still change, so that the user can move on and correct it.

@@ -30,6 +30,35 @@ TEST_F(MixesTest, MixFromASolvedFormulaTakesThePositiveResults) {
   EXPECT_EQ(Item(m, ids.trigo), "400000|400000|1|NULL");
 }
 
+// "Crear mezcla..." twice on one formula: each mix takes a name of its own
+// within a mix name's length, free among the mixes of its group, as copies
+// do. A mix that only reads like the name (a Cyrillic е) holds it too.
+TEST_F(MixesTest, MixesMadeFromOneFormulaTakeAFreeNameWithinTheLimit) {
+  const std::int32_t t = dm.GeneraFormulaTemporal(ids.formula);
+  dm.EditarRISol(t, ids.maiz, 3, Amount(100));
+  const std::string formula = "Iniciador pollos 0-21 días copia";  // 32 characters
+  const std::int32_t other = AddGroup("Cerdos");
+  dm.NuevaMezcla("D\u0435 fórmula", ids.grupo);
+  const struct {
+    std::int32_t group;
+    std::string name, mix;
+  } cases[] = {
+      {ids.grupo, formula, "Iniciador pollos 0-21 días cop"},
+      {ids.grupo, formula, "Iniciador pollos 0-21 días c 2"},
+      {ids.grupo, formula, "Iniciador pollos 0-21 días c 3"},
+      // Another group's mixes are apart.
+      {other, formula, "Iniciador pollos 0-21 días cop"},
+      {ids.grupo, "De fórmula", "De fórmula 2"},
+      {ids.grupo, "Engorde", "Engorde"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mix);
+    const std::int32_t m = dm.CrearMezcla(t, c.group, ids.precio, c.name);
+    EXPECT_EQ(Rows("SELECT Nombre FROM Mezclas WHERE Id = ?", {m}), std::vector<std::string>{c.mix});
+    EXPECT_EQ(Item(m, ids.maiz), "1000000|1000000|1|NULL");
+  }
+}
+
 TEST_F(MixesTest, ItemCostIsQuantityTimesPriceRoundedHalfToEven) {
   const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
   dm.NuevaMI(m, ids.maiz, ids.precio, Amount(10));

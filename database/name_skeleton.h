@@ -1,0 +1,17 @@
+#pragma once
+// How a name reads on screen, to tell names apart as a user does: Unicode's
+// confusable skeleton (ICU's spoof checker) of the name without its
+// default-ignorable characters. "Trigo", "Тrigo" with a Cyrillic Т and
+// "Trigo" followed by a variation selector or a Hangul filler have one
+// skeleton; so have "Calcio" and "CaIcio", "maíz" and "rnaíz". Letter case
+// is kept: "soya" and "Soya" read as two names.
+#include <string>
+#include <string_view>
+
+namespace vorl::kfx {
+
+// The skeleton of a UTF-8 text, as UTF-8 (bytes that are no UTF-8 read as
+// U+FFFD). Two names read alike when their skeletons are equal.
+std::string NameSkeleton(std::string_view Text);
+
+}  // namespace vorl::kfx
