@@ -479,7 +479,7 @@ TEST_F(IngredientsWindow, ListPasteSaysWhatItAddedKeptAndRefused) {
        "• 1 se omitió porque el nombre está vacío.\n"
        "Corrija las líneas omitidas y vuelva a pegarlas."},
       // A variation selector and a Cyrillic Ѕ: both read "Sorgo", which exists.
-      {"names that read like one there", U("Sorgo\uFE0F\r\n\u0405orgo\r\nCebada\r\n"), "Cebada", "warning",
+      {"names that read like one there", U("Sorgo\uFE0F\r\n\u0405orgo\r\nCenteno\r\n"), "Centeno", "warning",
        "Se leyeron 3 líneas del portapapeles:\n"
        "• 1 se agregó.\n"
        "• 2 se omitieron porque el nombre se lee igual que otro que ya existe (difiere en letras parecidas o en "
