@@ -77,9 +77,9 @@ bool RunPrompt(const QString& Caption, const QString& Prompt, QString& Value,
 
 // Qt's own file dialog reads a typed name with double quotes as a list of
 // names ("a" "b") and keeps only the quoted parts: `mi "copia" buena.KFX`
-// would be saved as copia.KFX, and a file of that name could not be opened
-// by typing it. These dialogs choose one file, so the name typed is that
-// file's whole name.
+// would be saved as copia.KFX, or open copia.KFX where no file has the whole
+// name. These dialogs choose one file, so the name typed is that file's
+// whole name.
 class TFileDialog : public QFileDialog {
 public:
   using QFileDialog::QFileDialog;
@@ -92,7 +92,8 @@ public:
       QFileDialog::accept();
       return;
     }
-    QString path = directory().absoluteFilePath(edit->text());
+    const QString typed = edit->text();
+    QString path = directory().absoluteFilePath(typed);
     if (QFileInfo(path).isDir()) {
       setDirectory(path);
       edit->clear();
@@ -102,9 +103,11 @@ public:
         (acceptMode() == AcceptSave || !QFileInfo(path).isFile()))
       path += '.' + defaultSuffix();
     if (acceptMode() == AcceptOpen) {
-      // Not a file there: Qt's dialog says so.
+      // Qt's words (translated) for a name that is not there; the dialog waits.
       if (!QFileInfo(path).isFile()) {
-        QFileDialog::accept();
+        QMessageBox::warning(
+            this, windowTitle(),
+            QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(typed));
         return;
       }
     } else if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
