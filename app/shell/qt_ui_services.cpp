@@ -15,8 +15,8 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "shell/desktop_programs.h"
 #include "shell/file_dialog_texts.h"
-#include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
 #include "widgets/amount_keys.h"
@@ -231,10 +231,19 @@ bool TQtUiServices::StartDetached(const QString& Program, const QStringList& Arg
   return QProcess::startDetached(Program, Arguments);
 }
 
-void TQtUiServices::OpenUrl(const QUrl& Url, std::function<void()> NotOpened) {
-  RunOpener(Url.isLocalFile() ? Url.toLocalFile() : Url.toString(), [NotOpened = std::move(NotOpened)](bool opened) {
-    if (!opened && NotOpened) Guard(NotOpened);
+bool TQtUiServices::OpenUrl(const QUrl& Url, const QString& NotOpened) {
+  // Whether a program takes a file is known now; an address goes to the
+  // opener, which also tries the browsers it knows of.
+  if (Url.isLocalFile() && !DesktopHasProgramFor(Url.toLocalFile())) return false;
+  ShowNote(QString());
+  RunOpener(Url.isLocalFile() ? Url.toLocalFile() : Url.toString(), [NotOpened](bool opened) {
+    if (!opened) Ui().ShowNote(NotOpened);
   });
+  return true;
+}
+
+void TQtUiServices::ShowNote(const QString& Text) {
+  if (fMain) fMain->ShowNote(Text);
 }
 
 void TQtUiServices::Terminate() { QCoreApplication::quit(); }
