@@ -1,6 +1,7 @@
 #include "shell/qt_ui_services.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
@@ -82,26 +84,29 @@ bool RunPrompt(const QString& Caption, const QString& Prompt, QString& Value,
 // whole name.
 class TFileDialog : public QFileDialog {
 public:
-  using QFileDialog::QFileDialog;
+  TFileDialog(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
+      : QFileDialog(Parent, Caption, Folder, Filter) {
+    // After Qt's own handlers, which judge the button by the quoted parts.
+    if (QLineEdit* edit = NameEdit())
+      connect(edit, &QLineEdit::textChanged, this, [this] { FollowWholeName(); });
+  }
+
   // The file chosen where Qt would have split the typed name; else empty.
   QString Typed;
 
   void accept() override {
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = NameEdit();
     if (!edit || !edit->text().contains('"')) {
       QFileDialog::accept();
       return;
     }
     const QString typed = edit->text();
-    QString path = directory().absoluteFilePath(typed);
+    const QString path = WholePath(typed);
     if (QFileInfo(path).isDir()) {
       setDirectory(path);
       edit->clear();
       return;
     }
-    if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith('.') &&
-        (acceptMode() == AcceptSave || !QFileInfo(path).isFile()))
-      path += '.' + defaultSuffix();
     if (acceptMode() == AcceptOpen) {
       // Qt's words (translated) for a name that is not there; the dialog waits.
       if (!QFileInfo(path).isFile()) {
@@ -119,6 +124,30 @@ public:
     }
     Typed = path;
     QDialog::accept();
+  }
+
+private:
+  QLineEdit* NameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  // The file (or folder) that a typed name stands for: in the dialog's
+  // folder, with the default extension where the name has none and no
+  // file to open has the name as typed.
+  QString WholePath(const QString& Typed) const {
+    QString path = directory().absoluteFilePath(Typed);
+    const QFileInfo info(path);
+    if (!info.isDir() && !defaultSuffix().isEmpty() && info.suffix().isEmpty() && !path.endsWith('.') &&
+        (acceptMode() == AcceptSave || !info.isFile()))
+      path += '.' + defaultSuffix();
+    return path;
+  }
+
+  // Opening, the button is there for a typed name that a file or folder has.
+  void FollowWholeName() {
+    const QString typed = NameEdit()->text();
+    if (acceptMode() != AcceptOpen || !typed.contains('"')) return;
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+      if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+        open->setEnabled(QFileInfo::exists(WholePath(typed)));
   }
 };
 

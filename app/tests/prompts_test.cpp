@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -256,8 +257,8 @@ TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {
 // dialog alone would read `mi "copia" buena.KFX` as the list of names that
 // holds only copia.KFX. Saving, the default extension is added as for any
 // name and a file of that name is replaced only when the user says so;
-// opening, a file so named opens by its typed name, and a name that no file
-// has whole opens nothing.
+// opening, a file so named opens by its typed name (its button too), and a
+// name that no file has whole opens nothing.
 TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
   QTemporaryDir dir;
   TQtUiServices qt;
@@ -336,6 +337,10 @@ TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
       edit->setFocus();
       ASSERT_TRUE(edit->hasFocus());
       edit->setText(QString::fromUtf8(c.typed));
+      // The button is there for a name that a file has whole.
+      auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_NE(buttons, nullptr);
+      EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->isEnabled(), c.opened.has_value());
       QTest::keyClick(edit, Qt::Key_Return);
     });
     EXPECT_EQ(qt.FileDialog(spec), c.opened ? std::optional<QString>(dir.filePath(*c.opened)) : std::nullopt);
