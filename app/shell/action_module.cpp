@@ -40,15 +40,13 @@ const char* const kTutorialComoFormular =
 const char* const kTutorialNuevaFormula =
     "https://www.youtube.com/results?search_query=crear+f%C3%B3rmula+alimento+balanceado";
 
-const char* const kNoBrowser =
-    "No se encontró un navegador para abrir el video tutorial.\n"
-    "Puede verlo en esta dirección:\n%1";
+const char* const kNoBrowser = "No se pudo abrir el video tutorial; su dirección es %1";
 
 // Opens a tutorial address in the browser; where the desktop cannot, the
 // user learns the address.
 void OpenTutorial(const char* Address) {
   const QUrl url(U(Address));
-  Ui().OpenUrl(url, [url] { ShowWarning(U(kNoBrowser).arg(url.toString())); });
+  Ui().OpenUrl(url, U(kNoBrowser).arg(url.toString()));
 }
 
 }  // namespace

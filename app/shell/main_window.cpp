@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "shell/action_module.h"
 #include "shell/action_updater.h"
@@ -27,6 +28,8 @@ namespace vorl {
 TfMain* fMain = nullptr;
 
 namespace {
+
+constexpr int kPanel0Width = 350;
 
 // The database module's side of the main window.
 class TMainHost : public TKFXHost {
@@ -89,13 +92,15 @@ TfMain::TfMain(Tdm& Actions, QWidget* Parent)
   auto* sb = statusBar();
   sb->setObjectName("sb");
   panel0_ = new QLabel(this);
-  panel0_->setFixedWidth(350);
+  panel0_->setObjectName("panel0");
+  panel0_->setFixedWidth(kPanel0Width);
+  panel0_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   panel1_ = new QLabel(this);
   panel1_->setFixedWidth(300);
   panel1_->setFrameShape(QFrame::StyledPanel);
   sb->addWidget(panel0_);
   sb->addPermanentWidget(panel1_);
-  panel0_->setText("Vorl AF " + QString::fromStdString(ProgramVersion));
+  ShowNote(QString());
 
   BuildMenus();
   dm_.SetMainWindow(this);
@@ -195,6 +200,14 @@ bool TfMain::CloseChildWindows() {
 void TfMain::ShowDatabaseName() {
   const bool connected = dmKFX && dmKFX->Connected();
   panel1_->setText(connected ? QString::fromStdString(dmKFX->DatabaseFileName()) : QString());
+}
+
+void TfMain::ShowNote(const QString& Text) {
+  panel0_->setText(Text.isEmpty() ? "Vorl AF " + QString::fromStdString(ProgramVersion) : Text);
+  panel0_->setToolTip(Text);
+  const int room = statusBar()->width() - panel1_->width() - 40;  // the size grip and the gaps
+  const int wanted = panel0_->fontMetrics().horizontalAdvance(Text) + 8;
+  panel0_->setFixedWidth(std::max(kPanel0Width, std::min(wanted, room)));
 }
 
 QString TfMain::StatusText(int Panel) const { return Panel == 0 ? panel0_->text() : panel1_->text(); }

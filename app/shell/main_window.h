@@ -44,6 +44,10 @@ public:
   bool CloseChildWindows();
   // Status panel 1: the open database's full file name, or nothing.
   void ShowDatabaseName();
+  // Status panel 0: a note for the user (widening the panel to fit it, as
+  // far as panel 1 leaves room), or the program's name and version again
+  // when `Text` is empty. The note's text can be selected and copied.
+  void ShowNote(const QString& Text);
   QString StatusText(int Panel) const;
   // The splash (WM_MAIN_CMD 5).
   void ShowSplash();

@@ -1,6 +1,7 @@
 #include "shell/qt_ui_services.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,14 +10,15 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTreeView>
 #include <algorithm>
 
+#include "shell/desktop_programs.h"
 #include "shell/file_dialog_texts.h"
-#include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
 #include "widgets/amount_keys.h"
@@ -77,34 +79,40 @@ bool RunPrompt(const QString& Caption, const QString& Prompt, QString& Value,
 
 // Qt's own file dialog reads a typed name with double quotes as a list of
 // names ("a" "b") and keeps only the quoted parts: `mi "copia" buena.KFX`
-// would be saved as copia.KFX, and a file of that name could not be opened
-// by typing it. These dialogs choose one file, so the name typed is that
-// file's whole name.
+// would be saved as copia.KFX, or open copia.KFX where no file has the whole
+// name. These dialogs choose one file, so the name typed is that file's
+// whole name.
 class TFileDialog : public QFileDialog {
 public:
-  using QFileDialog::QFileDialog;
+  TFileDialog(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter)
+      : QFileDialog(Parent, Caption, Folder, Filter) {
+    // After Qt's own handlers, which judge the button by the quoted parts.
+    if (QLineEdit* edit = NameEdit())
+      connect(edit, &QLineEdit::textChanged, this, [this] { FollowWholeName(); });
+  }
+
   // The file chosen where Qt would have split the typed name; else empty.
   QString Typed;
 
   void accept() override {
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = NameEdit();
     if (!edit || !edit->text().contains('"')) {
       QFileDialog::accept();
       return;
     }
-    QString path = directory().absoluteFilePath(edit->text());
+    const QString typed = edit->text();
+    const QString path = WholePath(typed);
     if (QFileInfo(path).isDir()) {
       setDirectory(path);
       edit->clear();
       return;
     }
-    if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith('.') &&
-        (acceptMode() == AcceptSave || !QFileInfo(path).isFile()))
-      path += '.' + defaultSuffix();
     if (acceptMode() == AcceptOpen) {
-      // Not a file there: Qt's dialog says so.
+      // Qt's words (translated) for a name that is not there; the dialog waits.
       if (!QFileInfo(path).isFile()) {
-        QFileDialog::accept();
+        QMessageBox::warning(
+            this, windowTitle(),
+            QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(typed));
         return;
       }
     } else if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) &&
@@ -116,6 +124,30 @@ public:
     }
     Typed = path;
     QDialog::accept();
+  }
+
+private:
+  QLineEdit* NameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  // The file (or folder) that a typed name stands for: in the dialog's
+  // folder, with the default extension where the name has none and no
+  // file to open has the name as typed.
+  QString WholePath(const QString& Typed) const {
+    QString path = directory().absoluteFilePath(Typed);
+    const QFileInfo info(path);
+    if (!info.isDir() && !defaultSuffix().isEmpty() && info.suffix().isEmpty() && !path.endsWith('.') &&
+        (acceptMode() == AcceptSave || !info.isFile()))
+      path += '.' + defaultSuffix();
+    return path;
+  }
+
+  // Opening, the button is there for a typed name that a file or folder has.
+  void FollowWholeName() {
+    const QString typed = NameEdit()->text();
+    if (acceptMode() != AcceptOpen || !typed.contains('"')) return;
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+      if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+        open->setEnabled(QFileInfo::exists(WholePath(typed)));
   }
 };
 
@@ -228,10 +260,19 @@ bool TQtUiServices::StartDetached(const QString& Program, const QStringList& Arg
   return QProcess::startDetached(Program, Arguments);
 }
 
-void TQtUiServices::OpenUrl(const QUrl& Url, std::function<void()> NotOpened) {
-  RunOpener(Url.isLocalFile() ? Url.toLocalFile() : Url.toString(), [NotOpened = std::move(NotOpened)](bool opened) {
-    if (!opened && NotOpened) Guard(NotOpened);
+bool TQtUiServices::OpenUrl(const QUrl& Url, const QString& NotOpened) {
+  // Whether a program takes a file is known now; an address goes to the
+  // opener, which also tries the browsers it knows of.
+  if (Url.isLocalFile() && !DesktopHasProgramFor(Url.toLocalFile())) return false;
+  ShowNote(QString());
+  RunOpener(Url.isLocalFile() ? Url.toLocalFile() : Url.toString(), [NotOpened](bool opened) {
+    if (!opened) Ui().ShowNote(NotOpened);
   });
+  return true;
+}
+
+void TQtUiServices::ShowNote(const QString& Text) {
+  if (fMain) fMain->ShowNote(Text);
 }
 
 void TQtUiServices::Terminate() { QCoreApplication::quit(); }

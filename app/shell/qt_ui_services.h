@@ -26,7 +26,8 @@ public:
   void ProcessMessages() override;
   void Sleep(int Ms) override;
   bool StartDetached(const QString& Program, const QStringList& Arguments) override;
-  void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) override;
+  bool OpenUrl(const QUrl& Url, const QString& NotOpened) override;
+  void ShowNote(const QString& Text) override;
   void Terminate() override;
 };
 

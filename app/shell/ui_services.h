@@ -59,9 +59,16 @@ public:
   // Starts a program without waiting for it; false when it could not start.
   virtual bool StartDetached(const QString& Program, const QStringList& Arguments) = 0;
   // Opens an address or a file with the desktop's opener, without waiting for
-  // it; `NotOpened` runs (later, from the event loop) when the opener could not
-  // start or reported that nothing opened it.
-  virtual void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) = 0;
+  // it. A file of a kind that no program on the desktop takes is not handed
+  // over: false at once, so the caller tells the user while he still waits
+  // for it. When the opener fails later (it could not start, or nothing
+  // opened the target), `NotOpened` becomes the status bar's note: a box by
+  // then would take the keys typed for whatever the user opened meanwhile.
+  virtual bool OpenUrl(const QUrl& Url, const QString& NotOpened) = 0;
+  // A note in the main window's status bar, which takes no keys, for news
+  // that arrive while the user is at other work; it stays until the next
+  // note, or until a file or address is handed to the opener again.
+  virtual void ShowNote(const QString& Text) = 0;
   // Asks the application to end once control returns to the event loop.
   virtual void Terminate() = 0;
 };

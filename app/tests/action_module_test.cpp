@@ -308,16 +308,16 @@ TEST_F(Actions, HelpCommandsOpenTheirTutorials) {
   ASSERT_EQ(ui.Log.size(), 2);
   EXPECT_TRUE(ui.Log[0].startsWith("open https://"));
   EXPECT_NE(ui.Log[0], ui.Log[1]);
-  // Without a browser the user gets the address.
+  // Without a browser the user gets the address, in the status bar: the
+  // opener says so only after a while.
   ui.Clear();
   ui.OpenSucceeds = false;
   actions.ibComoForm->trigger();
   ASSERT_EQ(ui.Log.size(), 2);
   const QString address = ui.Log[0].mid(5);
-  EXPECT_EQ(ui.Messages("warning"),
-            QStringList{QString::fromUtf8("No se encontró un navegador para abrir el video tutorial.\n"
-                                          "Puede verlo en esta dirección:\n") +
-                        address});
+  EXPECT_EQ(ui.Messages("note"), QStringList{QString::fromUtf8("No se pudo abrir el video tutorial; su dirección es ") +
+                                             address});
+  EXPECT_EQ(ui.Messages("warning"), QStringList());
 }
 
 TEST_F(Actions, CaptionsShortcutsAndHints) {

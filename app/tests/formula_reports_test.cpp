@@ -1,19 +1,29 @@
 // The formula window's four reports: enabled only by a completed solve, one
 // workbook of each kind opened through the application, the batch prompt,
-// and a report that cannot be saved.
+// a desktop that cannot open them, and a report that cannot be saved.
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLocale>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include "shell/action_updater.h"
+#include "shell/main_window.h"
+#include "shell/qt_ui_services.h"
+#include "fake_desktop.h"
 #include "helpers.h"
+#include "modal_driver.h"
 #include "report_folder.h"
 #include "windows/report_commands.h"
 #include "widgets/restriction_grid.h"
 #include "widgets/sql_table_model.h"
+#include "wait_for.h"
 #include "windows_fixture.h"
 
 namespace vorl::testing {
@@ -30,6 +40,18 @@ protected:
             {"-c", "import sys, xlrd; print(','.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))", path});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return "error: " + QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  }
+  // xlrd reads the workbook and answers with its first sheet's values, each
+  // after a bar.
+  QString FirstSheetByXlrd(const QString& path) {
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c",
+                                 "import sys, xlrd\n"
+                                 "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                 "print('|'.join(str(c.value) for r in range(s.nrows) for c in s.row(r)))",
+                                 path});
+    if (!p.waitForFinished(30000)) return "error: xlrd did not answer";
+    return QString::fromUtf8(p.readAllStandardOutput());
   }
 
   QString reportsDir = TempPath("reportes");
@@ -102,14 +124,7 @@ TEST_F(FormulaReports, TheBatchPromptReadsTheLocalesGroupSeparators) {
   QLocale::setDefault(before);
   ASSERT_EQ(Workbooks().size(), 1) << ui.Log.join('\n').toStdString();
   // The batch's weights add up to the typed weight.
-  QProcess p;
-  p.start("/usr/bin/python3", {"-c",
-                      "import sys, xlrd\n"
-                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                      "print('|'.join(str(c.value) for r in range(s.nrows) for c in s.row(r)))",
-                      QDir(reportsDir).filePath(Workbooks()[0])});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString cells = QString::fromUtf8(p.readAllStandardOutput());
+  const QString cells = FirstSheetByXlrd(QDir(reportsDir).filePath(Workbooks()[0]));
   EXPECT_TRUE(cells.contains("|1500.0")) << cells.toStdString();
 }
 
@@ -131,21 +146,103 @@ TEST_F(FormulaReports, OnlyACompletedSolveEnablesThem) {
   EXPECT_TRUE(Workbooks().isEmpty());
 }
 
-TEST_F(FormulaReports, WithoutADesktopOpenerTheUserLearnsWhereTheWorkbookIs) {
+// Where no program takes workbooks, the user learns at once where the
+// workbook is; where the opener fails later, the status bar says so.
+TEST_F(FormulaReports, WithoutAProgramForWorkbooksTheUserLearnsWhereTheWorkbookIs) {
   TfForAF* f = OpenFormula(ids.Iniciador);
   ASSERT_NE(f, nullptr);
   PressF9(*f);
   ui.Clear();
-  ui.OpenSucceeds = false;
+  ui.ProgramForFiles = false;
   f->acRep_Sens->trigger();
   ASSERT_EQ(Workbooks().size(), 1);
   const QString path = QFileInfo(QDir(reportsDir).filePath(Workbooks()[0])).absoluteFilePath();
-  EXPECT_EQ(Opened(), QStringList{path});
-  EXPECT_EQ(ui.Messages("warning"), QStringList{QString::fromUtf8("No se encontró un programa para abrir el reporte.\n"
-                                                                   "El libro quedó guardado en:\n%1\n"
-                                                                   "Ábralo con su programa de hojas de cálculo.")
-                                                    .arg(path)});
-  EXPECT_TRUE(ui.Messages("error").isEmpty());
+  EXPECT_EQ(ui.Log, (QStringList{"no program for " + QUrl::fromLocalFile(path).toString(),
+                                 QString::fromUtf8("warning: No se encontró un programa para abrir el reporte.\n"
+                                                   "El libro quedó guardado en:\n%1\n"
+                                                   "Ábralo con su programa de hojas de cálculo.")
+                                     .arg(path)}));
+
+  QFile::remove(path);
+  ui.Clear();
+  ui.ProgramForFiles = true;
+  ui.OpenSucceeds = false;
+  f->acRep_Sens->trigger();
+  ASSERT_EQ(Workbooks().size(), 1);
+  EXPECT_EQ(ui.Log, (QStringList{"open " + QUrl::fromLocalFile(path).toString(),
+                                 QString::fromUtf8("note: No se pudo abrir el reporte; el libro quedó guardado en ") +
+                                     path}));
+}
+
+// The program's own services, whose late news of the opener is counted.
+class TCountedNotes : public TQtUiServices {
+public:
+  void ShowNote(const QString& Text) override {
+    if (!Text.isEmpty()) ++notes;
+    TQtUiServices::ShowNote(Text);
+  }
+  int notes = 0;
+};
+
+// The opener fails while the user types the weight of a batch: the prompt
+// keeps the keys typed for it, and the status bar tells where the solution
+// report is.
+TEST_F(FormulaReports, AnOpenerThatFailsLateTakesNoKeysOfTheNextPrompt) {
+  TfForAF* f = OpenFormula(ids.Iniciador);
+  ASSERT_NE(f, nullptr);
+  PressF9(*f);
+  TFakeDesktop desktop;
+  desktop.Write("home/applications/hoja.desktop", TFakeDesktop::Entry("application/vnd.ms-excel;"));
+  const QString done = desktop.Path("fallo");
+  desktop.Write("lento", QString("#!/bin/sh\nsleep 1\necho \"$1\" >> '%1'\nexit 3\n").arg(done), true);
+  TEnvironmentVariable opener(kOpenerVariable, desktop.Path("lento").toLocal8Bit());
+  TCountedNotes qt;
+  SetUiServices(&qt);
+  struct TScriptedAgain {
+    TScriptedUi& ui;
+    ~TScriptedAgain() { SetUiServices(&ui); }
+  } again{ui};
+
+  f->acRep_Sol->trigger();
+  ASSERT_EQ(Workbooks().size(), 1);
+  const QString solution = QFileInfo(QDir(reportsDir).filePath(Workbooks()[0])).absoluteFilePath();
+  QStringList seen;  // the dialogs that took the keys
+  QString noted;     // the status bar's note as the user typed
+  WhenModal<QInputDialog>([&](QInputDialog* prompt) {
+    auto* typing = new QTimer(prompt);
+    QObject::connect(typing, &QTimer::timeout, prompt, [&, prompt, typing] {
+      // Once the opener has failed and its news has come, the user types.
+      if (!QFile::exists(done) || (qt.notes == 0 && QApplication::activeModalWidget() == prompt)) return;
+      typing->stop();
+      noted = fMain->StatusText(0);
+      QWidget* modal = QApplication::activeModalWidget();
+      seen << modal->metaObject()->className();
+      QWidget* keys = modal->focusWidget() ? modal->focusWidget() : modal;
+      QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(keys, "1500");
+      QTest::keyClick(keys, Qt::Key_Return);
+    });
+    typing->start(20);
+  });
+  f->acBatch->trigger();
+  // A box over the prompt would be the one that took the keys.
+  for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) {
+    seen << QApplication::activeModalWidget()->metaObject()->className();
+    qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+  }
+  EXPECT_EQ(seen, QStringList{"QInputDialog"});
+  const QString note = QString::fromUtf8("No se pudo abrir el reporte; el libro quedó guardado en ");
+  EXPECT_EQ(noted, note + solution);
+  const QStringList batch = Workbooks().filter("Batch-");
+  ASSERT_EQ(batch.size(), 1) << Workbooks().join(' ').toStdString();
+  if (HaveXlrd()) {
+    const QString cells = FirstSheetByXlrd(QDir(reportsDir).filePath(batch[0]));
+    EXPECT_TRUE(cells.contains("|1500.0")) << cells.toStdString();
+  }
+  // Handing the batch report over took the old note away; its opener fails
+  // too, later, and the note names the batch report.
+  EXPECT_TRUE(WaitFor([&] { return qt.notes == 2; }, 20000));
+  EXPECT_EQ(fMain->StatusText(0), note + QFileInfo(QDir(reportsDir).filePath(batch[0])).absoluteFilePath());
 }
 
 TEST_F(FormulaReports, AReportThatCannotBeSavedShowsItsMessageAndTheWindowGoesOn) {

@@ -1,9 +1,11 @@
 // The main window's requests (WM_MAIN_CMD), the order they arrive in after an
-// open, the merged child menus and closing.
+// open, the merged child menus, the status bar's note and closing.
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app_fixture.h"
 #include "shell/custom_events.h"
@@ -35,6 +37,34 @@ TEST_F(MainCmd, ConnectedShowsTheFileAndMovesTheDialogsFolder) {
   EXPECT_EQ(main->StatusText(1), file);
   for (const auto* d : {&actions.foDialog, &actions.fsDialog, &actions.fnDialog})
     EXPECT_EQ(d->Folder, "/datos/kfx/");
+}
+
+// Status panel 0 holds the program's name, or a note for the user: wide
+// enough for the whole note where panel 1 leaves room, and as before once
+// the note goes.
+TEST_F(MainCmd, StatusPanel0ShowsANoteWhole) {
+  main->resize(1024, 700);
+  main->show();
+  ProcessEvents();
+  auto* panel = main->findChild<QLabel*>("panel0");
+  ASSERT_NE(panel, nullptr);
+  const QString program = main->StatusText(0);
+  EXPECT_TRUE(program.startsWith("Vorl AF ")) << program.toStdString();
+  EXPECT_EQ(panel->width(), 350);
+
+  const QString note =
+      QString::fromUtf8("No se pudo abrir el reporte; el libro quedó guardado en /tmp/Sol-250309-143005.xls");
+  main->ShowNote(note);
+  ProcessEvents();
+  EXPECT_EQ(main->StatusText(0), note);
+  EXPECT_EQ(panel->toolTip(), note);
+  EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(note));
+  EXPECT_LE(panel->geometry().right(), main->findChild<QStatusBar*>()->width());
+
+  main->ShowNote(QString());
+  ProcessEvents();
+  EXPECT_EQ(main->StatusText(0), program);
+  EXPECT_EQ(panel->width(), 350);
 }
 
 TEST_F(MainCmd, EachRequestDoesItsOneThing) {

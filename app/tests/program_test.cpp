@@ -27,7 +27,9 @@
 #include "shell/guard.h"
 #include "helpers.h"
 #include "widgets/engine_prompts.h"
+#include "environment_variable.h"
 #include "scripted_ui.h"
+#include "wait_for.h"
 #include "shell/single_instance.h"
 #include "shell/qt_ui_services.h"
 #include "shell/termination_request.h"
@@ -47,41 +49,11 @@ QString UniqueName(const char* what) {
   return QString("vorlaf-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
 }
 
-// One environment variable set (or removed) for a scope.
-class TEnvironmentVariable {
-public:
-  TEnvironmentVariable(const char* Name, std::optional<QByteArray> Value)
-      : name_(Name), had_(qEnvironmentVariableIsSet(Name)), old_(qgetenv(Name)) {
-    if (Value) qputenv(Name, *Value);
-    else qunsetenv(Name);
-  }
-  ~TEnvironmentVariable() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
-
 QProcessEnvironment ProgramEnvironment(const QString& name) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VORLAF_INSTANCE", name);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   return env;
-}
-
-template <class Pred>
-bool WaitFor(Pred done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
 }
 
 // A copy of the program in `Dir` whose settings name no start database, so
@@ -561,7 +533,7 @@ std::optional<bool> OpenWithTheDesktop(const QString& Target) {
 }
 
 // The opener runs so that its answer is known: one that fails, or none at
-// all, is reported, and the user is then told where the workbook is.
+// all, is reported.
 TEST(Opener, ReportsWhetherTheFileWasOpened) {
   QTemporaryDir dir;
   const QString record = dir.filePath("abiertos.txt");
@@ -589,12 +561,6 @@ TEST(Opener, ReportsWhetherTheFileWasOpened) {
   QFile log(record);
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(log.readAll()), workbook + "\n" + workbook + "\n");
-
-  // Through the program's services: the failure reaches the caller.
-  TEnvironmentVariable use(kOpenerVariable, opener("falla", 3).toLocal8Bit());
-  bool told = false;
-  TQtUiServices().OpenUrl(QUrl::fromLocalFile(workbook), [&] { told = true; });
-  EXPECT_TRUE(WaitFor([&] { return told; }, 20000));
 }
 
 // The real xdg-open on a desktop with no program for workbooks and no

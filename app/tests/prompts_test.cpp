@@ -1,9 +1,10 @@
 // The shared prompts and edit limits: amounts read by the number reader,
 // names kept within the schema's limits, the Abort/Retry box of a failed
-// post, and the name a save dialog gives back.
+// post, and the name a file dialog gives back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -254,11 +255,12 @@ TEST(Prompts, APromptIsAsWideAsItsCaptionWithinTheScreen) {
   }
 }
 
-// A name typed into a save dialog is one name, double quotes and all: Qt's
+// A name typed into a file dialog is one name, double quotes and all: Qt's
 // dialog alone would read `mi "copia" buena.KFX` as the list of names that
-// holds only copia.KFX. The default extension is added as for any name, a
-// file of that name is replaced only when the user says so, and a file so
-// named opens by its typed name.
+// holds only copia.KFX. Saving, the default extension is added as for any
+// name and a file of that name is replaced only when the user says so;
+// opening, a file so named opens by its typed name (its button too), and a
+// name that no file has whole opens nothing.
 TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
   QTemporaryDir dir;
   TQtUiServices qt;
@@ -302,28 +304,50 @@ TEST(FileDialog, ANameTypedWithDoubleQuotesIsTheWholeName) {
     EXPECT_EQ(asked, c.replace != QMessageBox::NoButton);
   }
 
-  // A file so named is opened by typing its name.
+  // Opening: a file so named opens by typing its name; a typed name that no
+  // file has whole is refused, though a file has its quoted part.
   spec.Kind = TFileDialogSpec::TKind::Open;
   spec.ConfirmOverwrite = false;
-  for (const char* typed : {"\"ya\".KFX", "\"ya\""}) {
-    SCOPED_TRACE(typed);
+  QFile quotedPart(dir.filePath("copia.KFX"));
+  ASSERT_TRUE(quotedPart.open(QIODevice::WriteOnly));
+  quotedPart.close();
+  struct OpenCase {
+    const char* typed;
+    std::optional<QString> opened;  // in the folder; nothing when refused
+  };
+  for (const OpenCase& c : {OpenCase{"\"ya\".KFX", "\"ya\".KFX"}, OpenCase{"\"ya\"", "\"ya\".KFX"},
+                            OpenCase{"mi \"copia\" buena.KFX", std::nullopt},
+                            OpenCase{"mi \"copia\" buena", std::nullopt}, OpenCase{"\"copia.KFX\"", std::nullopt}}) {
+    SCOPED_TRACE(c.typed);
+    QString refusal;
     WhenModal<QFileDialog>([&](QFileDialog* d) {
-      // Qt's dialog would say that no such file exists, and wait.
+      // The dialog says that no file has that name, and waits for another.
       auto* refused = new QTimer(d);
-      QObject::connect(refused, &QTimer::timeout, d, [d] {
+      QObject::connect(refused, &QTimer::timeout, d, [d, &refusal] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          ADD_FAILURE() << "refused: " << box->text().toStdString();
-          box->reject();
+          refusal = box->text();
+          box->accept();
           d->reject();
         }
       });
       refused->start(10);
       auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(edit, nullptr);
-      edit->setText(QString::fromUtf8(typed));
+      // Typed where the user types: an edit without the focus takes the
+      // name of the file that the dialog marks in its list.
+      QApplication::setActiveWindow(d);
+      edit->setFocus();
+      ASSERT_TRUE(edit->hasFocus());
+      edit->setText(QString::fromUtf8(c.typed));
+      // The button is there for a name that a file has whole.
+      auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_NE(buttons, nullptr);
+      EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->isEnabled(), c.opened.has_value());
       QTest::keyClick(edit, Qt::Key_Return);
     });
-    EXPECT_EQ(qt.FileDialog(spec), std::optional<QString>(taken.fileName()));
+    EXPECT_EQ(qt.FileDialog(spec), c.opened ? std::optional<QString>(dir.filePath(*c.opened)) : std::nullopt);
+    if (c.opened) EXPECT_EQ(refusal, QString());
+    else EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.typed) + '\n')) << refusal.toStdString();
   }
 }
 

@@ -83,10 +83,17 @@ bool TScriptedUi::StartDetached(const QString& Program, const QStringList& Argum
   return StartSucceeds;
 }
 
-void TScriptedUi::OpenUrl(const QUrl& Url, std::function<void()> NotOpened) {
+bool TScriptedUi::OpenUrl(const QUrl& Url, const QString& NotOpened) {
+  if (Url.isLocalFile() && !ProgramForFiles) {
+    Log << "no program for " + Url.toString();
+    return false;
+  }
   Log << "open " + Url.toString();
-  if (!OpenSucceeds && NotOpened) NotOpened();
+  if (!OpenSucceeds) ShowNote(NotOpened);
+  return true;
 }
+
+void TScriptedUi::ShowNote(const QString& Text) { Log << "note: " + Text; }
 
 void TScriptedUi::Terminate() { Log << "terminate"; }
 

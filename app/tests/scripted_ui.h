@@ -31,7 +31,10 @@ public:
   void ProcessMessages() override;
   void Sleep(int Ms) override;
   bool StartDetached(const QString& Program, const QStringList& Arguments) override;
-  void OpenUrl(const QUrl& Url, std::function<void()> NotOpened) override;
+  // "open <url>" when handed to the opener, "no program for <url>" when the
+  // desktop has none for the file; a failing opener's note follows at once.
+  bool OpenUrl(const QUrl& Url, const QString& NotOpened) override;
+  void ShowNote(const QString& Text) override;
   void Terminate() override;
 
   // Answers, used in order; a box without a queued answer gets Yes/Ok.
@@ -39,10 +42,12 @@ public:
   std::deque<std::optional<QString>> Files;  // nullopt: the dialog is cancelled
   std::deque<std::optional<QString>> Inputs;  // nullopt: the prompt is cancelled
   bool StartSucceeds = true;
-  bool OpenSucceeds = true;  // whether the desktop opens an address or file
+  bool ProgramForFiles = true;  // whether the desktop has a program for a file
+  bool OpenSucceeds = true;     // whether the opener, once started, opens an address or file
 
   // What happened: "error: text", "warning: text", "information: text",
-  // "confirmation: text", "sleep 200", "start program args", "terminate", ...
+  // "confirmation: text", "note: text", "sleep 200", "start program args",
+  // "terminate", ...
   QStringList Log;
   // How ProcessMessages lets events run; unset, as ProcessEvents does.
   std::function<void()> Process;

@@ -23,6 +23,8 @@ constexpr const char* kReportNotOpened =
     "No se encontró un programa para abrir el reporte.\n"
     "El libro quedó guardado en:\n%1\n"
     "Ábralo con su programa de hojas de cálculo.";
+// The same news when the opener fails later, for the status bar.
+constexpr const char* kReportNotOpenedNote = "No se pudo abrir el reporte; el libro quedó guardado en %1";
 
 // Opens a saved report the way the application opens any file; where the
 // desktop cannot, the user learns where the workbook is.
@@ -30,7 +32,8 @@ class TUiReportOpener : public reports::FileOpener {
 public:
   void Open(const std::string& path) override {
     const QString file = QString::fromStdString(path);
-    Ui().OpenUrl(QUrl::fromLocalFile(file), [file] { ShowWarning(QString::fromUtf8(kReportNotOpened).arg(file)); });
+    if (!Ui().OpenUrl(QUrl::fromLocalFile(file), QString::fromUtf8(kReportNotOpenedNote).arg(file)))
+      ShowWarning(QString::fromUtf8(kReportNotOpened).arg(file));
   }
 };
 
