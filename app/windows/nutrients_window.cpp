@@ -102,6 +102,7 @@ void TfNut::BuildActions() {
               mNut_);
   for (QAction* a : {acToPrecio, acToNut}) {
     connect(a, &QAction::triggered, this, Guarded([this, a] { ChangeType(a->data().toInt()); }));
+    SetCommandGrid(a, dbgNut);
     TActionUpdater::Instance().Add(a, [this, a] {
       return Writable() && State() == TState::Browse && ItemId() && TabIndex() != a->data().toInt();
     });
