@@ -162,7 +162,7 @@ void Tdm::ShowForm(int F, std::int64_t I) {
   }
   if (F == kFormNutrients || F == kFormIngredients || F == kFormGroups) {
     if (QWidget* open = OpenForms[F]) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) sub->showMaximized();
+      if (auto* form = qobject_cast<TMdiForm*>(open)) form->BringForward();
       else open->showMaximized();
       return;
     }

@@ -293,10 +293,16 @@ void TfMain::closeEvent(QCloseEvent* e) {
 }
 
 void TfMain::OnSubWindowActivated(QMdiSubWindow* Sub) {
+  auto* form = Sub ? qobject_cast<TMdiForm*>(Sub->widget()) : nullptr;
+  // The child that comes forward gets its focus back. No child at all (the
+  // main window itself went behind another) changes nothing.
+  if (form && form != activeForm_) {
+    if (activeForm_) activeForm_->SetActiveChild(false);
+    activeForm_ = form;
+    form->SetActiveChild(true);
+  }
   // Qt merges no menus: the active child's own menu goes before "&Ventana".
-  QMenu* menu = nullptr;
-  if (Sub)
-    if (auto* form = qobject_cast<TMdiForm*>(Sub->widget())) menu = form->MergedMenu();
+  QMenu* menu = form ? form->MergedMenu() : nullptr;
   if (menu == mergedMenu_ && (menu != nullptr) == (mergedAction_ != nullptr)) return;
   if (mergedAction_) {
     menuBar()->removeAction(mergedAction_);

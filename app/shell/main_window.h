@@ -16,6 +16,7 @@ class QMenu;
 namespace vorl {
 
 class Tdm;
+class TMdiForm;
 
 // WM_MAIN_CMD requests (wParam).
 inline constexpr int kMainCmdConnected = 1;
@@ -74,6 +75,7 @@ private:
   QMenu* windowMenu_ = nullptr;
   QPointer<QMenu> mergedMenu_;
   QPointer<QAction> mergedAction_;
+  QPointer<TMdiForm> activeForm_;  // the child last told it is the active one
   QPointer<QWidget> splash_;
   bool shownOnce_ = false;
   std::unique_ptr<TKFXHost> host_;

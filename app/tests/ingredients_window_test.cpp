@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
+#include <tuple>
 
 #include "catalogue_fixture.h"
 #include "catalogue_rows.h"
@@ -110,48 +111,51 @@ TEST_F(IngredientsWindowReadOnly, OnlyFindingAndCopyingStayOn) {
   EXPECT_TRUE(Clipboard().startsWith("Nombre\t\r\n"));
 }
 
-TEST_F(IngredientsWindow, GridKeysActOnTheGridWithTheFocus) {
+TEST_F(IngredientsWindow, ShiftInsShiftDelAndF2ActOnTheIngredientFromEitherGrid) {
   Select(Premezcla);
   const std::int32_t premezcla = ids.Ins(Premezcla);
-  // Shift+Ins: a new ingredient in the list, new values in the values grid.
-  Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
-  ins->ListCancel();
-  Idle();
-  picks.Ticks = {std::nullopt};
-  Press(ins->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
-  EXPECT_EQ(picks.Log.size(), 1);
-
-  // F2: the value in the values grid, the ingredient's name in the list.
-  ui.Inputs = {std::nullopt};
-  Press(ins->dbgDet, QKeySequence(Qt::Key_F2));
-  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Ingrese el valor de Materia Seca en ") + U(Premezcla) +
-                                ": [95]"});
+  // One key, one command: the menu shows each key once, beside the list's command.
+  for (auto [key, list, values] : {std::tuple{TGridKey::Insert, ins->acInsInsert, ins->acDetIns},
+                                   {TGridKey::Delete, ins->acInsDel, ins->acDetDel},
+                                   {TGridKey::Edit, ins->acInsEdit, ins->acDetEdit}}) {
+    EXPECT_EQ(list->shortcut(), GridKeySequence(key));
+    EXPECT_TRUE(values->shortcut().isEmpty()) << values->objectName().toStdString();
+  }
+  for (QWidget* at : {static_cast<QWidget*>(ins->dbg), static_cast<QWidget*>(ins->dbgDet), static_cast<QWidget*>(ins->tc)}) {
+    SCOPED_TRACE(at->objectName().toStdString());
+    // Shift+Ins starts a new ingredient; no values are asked for.
+    picks.Log.clear();
+    Press(at, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
+    EXPECT_TRUE(picks.Log.isEmpty());
+    ins->ListCancel();
+    Idle();
+    // F2 edits the ingredient's name.
+    Press(at, QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(ins->State(), TCatalogueForm::TState::Edit);
+    ins->ListCancel();
+    Idle();
+    // Shift+Del asks whether to delete the ingredient; no value goes.
+    ui.Clear();
+    ui.Answers = {TModalResult::No};
+    Press(at, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_EQ(ui.Log, QStringList{U("confirmation: ¿Desea eliminar el insumo Premezcla vitamínica?\n\r El cambio será "
+                                    "permanente.")});
+    EXPECT_TRUE(Value(premezcla, ids.MateriaSeca).has_value());
+  }
+  // F2 in the list edits the name in place; Shift+Enter posts it.
   Press(ins->dbg, QKeySequence(Qt::Key_F2));
-  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Edit);
   ASSERT_NE(Editor(ins->dbg), nullptr);
   Editor(ins->dbg)->setText("Premezcla de vitaminas");
-  // Shift+Enter posts the row.
   QTest::keySequence(Editor(ins->dbg), QKeySequence(Qt::SHIFT | Qt::Key_Return));
   Idle();
   EXPECT_EQ(ins->State(), TCatalogueForm::TState::Browse);
   EXPECT_EQ(dm.GetIdInsumo("Premezcla de vitaminas"), premezcla);
-
-  // Shift+Del: the value in the values grid (at once), the ingredient in the list (asked).
+  // The values: Enter edits the current one.
   ui.Clear();
-  Press(ins->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  EXPECT_EQ(Value(premezcla, ids.MateriaSeca), std::nullopt);
-  EXPECT_TRUE(ui.Log.isEmpty());
-  ui.Answers = {TModalResult::No};
-  Press(ins->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  EXPECT_EQ(ui.Log, QStringList{U("confirmation: ¿Desea eliminar el insumo Premezcla de vitaminas?\n\r El cambio será "
-                                  "permanente.")});
-
-  // With the focus in neither grid the keys act on the list.
-  ui.Clear();
-  Press(ins->tc, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(ins->State(), TCatalogueForm::TState::Insert);
+  ui.Inputs = {std::nullopt};
+  Press(ins->dbgDet, QKeySequence(Qt::Key_Return));
+  EXPECT_EQ(ui.Log, QStringList{U("input: Editar contenido / Ingrese el valor de Materia Seca en Premezcla de vitaminas: [95]")});
 }
 
 TEST_F(IngredientsWindow, AddingValuesAsksEachNamingTheIngredientAndTheNutrient) {

@@ -245,14 +245,23 @@ TEST_F(MixWindow, KeysAndClicksOnTheItemsAskWhatTheirColumnEdits) {
   EXPECT_EQ(w->R.Suma.Raw(), Raw("400"));
 }
 
-TEST_F(MixWindow, DeletingAnItemAsksNothingAndGoesBackToTheFirstRow) {
+TEST_F(MixWindow, DeletingAnItemAsksNothingAndLeavesTheItemNextToIt) {
   TfMMAF* w = OpenMix(Manual());
   ASSERT_NE(w, nullptr);
+  // Sal, the last item: the item before it becomes current.
   ASSERT_TRUE(Locate(w, names::Sal));
+  const int row = w->qMMI->Current();
+  ASSERT_EQ(row, w->qMMI->RecordCount() - 1);
+  const auto before = w->qMMI->KeyAt(row - 1);
   Run(w->acMIDel);
   EXPECT_TRUE(ui.Log.isEmpty()) << ui.Log.join('\n').toStdString();
   EXPECT_FALSE(Item(Manual(), names::Sal, "Valor").has_value());
-  EXPECT_EQ(w->qMMI->Current(), 0);
+  EXPECT_EQ(w->qMMI->CurrentKey(), before);
+  // The first item: the one that followed it.
+  const auto next = w->qMMI->KeyAt(1);
+  w->qMMI->SetCurrent(0);
+  Run(w->acMIDel);
+  EXPECT_EQ(w->qMMI->CurrentKey(), next);
 }
 
 TEST_F(MixWindow, ScalingNeverEmptiesAnItemWithoutAWord) {

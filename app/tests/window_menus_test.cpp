@@ -19,6 +19,7 @@
 #include <set>
 
 #include "catalogue_fixture.h"
+#include "widgets/qt_text.h"
 #include "screenshots.h"
 #include "scripted_picks.h"
 #include "shell/action_updater.h"
@@ -258,17 +259,28 @@ TEST_F(WindowMenus, GridKeysReachTheCommandsOfTheGridWithTheFocus) {
   Press(m->dbg, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   EXPECT_EQ(m->qMMI->RecordCount(), items - 1);
 
+  // In the nutrients window, as in the ingredients window, the three keys
+  // act on the list from either grid, and the menu shows each once.
   auto* nut = static_cast<TfNutAF*>(Open(kFormNutrients));
   ASSERT_NE(nut, nullptr);
   Focus(nut);
+  for (QAction* values : {nut->acDetAdd, nut->acDetDel, nut->acDetEdit})
+    EXPECT_TRUE(values->shortcut().isEmpty()) << values->objectName().toStdString();
   const int values = nut->que->RecordCount();
   ASSERT_GT(values, 0);
   QSignalSpy addValue(nut->acDetAdd, &QAction::triggered);
   Press(nut->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  EXPECT_EQ(addValue.count(), 1);
+  EXPECT_EQ(addValue.count(), 0);
+  EXPECT_EQ(nut->State(), TCatalogueForm::TState::Insert);
+  nut->ListCancel();
+  ui.Clear();
+  ui.Answers = {TModalResult::No};
   Press(nut->dbgDet, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  EXPECT_EQ(nut->que->RecordCount(), values - 1);
-  Press(nut->dbgNut, QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(nut->que->RecordCount(), values);
+  ASSERT_EQ(ui.Log.size(), 1);
+  // The nutrient's deletion (refused here: the mix window open uses it).
+  EXPECT_TRUE(ui.Log[0].contains(U("eliminar el nutriente Calcio"))) << ui.Log[0].toStdString();
+  Press(nut->dbgDet, QKeySequence(Qt::Key_F2));
   EXPECT_EQ(nut->State(), TCatalogueForm::TState::Edit);
   nut->ListCancel();
 }

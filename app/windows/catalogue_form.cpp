@@ -159,6 +159,17 @@ void TCatalogueForm::BindActions(const TCatalogueActions& A, QMenu* Menu) {
   A.Cero->setCheckable(true);
   A.Cero->setChecked(true);
   connect(A.Cero, &QAction::toggled, this, Guarded([this] { ReopenValues(que->CurrentKey().value_or(-1)); }));
+  // Shift+Ins, Shift+Del and F2 make, delete and edit a list row whichever
+  // grid has the focus: one key, one command, shown once in the menu. The
+  // values are edited with Enter, and added and deleted from the menu and
+  // their bar.
+  for (auto [key, a] : {std::pair{TGridKey::Insert, A.Insert}, {TGridKey::Delete, A.Delete}, {TGridKey::Edit, A.Edit}})
+    keys_->Bind(dbgList, key, a, true);
+  // Each command leaves the focus in the grid it acted on.
+  for (QAction* a : {A.Insert, A.Delete, A.Edit, A.Post, A.Cancel, A.Copy, A.Find, A.PasteList, A.CopyList, A.AllList})
+    SetCommandGrid(a, dbgList);
+  for (QAction* a : {A.Fx, A.Cero, A.DetAdd, A.DetDel, A.DetEdit, A.PasteDet, A.CopyDet, A.AllDet})
+    SetCommandGrid(a, dbgDet);
 
   // Writing needs a writable file, and values a posted item: an empty list
   // or a row being inserted has none, and would write for item 0.

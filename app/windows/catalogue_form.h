@@ -198,6 +198,7 @@ protected:
   // The calculation of the item's values; empty Expression when the user gave none.
   virtual TElementCalculation Calculation(std::int32_t Item) = 0;
 
+  bool Editing() const override { return state_ != TState::Browse; }
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void customEvent(QEvent* e) override;

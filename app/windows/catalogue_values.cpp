@@ -45,9 +45,10 @@ void TCatalogueForm::ValueDelete() {
   if (!item || !keyId || !Writable()) return;
   const TValueWrite v = ValuePair(*item, *keyId, {});
   dmKFX->DelValor(v.I, v.N);
-  // The next row becomes current; after the last row, the first.
-  const auto next = que->KeyAt(que->Current() + 1);
-  PostMsg(this, spec_.Message, 3, next.value_or(*key));
+  // The row that followed becomes current; after the last row, the one before it.
+  const int row = que->Current();
+  const auto next = que->KeyAt(row + 1 < que->RecordCount() ? row + 1 : row - 1);
+  PostMsg(this, spec_.Message, 3, next.value_or(-1));
 }
 
 QHash<QString, std::int32_t> TCatalogueForm::ValueKeysShown() const {

@@ -161,7 +161,8 @@ void TfFor::DeleteLimit(TRestrictionGrid& Grid) {
   if (id <= 0) return;
   if (IsIngredients(Grid)) dmKFX->EliminarRI(R.tIdM, id);
   else dmKFX->EliminarRN(R.tIdM, id);
-  Refrescar(Grid.Query(), -1);
+  // The limit that followed becomes current (the one before, after the last).
+  Refrescar(Grid.Query(), 0);
 }
 
 void TfFor::acRIDelExecute() { DeleteLimit(*dbgI); }

@@ -210,6 +210,11 @@ void TfFor::BuildGridCommands() {
       {acSavMM, &TfFor::acSavMMExecute}};
   for (auto [action, run] : commands)
     connect(action, &QAction::triggered, this, Guarded([this, action = action, run = run] { RunCommand(action, [&] { (this->*run)(); }); }));
+  // Each grid command leaves the focus in its grid.
+  for (QAction* a : {acRIEdit, acPx, acRIAdd, acRIDel, acCopyRI, RInsSelectAll, RInsCopy, RInsPaste})
+    SetCommandGrid(a, dbgI);
+  for (QAction* a : {acRNEdit, acRNAdd, acRNDel, acFactor, acInsp, acCopyRN, RNutSelectAll, RNutCopy, RNutPaste})
+    SetCommandGrid(a, dbgN);
 
   auto& updater = TActionUpdater::Instance();
   for (QAction* a : {acRIEdit, acRIDel}) updater.Add(a, [this] { return UsedRow(*dbgI); });

@@ -287,7 +287,7 @@ void TfGrupo::BuildLayout() {
   cbPrecio->setObjectName("cbPrecio");
   el->addRow(U("Ítem Precio:"), cbPrecio);
   ll->addWidget(editRow_);
-  connect(edNombre, &QLineEdit::returnPressed, this, Guarded([this] { acGrPostExecute(); }));
+  connect(edNombre, &QLineEdit::returnPressed, this, Guarded([this] { acGrPost->trigger(); }));
 
   dbg = new TListGrid(0, left);
   dbg->setObjectName("dbg");
@@ -409,6 +409,15 @@ void TfGrupo::BuildLayout() {
             }
             if (opened_) OpenDetails();
           }));
+  // Each command leaves the focus in the list it acted on, its page shown.
+  const std::pair<std::vector<QAction*>, TListGrid*> lists[] = {
+      {{acGrInsert, acGrCopy, acGrDel, acGrEdit, acGrPost, acGrCancel}, dbg},
+      {{acFEdit, acFIns, acFDel, acFCopy, acFFind}, dbgF},
+      {{acMEdit, acMIns, acMDel, acMCopy, acMFind}, dbgM},
+      {{acENSelAll, acENDesAll}, dbgEN},
+      {{acEISelAll, acEIDesAll}, dbgEI}};
+  for (const auto& [actions, grid] : lists)
+    for (QAction* a : actions) SetCommandGrid(a, grid);
   // Showing a catalogue page puts the selection on the names.
   connect(pc, &QTabWidget::currentChanged, this, [this](int index) {
     TListGrid* g = index == 2 ? dbgEN : index == 3 ? dbgEI : nullptr;
@@ -661,7 +670,8 @@ void TfGrupo::acFDelExecute() {
   const auto f = CurrentId(*queF);
   if (!f || !Writable() || FormulaDeletionRefused(*f)) return;
   if (AskYesNo(U(kAskDeleteFormula).arg(CurrentName(*queF)))) dmKFX->EliminaFormula(*f);
-  Refrescar(*queF, -1);
+  // The formula that followed becomes current (the one before, after the last).
+  Refrescar(*queF, 0);
 }
 
 void TfGrupo::acMEditExecute() {
@@ -698,7 +708,7 @@ void TfGrupo::acMDelExecute() {
   const auto m = CurrentId(*queM);
   if (!m || !Writable() || MixDeletionRefused(*m)) return;
   if (AskYesNo(U(kAskDeleteMix).arg(CurrentName(*queM)))) dmKFX->EliminaMezcla(*m);
-  Refrescar(*queM, -1);
+  Refrescar(*queM, 0);
 }
 
 void TfGrupo::ToggleMember(bool Nutrients) {

@@ -116,6 +116,8 @@ public:
   QAction* acUnSel;
 
 protected:
+  // A group typed in the edit panel keeps the focus there.
+  bool Editing() const override { return state_ != TState::Browse; }
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 

@@ -103,17 +103,17 @@ void TfIns::BuildActions() {
                acCero, acDetIns, acDetDel, acDetEdit, acInsCopiar, acInsPegar, acInsAll, acDetCopiar, acDetPegar,
                acDetAll},
               mIns_);
-  // Each grid key acts on the grid with the focus; elsewhere on the first of
-  // its actions in the window's list: the list's, but for Ctrl+A.
+  // Ctrl+C, Ctrl+V and Ctrl+A act on the grid with the focus; elsewhere on
+  // the first of their actions in the window's list: the list's, but for Ctrl+A.
   TGridKeys& keys = GridKeys();
   const struct {
     TGridKey key;
     QAction* list;
     QAction* values;
     bool listFirst;
-  } bindings[] = {{TGridKey::Copy, acInsCopiar, acDetCopiar, true},   {TGridKey::Paste, acInsPegar, acDetPegar, true},
-                  {TGridKey::SelectAll, acInsAll, acDetAll, false},   {TGridKey::Insert, acInsInsert, acDetIns, true},
-                  {TGridKey::Delete, acInsDel, acDetDel, true},       {TGridKey::Edit, acInsEdit, acDetEdit, true}};
+  } bindings[] = {{TGridKey::Copy, acInsCopiar, acDetCopiar, true},
+                  {TGridKey::Paste, acInsPegar, acDetPegar, true},
+                  {TGridKey::SelectAll, acInsAll, acDetAll, false}};
   for (const auto& b : bindings) {
     keys.Bind(dbg, b.key, b.list, b.listFirst);
     keys.Bind(dbgDet, b.key, b.values, !b.listFirst);

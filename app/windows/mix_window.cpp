@@ -119,6 +119,9 @@ TfMMAF::TfMMAF(QWidget* Parent) : TMdiForm(Parent) {
   BuildActions();
   BuildLayout();
   BuildMenu();
+  // Each grid command leaves the focus in its grid.
+  for (QAction* a : {acMIAdd, acMIDel, acMIEdit, acPx, acSum, acPasteTab, acCopyTab, acSelAllTab}) SetCommandGrid(a, dbg);
+  for (QAction* a : {acCopyCN, acSelAllCN}) SetCommandGrid(a, dbgdet);
 }
 
 TfMMAF::~TfMMAF() = default;

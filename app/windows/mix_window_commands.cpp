@@ -47,13 +47,15 @@ void TfMMAF::acMIAddExecute() {
     if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt).arg(item.Nombre), value, true))
       items.emplace_back(item.Id, value);
   }
-  Change([&] { AgregarEnMezcla(*dmKFX, R.IdM, R.Precio, items); }, true, true, 0);
+  // The last item added becomes current.
+  Change([&] { AgregarEnMezcla(*dmKFX, R.IdM, R.Precio, items); }, true, true, items.empty() ? 0 : items.back().first);
 }
 
 void TfMMAF::acMIDelExecute() {
   const auto id = CurrentIdI();
   if (!id || !Writable()) return;
-  Change([&] { dmKFX->EliminarMI(R.IdM, *id); }, true, true, -1);
+  // The item that followed becomes current (the one before, after the last).
+  Change([&] { dmKFX->EliminarMI(R.IdM, *id); }, true, true, 0);
 }
 
 void TfMMAF::acMIEditExecute() {

@@ -8,7 +8,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "catalogue_names.h"
 #include "catalogue_rows.h"
@@ -102,6 +101,7 @@ void TfNut::BuildActions() {
               mNut_);
   for (QAction* a : {acToPrecio, acToNut}) {
     connect(a, &QAction::triggered, this, Guarded([this, a] { ChangeType(a->data().toInt()); }));
+    SetCommandGrid(a, dbgNut);
     TActionUpdater::Instance().Add(a, [this, a] {
       return Writable() && State() == TState::Browse && ItemId() && TabIndex() != a->data().toInt();
     });
@@ -126,14 +126,6 @@ QMenu* TfNut::BuildMenu() {
       {acToPrecio, "Convertir a tipo &Precio"}, {acToNut, "Convertir a tipo Nu&triente"},
       {acCero, "&Mostrar ceros"},         {acDetDel, "E&liminar valor"}};
   for (const auto& [a, caption] : captions) a->setText(U(caption));
-  // Shift+Ins, Shift+Del and F2 add, delete and edit in the grid that has
-  // the focus; elsewhere in the list, as in the ingredients window.
-  TGridKeys& keys = GridKeys();
-  for (auto [key, list, values] : {std::tuple{TGridKey::Insert, acNutInsert, acDetAdd},
-                                   {TGridKey::Delete, acNutDel, acDetDel}, {TGridKey::Edit, acNutEdit, acDetEdit}}) {
-    keys.Bind(dbgNut, key, list, true);
-    keys.Bind(dbgDet, key, values);
-  }
 
   auto* menu = new QMenu(U("&Nutrientes"), this);
   menu->setObjectName("mNut");
