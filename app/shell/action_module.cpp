@@ -107,7 +107,7 @@ void Tdm::CreateActions() {
   acUpd->setShortcut(QKeySequence(Qt::Key_F5));
   fn = MakeAction(this, "fn", "Crear &nueva...", "Nuevo|Crear una base de datos en blanco");
   ibComoForm = MakeAction(this, "ibComoForm", "&Cómo formular...", "Video tutorial sobre cómo formular");
-  ibNuevForm = MakeAction(this, "ibNuevForm", "&Crear una nueva fórmula...",
+  ibNuevForm = MakeAction(this, "ibNuevForm", "Crear una &nueva fórmula...",
                           "Video tutorial para crear una nueva fórmula");
 
   connect(FileExit1, &QAction::triggered, this, Guarded([this] {

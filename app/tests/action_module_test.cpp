@@ -338,7 +338,7 @@ TEST_F(Actions, CaptionsShortcutsAndHints) {
       {actions.acUpd, "&Buscar actualizaciones...", "F5"},
       {actions.fn, "Crear &nueva...", ""},
       {actions.ibComoForm, "&Cómo formular...", ""},
-      {actions.ibNuevForm, "&Crear una nueva fórmula...", ""},
+      {actions.ibNuevForm, "Crear una &nueva fórmula...", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);

@@ -109,6 +109,24 @@ TEST_F(WindowMenus, EveryToolBarCommandIsInTheWindowsMenuWithALetterOfItsOwn) {
   }
 }
 
+// The main window's own menus (Sistema, Edición, Ventana, Ayuda): within
+// each, a letter chooses one item, never cycles between two.
+TEST_F(WindowMenus, EachItemOfTheMainMenusHasALetterOfItsOwn) {
+  for (QAction* title : main->menuBar()->actions()) {
+    if (!title->menu()) continue;
+    for (QMenu* m : MenuTree(title->menu())) {
+      SCOPED_TRACE(m->title().toStdString());
+      std::map<int, QString> letters;
+      for (QAction* a : m->actions()) {
+        const int letter = a->isSeparator() ? 0 : Letter(a->text());
+        if (!letter) continue;
+        const auto [at, fresh] = letters.emplace(letter, a->text());
+        EXPECT_TRUE(fresh) << a->text().toStdString() << " takes the letter of " << at->second.toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(WindowMenus, NoAltLetterOfAWindowIsClaimedTwice) {
   for (const TWindow& w : Windows()) {
     SCOPED_TRACE(w.name);
