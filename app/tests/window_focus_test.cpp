@@ -110,6 +110,28 @@ TEST_F(WindowFocus, TheMainMenuKeysBringTheirWindowBackWithItsFocus) {
     }
 }
 
+// Alt alone, then the "&Ventana" menu: the window chosen comes forward and
+// stays there; the menu bar does not hand the focus back to the window the
+// user left, which would bring that one forward again. Side by side, the
+// window left stays in view.
+TEST_F(WindowFocus, AWindowChosenAfterAltAloneStaysInFront) {
+  for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) s->showNormal();
+  main->MdiArea()->tileSubWindows();
+  ProcessEvents();
+  FromWindowMenu(f);
+  ExpectActiveWithFocusIn(f, f->dbgN);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+  ProcessEvents();
+  ASSERT_EQ(QApplication::focusWidget(), main->menuBar());
+  QTest::keyClick(main->menuBar(), Qt::Key_V);
+  ProcessEvents();
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  const int n = static_cast<int>(main->MdiArea()->subWindowList().indexOf(SubOf(nut))) + 1;
+  QTest::keyClick(QApplication::activePopupWidget(), static_cast<Qt::Key>(Qt::Key_0 + n));
+  ProcessEvents();
+  ExpectActiveWithFocusIn(nut, nut->dbgDet);
+}
+
 TEST_F(WindowFocus, ClosingTheWindowAboveBringsTheOneBelowBackWithItsFocus) {
   for (const TWindow& w : windows) {
     SCOPED_TRACE(w.name);
