@@ -13,4 +13,8 @@ QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const
   return a;
 }
 
+void SetMenuCaptions(std::initializer_list<std::pair<QAction*, const char*>> Captions) {
+  for (const auto& [a, caption] : Captions) a->setText(QString::fromUtf8(caption));
+}
+
 }  // namespace vorl

@@ -2,6 +2,8 @@
 // Actions of the menus and tool bars.
 #include <QAction>
 #include <QIcon>
+#include <initializer_list>
+#include <utility>
 
 namespace vorl {
 
@@ -10,5 +12,9 @@ namespace vorl {
 // a hint the tool tip is the caption.
 QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint = "",
                     const QIcon& Icon = QIcon());
+
+// Gives each action the caption its menu shows: the letter that the menu
+// answers for it, where the tool bar's caption would take another's.
+void SetMenuCaptions(std::initializer_list<std::pair<QAction*, const char*>> Captions);
 
 }  // namespace vorl

@@ -21,17 +21,6 @@ void ShowCaptions(QToolBar& Bar, Qt::ToolButtonStyle Style, QSize CaptionedButto
   if (Bar.styleSheet() != sheet) Bar.setStyleSheet(sheet);
 }
 
-}  // namespace
-
-void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned, QSize CaptionedButton) {
-  // Measured with the captions whatever the bar shows now; the bar's size
-  // hint holds every button, none in the overflow.
-  ShowCaptions(Bar, Captioned, CaptionedButton);
-  if (Bar.sizeHint().width() > Width) ShowCaptions(Bar, Qt::ToolButtonIconOnly, CaptionedButton);
-}
-
-namespace {
-
 // Watches its bars and fits them together whenever one of them is resized
 // or shown again.
 class TCaptionFitter : public QObject {
@@ -46,11 +35,9 @@ public:
     return false;
   }
 
+  // Measured with the captions whatever the bars show now; a bar's size
+  // hint holds every button, none in the overflow.
   void Fit() {
-    if (bars_.size() == 1) {
-      if (bars_.front()) FitToolBarCaptions(*bars_.front(), bars_.front()->width(), captioned_, button_);
-      return;
-    }
     bool fit = true;
     for (QToolBar* b : bars_) {
       if (!b) continue;

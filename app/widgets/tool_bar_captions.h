@@ -11,15 +11,13 @@ class QToolBar;
 
 namespace vorl {
 
-// Captioned (beside or under the pictures) when all of Bar's buttons fit in
-// Width pixels that way; pictures alone otherwise. While captioned, every
-// button is at least CaptionedButton (the large buttons of the catalogue
-// windows); with pictures alone each takes only the room its picture needs.
-void FitToolBarCaptions(QToolBar& Bar, int Width, Qt::ToolButtonStyle Captioned, QSize CaptionedButton = {});
-
-// Fits Bar to its own width now and whenever it is resized or shown again,
-// so the captions come back as soon as they fit, also after the bar was laid
-// out while hidden or narrow.
+// Captioned (beside or under the pictures) while all of Bar's buttons fit
+// its width that way, pictures alone otherwise; fitted now and whenever the
+// bar is resized or shown again, so the captions come back as soon as they
+// fit, also after the bar was laid out while hidden or narrow. While
+// captioned, every button is at least CaptionedButton (the large buttons of
+// the catalogue windows); with pictures alone each takes only the room its
+// picture needs.
 void KeepToolBarCaptionsFitted(QToolBar& Bar, Qt::ToolButtonStyle Captioned, QSize CaptionedButton = {});
 
 // The same for bars stacked one above the other: captioned only while every

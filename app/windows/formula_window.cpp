@@ -181,15 +181,20 @@ void TfFor::BuildGridCommands() {
   RNutCopy = MakeAction(this, "RNutCopy", "&Copiar", copyHint);
   RNutPaste = MakeAction(this, "RNutPaste", "&Pegar", pasteHint);
 
-  // The pop-up menus; their keys reach the grid that has the focus.
+  // The pop-up menus; their keys, and Shift+Ins, Shift+Del and F2 (add,
+  // delete, edit), reach the grid that has the focus.
   keys_ = new TGridKeys(this);
-  for (auto [grid, menu, all, copy, paste] :
-       {std::tuple{dbgI, &pmI, RInsSelectAll, RInsCopy, RInsPaste}, {dbgN, &pmN, RNutSelectAll, RNutCopy, RNutPaste}}) {
+  for (auto [grid, menu, all, copy, paste, add, del, edit] :
+       {std::tuple{dbgI, &pmI, RInsSelectAll, RInsCopy, RInsPaste, acRIAdd, acRIDel, acRIEdit},
+        {dbgN, &pmN, RNutSelectAll, RNutCopy, RNutPaste, acRNAdd, acRNDel, acRNEdit}}) {
     *menu = new QMenu(this);
     (*menu)->addActions({all, copy, paste});
     keys_->Bind(grid, TGridKey::SelectAll, all);
     keys_->Bind(grid, TGridKey::Copy, copy);
     keys_->Bind(grid, TGridKey::Paste, paste);
+    keys_->Bind(grid, TGridKey::Insert, add);
+    keys_->Bind(grid, TGridKey::Delete, del);
+    keys_->Bind(grid, TGridKey::Edit, edit);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [grid = grid, menu = *menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
@@ -227,12 +232,13 @@ void TfFor::BuildMenu() {
   // Every command of the tool bars, each with a letter of its own in its
   // menu; the grids' commands in a submenu per grid, as their bars hold the
   // same captions. The menu captions take the letters the bars' cannot.
-  const std::pair<QAction*, const char*> captions[] = {
-      {acCopyRI, "Copiar &lista de insumos"}, {acCopyRN, "Copiar lista de nu&trientes"},
-      {acRep_Sens, "Sensi&bilidades"},        {acBatch, "&Preparar lote"},
-      {WindowClose1, "C&errar"},              {acRIDel, "E&liminar"},
-      {acRNDel, "E&liminar"}};
-  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  SetMenuCaptions({{acCopyRI, "Copiar &lista de insumos"},
+                   {acCopyRN, "Copiar lista de nu&trientes"},
+                   {acRep_Sens, "Sensi&bilidades"},
+                   {acBatch, "&Preparar lote"},
+                   {WindowClose1, "C&errar"},
+                   {acRIDel, "E&liminar"},
+                   {acRNDel, "E&liminar"}});
   // The main bar's buttons answer Alt and their letter where no menu of the
   // main menu bar takes it ("&Formular" would open "&Fórmula").
   const std::pair<QAction*, const char*> buttons[] = {{acBatch, "&Preparar lote"},
@@ -240,14 +246,6 @@ void TfFor::BuildMenu() {
                                                       {acSavMM, "&Crear mezcla..."},
                                                       {WindowClose1, "C&errar"}};
   for (const auto& [a, caption] : buttons) a->setIconText(U(caption));
-
-  // Shift+Ins, Shift+Del and F2 add, delete and edit in the grid that has the focus.
-  for (auto [grid, add, del, edit] :
-       {std::tuple{dbgI, acRIAdd, acRIDel, acRIEdit}, {dbgN, acRNAdd, acRNDel, acRNEdit}}) {
-    keys_->Bind(grid, TGridKey::Insert, add);
-    keys_->Bind(grid, TGridKey::Delete, del);
-    keys_->Bind(grid, TGridKey::Edit, edit);
-  }
 
   menu_ = new QMenu(U("&Fórmula"), this);
   menu_->setObjectName("mnFormula");

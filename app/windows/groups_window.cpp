@@ -430,13 +430,16 @@ void TfGrupo::BuildLayout() {
 void TfGrupo::BuildMenu() {
   // Each command with a letter of its own in its menu: the group's commands,
   // then a submenu per page, as the pages' bars share their captions.
-  const std::pair<QAction*, const char*> captions[] = {
-      {acGrEdit, "E&ditar "},         {acGrCancel, "Cance&lar"},
-      {WindowClose1, "Ce&rrar ventana"}, {acFCopy, "&Copiar fórmula"},
-      {acMDel, "E&liminar mezcla"},   {acMCopy, "&Copiar"},
-      {acENSelAll, "&Seleccionar todos"}, {acENDesAll, "&Deseleccionar todos"},
-      {acEISelAll, "&Seleccionar todos"}, {acEIDesAll, "&Deseleccionar todos"}};
-  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  SetMenuCaptions({{acGrEdit, "E&ditar "},
+                   {acGrCancel, "Cance&lar"},
+                   {WindowClose1, "Ce&rrar ventana"},
+                   {acFCopy, "&Copiar fórmula"},
+                   {acMDel, "E&liminar mezcla"},
+                   {acMCopy, "&Copiar"},
+                   {acENSelAll, "&Seleccionar todos"},
+                   {acENDesAll, "&Deseleccionar todos"},
+                   {acEISelAll, "&Seleccionar todos"},
+                   {acEIDesAll, "&Deseleccionar todos"}});
 
   menu_ = new QMenu(U("&Grupos"), this);
   menu_->setObjectName("mnGrupos");

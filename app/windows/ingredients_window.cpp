@@ -123,10 +123,12 @@ void TfIns::BuildActions() {
 QMenu* TfIns::BuildMenu() {
   // Every command of the two bars, each with a letter of its own in its
   // menu; the values' commands in a submenu, as "&Editar" is on both bars.
-  const std::pair<QAction*, const char*> captions[] = {
-      {acInsCopy, "&Copiar insumo"}, {acInsCancel, "Cance&lar"},   {acInsFind, "Bu&scar"},
-      {acCero, "&Mostrar ceros"},    {WindowClose1, "Ce&rrar"},    {acDetIns, "&Agregar"}};
-  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  SetMenuCaptions({{acInsCopy, "&Copiar insumo"},
+                   {acInsCancel, "Cance&lar"},
+                   {acInsFind, "Bu&scar"},
+                   {acCero, "&Mostrar ceros"},
+                   {WindowClose1, "Ce&rrar"},
+                   {acDetIns, "&Agregar"}});
 
   auto* menu = new QMenu(U("&Insumos"), this);
   menu->setObjectName("mIns");

@@ -345,7 +345,10 @@ void TfMMAF::BuildLayout() {
   keys_->Bind(dbg, TGridKey::SelectAll, acSelAllTab, true);
   keys_->Bind(dbgdet, TGridKey::SelectAll, acSelAllCN);
   keys_->Bind(dbg, TGridKey::Paste, acPasteTab, true);
+  // Shift+Ins adds items and Shift+Del deletes the current one, as F2 edits it.
   keys_->Bind(dbg, TGridKey::Edit, acMIEdit, true);
+  keys_->Bind(dbg, TGridKey::Insert, acMIAdd, true);
+  keys_->Bind(dbg, TGridKey::Delete, acMIDel);
 
   connect(dbg, &TCellGrid::CellActivated, this, [this](int column) { CellClicked(column); });
   connect(DBEdit1, &QLineEdit::returnPressed, this, Guarded([this] { acMMPostExecute(); }));
@@ -354,12 +357,7 @@ void TfMMAF::BuildLayout() {
 
 void TfMMAF::BuildMenu() {
   // Every command of the two bars, each with a letter of its own.
-  const std::pair<QAction*, const char*> captions[] = {
-      {acMIEdit, "E&ditar "}, {acSavIns, "&Guardar como insumo"}, {acShowAN, "Aporte &nutricional"}};
-  for (const auto& [a, caption] : captions) a->setText(U(caption));
-  // Shift+Ins adds items and Shift+Del deletes the current one, as F2 edits it.
-  keys_->Bind(dbg, TGridKey::Insert, acMIAdd, true);
-  keys_->Bind(dbg, TGridKey::Delete, acMIDel);
+  SetMenuCaptions({{acMIEdit, "E&ditar "}, {acSavIns, "&Guardar como insumo"}, {acShowAN, "Aporte &nutricional"}});
 
   menu_ = new QMenu(U("&Mezcla"), this);
   menu_->setObjectName("mnMezcla");

@@ -119,13 +119,16 @@ void TfNut::BuildActions() {
 QMenu* TfNut::BuildMenu() {
   // Every command of the two bars, each with a letter of its own in its
   // menu; the values' commands in a submenu, as "&Editar" is on both bars.
-  const std::pair<QAction*, const char*> captions[] = {
-      {acNutInsert, "&Nuevo nutriente"},  {acNutCopy, "&Copiar nutriente"},
-      {acNutCancel, "Cance&lar"},         {acNutFind, "Bu&scar"},
-      {acFx, "Calc&ular"},                {WindowClose1, "Ce&rrar"},
-      {acToPrecio, "Convertir a tipo &Precio"}, {acToNut, "Convertir a tipo Nu&triente"},
-      {acCero, "&Mostrar ceros"},         {acDetDel, "E&liminar valor"}};
-  for (const auto& [a, caption] : captions) a->setText(U(caption));
+  SetMenuCaptions({{acNutInsert, "&Nuevo nutriente"},
+                   {acNutCopy, "&Copiar nutriente"},
+                   {acNutCancel, "Cance&lar"},
+                   {acNutFind, "Bu&scar"},
+                   {acFx, "Calc&ular"},
+                   {WindowClose1, "Ce&rrar"},
+                   {acToPrecio, "Convertir a tipo &Precio"},
+                   {acToNut, "Convertir a tipo Nu&triente"},
+                   {acCero, "&Mostrar ceros"},
+                   {acDetDel, "E&liminar valor"}});
 
   auto* menu = new QMenu(U("&Nutrientes"), this);
   menu->setObjectName("mNut");
