@@ -26,6 +26,7 @@
 #include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
 #include "widgets/grid_columns.h"
+#include "widgets/list_grid.h"
 #include "widgets/qt_text.h"
 #include "windows/catalogue_form.h"
 
@@ -181,6 +182,20 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   ASSERT_NE(Open(kFormIngredients), nullptr);
   Select(Premezcla);
   ExpectFits(form);
+}
+
+// The groups window shows the groups and the formulas of the sample whole
+// beside each other: every title, price nutrient, date and cost.
+TEST_P(ScaledScreen, TheGroupsShowTheirTitlesAndCostsWhole) {
+  ExpectFits(Groups());
+  for (TListGrid* grid : {Groups()->dbg, Groups()->dbgF}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+      for (int r = 0; r < grid->model()->rowCount(); ++r) EXPECT_TRUE(ShowsWhole(*grid, grid->model()->index(r, c)));
+    }
+  }
 }
 
 // At 1024 x 768 unscaled, the program's smallest usual screen, the mix's

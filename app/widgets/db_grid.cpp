@@ -167,7 +167,7 @@ void TDbGrid::FitColumnsToContents() {
   if (!model_) return;
   const auto& cols = model_->Columns();
   for (int c = 0; c < static_cast<int>(cols.size()); ++c)
-    if (cols[c].Kind == TColumnKind::Amount && !isColumnHidden(c))
+    if ((cols[c].Kind == TColumnKind::Amount || cols[c].Width == 0) && !isColumnHidden(c))
       setColumnWidth(c, std::max(cols[c].Width, ColumnNeed(*this, c)));
   if (roomColumn_ < 0 || roomColumn_ >= static_cast<int>(cols.size())) return;
   roomNeed_ = ColumnNeed(*this, roomColumn_);

@@ -56,7 +56,8 @@ protected:
 private:
   void ApplyColumns();
   // Amount columns as wide as their widest amount, at least their given
-  // width; then the room column.
+  // width, and columns without a width as wide as their title and texts;
+  // then the room column.
   void FitColumnsToContents();
   // The row-number column as wide as the largest row number.
   void FitRowNumbers();
