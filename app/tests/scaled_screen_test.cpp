@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "shell/main_window.h"
 #include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
+#include "widgets/frozen_columns.h"
 #include "widgets/grid_columns.h"
 #include "widgets/list_grid.h"
 #include "widgets/qt_text.h"
@@ -69,6 +71,32 @@ void ExpectWholeNamesAndAmounts(const TDbGrid& Grid) {
       EXPECT_TRUE(ShowsWhole(Grid, at)) << at.data().toString().toStdString() << " in " << Grid.columnWidth(c);
     }
   }
+}
+
+// Scrolled to its last column (End), a grid keeps its names in view: the
+// names frozen beside that column, which shows whole.
+void ExpectNamesBesideTheLastColumn(TDbGrid& Grid) {
+  const TSqlTableModel* model = Grid.DataModel();
+  int name = -1, last = -1;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (Grid.isColumnHidden(c)) continue;
+    last = c;
+    if (!model->Columns()[c].Field.compare("Nombre", Qt::CaseInsensitive)) name = c;
+  }
+  // A list whose names come last scrolls through its names.
+  if (name < 0 || name == last || Grid.horizontalScrollBar()->maximum() == 0) return;
+  SCOPED_TRACE(Grid.objectName().toStdString() + " at its end");
+  ASSERT_NE(Grid.Frozen(), nullptr);
+  EXPECT_TRUE(Grid.Frozen()->Holds(name));
+  Grid.setFocus();
+  QTest::keyClick(&Grid, Qt::Key_End);
+  ProcessEvents();
+  const TFrozenColumns& frozen = *Grid.Frozen();
+  EXPECT_TRUE(frozen.isVisible());
+  const QRect end = Grid.visualRect(Grid.currentIndex());
+  EXPECT_GE(end.left(), frozen.Width());
+  EXPECT_LE(end.right(), Grid.viewport()->width() - 1);
+  Grid.horizontalScrollBar()->setValue(0);
 }
 
 // Every command of a bar is a button inside it, none in the "»" overflow;
@@ -131,7 +159,10 @@ protected:
       EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << tabs->tabText(0).toStdString();
     }
     for (TDbGrid* grid : Window->findChildren<TDbGrid*>())
-      if (grid->isVisibleTo(Window) && grid->DataModel()) ExpectWholeNamesAndAmounts(*grid);
+      if (grid->isVisibleTo(Window) && grid->DataModel()) {
+        ExpectWholeNamesAndAmounts(*grid);
+        ExpectNamesBesideTheLastColumn(*grid);
+      }
   }
 };
 

@@ -337,6 +337,7 @@ void TfGrupo::BuildLayout() {
   dbg->SetRoomColumn(0);
   dbgF->SetRoomColumn(0);
   dbgM->SetRoomColumn(0);
+  for (TListGrid* g : {dbg, dbgF, dbgM}) g->FreezeColumnsThrough(0);
   for (TListGrid* g : {dbgEN, dbgEI}) {
     g->SetRoomColumn(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
