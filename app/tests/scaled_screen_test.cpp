@@ -30,6 +30,7 @@
 #include "widgets/grid_columns.h"
 #include "widgets/list_grid.h"
 #include "widgets/qt_text.h"
+#include "widgets/restriction_grid.h"
 #include "windows/catalogue_form.h"
 
 namespace vorl::testing {
@@ -296,9 +297,20 @@ TEST_F(ScaledScreenshots, EveryWindow) {
   ASSERT_NE(f, nullptr);
   PressF9(*f);
   Shot(f, "formula");
+  // Each grid at its last column (End), its names in view.
+  const auto end = [](TDbGrid* Grid) {
+    Grid->setFocus();
+    QTest::keyClick(Grid, Qt::Key_End);
+  };
+  end(f->dbgN);
+  end(f->dbgI);
+  Shot(f, "formula_end");
   TfMMAF* m = OpenMix(ids.Mezclas.back());
   ASSERT_NE(m, nullptr);
   Shot(m, "mix");
+  end(m->dbgdet);
+  end(m->dbg);
+  Shot(m, "mix_end");
   ASSERT_NE(Open(kFormNutrients), nullptr);
   Shot(form, "nutrients");
   ASSERT_NE(Open(kFormIngredients), nullptr);
