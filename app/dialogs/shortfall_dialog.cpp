@@ -18,6 +18,7 @@ TfAddRec::TfAddRec(QWidget* Parent)
   auto* outer = new QVBoxLayout(this);
   dbg = new TDbGrid(this);
   SetUpPickGrid(dbg, que.Model);
+  dbg->FreezeColumnsThrough(0);
   outer->addWidget(dbg, 1);
   outer->addLayout(AddDialogButtons(this, BitBtn1, BitBtn2));
   connect(dbg, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1->click(); });

@@ -1,5 +1,7 @@
 // Pictures of the nutrients and ingredients windows on the sample database.
+#include <QSplitter>
 #include <QTabBar>
+#include <QTest>
 
 #include "catalogue_fixture.h"
 #include "screenshots.h"
@@ -34,6 +36,15 @@ TEST_F(CatalogueScreenshots, NutrientsWindow) {
   nut->ListCancel();
   nut->tc->setCurrentIndex(1);
   Shot("nutrients_window_prices.png");
+  // The list narrowed until it scrolls, at its last column (End): the
+  // names stay in view, cut short.
+  nut->tc->setCurrentIndex(0);
+  auto* split = nut->findChild<QSplitter*>();
+  ASSERT_NE(split, nullptr);
+  split->setSizes({200, split->width() - 200});
+  nut->dbgList->setFocus();
+  QTest::keyClick(nut->dbgList, Qt::Key_End);
+  Shot("nutrients_window_frozen.png");
 }
 
 TEST_F(CatalogueScreenshots, IngredientsWindow) {

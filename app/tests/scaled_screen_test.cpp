@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -25,8 +26,11 @@
 #include "shell/main_window.h"
 #include "widgets/cell_grid.h"
 #include "widgets/db_grid.h"
+#include "widgets/frozen_columns.h"
 #include "widgets/grid_columns.h"
+#include "widgets/list_grid.h"
 #include "widgets/qt_text.h"
+#include "widgets/restriction_grid.h"
 #include "windows/catalogue_form.h"
 
 namespace vorl::testing {
@@ -68,6 +72,32 @@ void ExpectWholeNamesAndAmounts(const TDbGrid& Grid) {
       EXPECT_TRUE(ShowsWhole(Grid, at)) << at.data().toString().toStdString() << " in " << Grid.columnWidth(c);
     }
   }
+}
+
+// Scrolled to its last column (End), a grid keeps its names in view: the
+// names frozen beside that column, which shows whole.
+void ExpectNamesBesideTheLastColumn(TDbGrid& Grid) {
+  const TSqlTableModel* model = Grid.DataModel();
+  int name = -1, last = -1;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (Grid.isColumnHidden(c)) continue;
+    last = c;
+    if (!model->Columns()[c].Field.compare("Nombre", Qt::CaseInsensitive)) name = c;
+  }
+  // A list whose names come last scrolls through its names.
+  if (name < 0 || name == last || Grid.horizontalScrollBar()->maximum() == 0) return;
+  SCOPED_TRACE(Grid.objectName().toStdString() + " at its end");
+  ASSERT_NE(Grid.Frozen(), nullptr);
+  EXPECT_TRUE(Grid.Frozen()->Holds(name));
+  Grid.setFocus();
+  QTest::keyClick(&Grid, Qt::Key_End);
+  ProcessEvents();
+  const TFrozenColumns& frozen = *Grid.Frozen();
+  EXPECT_TRUE(frozen.isVisible());
+  const QRect end = Grid.visualRect(Grid.currentIndex());
+  EXPECT_GE(end.left(), frozen.Width());
+  EXPECT_LE(end.right(), Grid.viewport()->width() - 1);
+  Grid.horizontalScrollBar()->setValue(0);
 }
 
 // Every command of a bar is a button inside it, none in the "»" overflow;
@@ -130,7 +160,10 @@ protected:
       EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << tabs->tabText(0).toStdString();
     }
     for (TDbGrid* grid : Window->findChildren<TDbGrid*>())
-      if (grid->isVisibleTo(Window) && grid->DataModel()) ExpectWholeNamesAndAmounts(*grid);
+      if (grid->isVisibleTo(Window) && grid->DataModel()) {
+        ExpectWholeNamesAndAmounts(*grid);
+        ExpectNamesBesideTheLastColumn(*grid);
+      }
   }
 };
 
@@ -181,6 +214,20 @@ TEST_P(ScaledScreen, EveryWindowShowsItsCommandsNamesAndAmounts) {
   ASSERT_NE(Open(kFormIngredients), nullptr);
   Select(Premezcla);
   ExpectFits(form);
+}
+
+// The groups window shows the groups and the formulas of the sample whole
+// beside each other: every title, price nutrient, date and cost.
+TEST_P(ScaledScreen, TheGroupsShowTheirTitlesAndCostsWhole) {
+  ExpectFits(Groups());
+  for (TListGrid* grid : {Groups()->dbg, Groups()->dbgF}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+      for (int r = 0; r < grid->model()->rowCount(); ++r) EXPECT_TRUE(ShowsWhole(*grid, grid->model()->index(r, c)));
+    }
+  }
 }
 
 // At 1024 x 768 unscaled, the program's smallest usual screen, the mix's
@@ -250,9 +297,20 @@ TEST_F(ScaledScreenshots, EveryWindow) {
   ASSERT_NE(f, nullptr);
   PressF9(*f);
   Shot(f, "formula");
+  // Each grid at its last column (End), its names in view.
+  const auto end = [](TDbGrid* Grid) {
+    Grid->setFocus();
+    QTest::keyClick(Grid, Qt::Key_End);
+  };
+  end(f->dbgN);
+  end(f->dbgI);
+  Shot(f, "formula_end");
   TfMMAF* m = OpenMix(ids.Mezclas.back());
   ASSERT_NE(m, nullptr);
   Shot(m, "mix");
+  end(m->dbgdet);
+  end(m->dbg);
+  Shot(m, "mix_end");
   ASSERT_NE(Open(kFormNutrients), nullptr);
   Shot(form, "nutrients");
   ASSERT_NE(Open(kFormIngredients), nullptr);

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "widgets/frozen_columns.h"
 #include "widgets/grid_columns.h"
 #include "widgets/grid_helpers.h"
 #include "shell/guard.h"
@@ -110,7 +111,15 @@ void TDbGrid::changeEvent(QEvent* e) {
 bool TDbGrid::viewportEvent(QEvent* e) {
   // Also when a scroll bar comes or goes.
   if (e->type() == QEvent::Resize && roomColumn_ >= 0) GiveRoomToColumn(*this, roomColumn_, roomNeed_);
-  return QTableView::viewportEvent(e);
+  const bool done = QTableView::viewportEvent(e);
+  // A grid grown narrower keeps its current cell whole beside the frozen
+  // columns, its rows where they were.
+  if (e->type() == QEvent::Resize && frozen_ && currentIndex().isValid()) {
+    const int top = verticalScrollBar()->value();
+    scrollTo(currentIndex());
+    verticalScrollBar()->setValue(top);
+  }
+  return done;
 }
 
 void TDbGrid::focusInEvent(QFocusEvent* e) {
@@ -167,7 +176,7 @@ void TDbGrid::FitColumnsToContents() {
   if (!model_) return;
   const auto& cols = model_->Columns();
   for (int c = 0; c < static_cast<int>(cols.size()); ++c)
-    if (cols[c].Kind == TColumnKind::Amount && !isColumnHidden(c))
+    if ((cols[c].Kind == TColumnKind::Amount || cols[c].Width == 0) && !isColumnHidden(c))
       setColumnWidth(c, std::max(cols[c].Width, ColumnNeed(*this, c)));
   if (roomColumn_ < 0 || roomColumn_ >= static_cast<int>(cols.size())) return;
   roomNeed_ = ColumnNeed(*this, roomColumn_);
@@ -181,6 +190,53 @@ int TDbGrid::WidthNeed() const {
   for (int c = 0; c < columns; ++c)
     if (!isColumnHidden(c)) need += c == roomColumn_ ? roomNeed_ : columnWidth(c);
   return need;
+}
+
+void TDbGrid::FreezeColumnsThrough(int Column) {
+  if (frozen_) return;
+  // Sideways by the pixel: a column comes out from under the frozen ones
+  // exactly as far as it needs.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  frozen_ = new TFrozenColumns(*this, Column);
+}
+
+void TDbGrid::scrollTo(const QModelIndex& Index, ScrollHint Hint) {
+  const int before = horizontalScrollBar()->value();
+  QTableView::scrollTo(Index, Hint);
+  if (frozen_ && Index.isValid()) frozen_->KeepBeside(Index, before);
+}
+
+QModelIndex TDbGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
+  // Home shows the start of the row, the other columns from their first;
+  // End its end, also when the last column already is the current one.
+  if (frozen_ && Action == MoveHome) horizontalScrollBar()->setValue(0);
+  if (frozen_ && Action == MoveEnd) horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+  return QTableView::moveCursor(Action, Modifiers);
+}
+
+void TDbGrid::scrollContentsBy(int Dx, int Dy) {
+  QTableView::scrollContentsBy(Dx, Dy);
+  if (frozen_ && Dx != 0) frozen_->Sync();
+}
+
+void TDbGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  if (frozen_) frozen_->Sync();
+}
+
+bool TDbGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+  if (!QTableView::edit(Index, Trigger, Event)) return false;
+  // A frozen cell is edited where the grid shows it unscrolled.
+  if (frozen_ && state() == EditingState && frozen_->Holds(Index.column())) {
+    horizontalScrollBar()->setValue(0);
+    frozen_->Sync();
+  }
+  return true;
+}
+
+void TDbGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
+  QTableView::closeEditor(Editor, Hint);
+  if (frozen_) frozen_->Sync();
 }
 
 bool TDbGrid::IsColumnReadOnly(int Column) const {

@@ -11,6 +11,8 @@
 
 namespace vorl {
 
+class TFrozenColumns;
+
 class TDbGrid : public QTableView {
   Q_OBJECT
 public:
@@ -36,10 +38,20 @@ public:
   // the row numbers, the frame and a vertical scroll bar.
   int WidthNeed() const;
 
+  // The columns up to Column (a tick and the names) stay in view at the
+  // left while the others scroll sideways, as a spreadsheet freezes panes.
+  void FreezeColumnsThrough(int Column);
+  // The view over the frozen columns; nullptr when none are frozen.
+  const TFrozenColumns* Frozen() const { return frozen_; }
+
   // The in-place editor, when one is open: its text written into the model
   // and the editor closed, or closed without writing.
   void CommitEdit();
   void CancelEdit();
+
+  // Also beside the frozen columns, never under them.
+  void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
+  using QTableView::edit;
 
 signals:
   void TitleClick(int Column);
@@ -52,11 +64,20 @@ protected:
   bool viewportEvent(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void updateGeometries() override;
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+  void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
 
 private:
+  // Hands the grid what happens on the frozen columns.
+  friend class TFrozenColumns;
+
   void ApplyColumns();
   // Amount columns as wide as their widest amount, at least their given
-  // width; then the room column.
+  // width, and columns without a width as wide as their title and texts;
+  // then the room column.
   void FitColumnsToContents();
   // The row-number column as wide as the largest row number.
   void FitRowNumbers();
@@ -79,6 +100,7 @@ private:
   int lastColumn_ = 0;
   int roomColumn_ = -1;
   int roomNeed_ = 0;
+  TFrozenColumns* frozen_ = nullptr;
 };
 
 }  // namespace vorl

@@ -61,6 +61,7 @@ TRestrictionGrid::TRestrictionGrid(TKind Kind, QWidget* Parent)
   horizontalHeader()->setHighlightSections(false);
   // Enter on "Usar" switches the limit off: Tab lands on the minimum.
   SetEntryColumn(kColMin);
+  FreezeColumnsThrough(kColNombre);
   SetCellModel(query_);
   // After the grid's own column setup, which reads the rows' widths again.
   connect(query_, &QAbstractItemModel::modelReset, this, [this] { FitColumns(); });

@@ -44,7 +44,7 @@ struct TColumnDef {
   TColumnKind Kind = TColumnKind::Text;
   bool Visible = true;
   bool ReadOnly = true;
-  int Width = 0;  // pixels; 0 lets the grid choose
+  int Width = 0;  // pixels; 0: as wide as its title and its texts
 };
 
 // Background of the rows with an odd record number (counted from 1).

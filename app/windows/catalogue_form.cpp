@@ -84,6 +84,8 @@ TCatalogueForm::TCatalogueForm(TCatalogueSpec Spec, QWidget* Parent) : TMdiForm(
   // The names take the room the other columns leave, never less than they need.
   dbgList->SetRoomColumn(0);
   dbgDet->SetRoomColumn(0);
+  dbgList->FreezeColumnsThrough(0);
+  dbgDet->FreezeColumnsThrough(0);
   keys_ = new TGridKeys(this);
 
   LimitColumnEdit(dbgList, 0, spec_.NameLimit);

@@ -107,13 +107,13 @@ TfGrupo::TfGrupo(QWidget* Parent) : TMdiForm(Parent) {
   tab->SetSql({"SELECT G.Id, G.Nombre, G.Precio, N.Nombre AS NPrecio",
                "FROM Grupos G LEFT JOIN Nut N ON N.Id = G.Precio", "ORDER BY G.Id"});
   tab->SetColumns({{"Nombre", U("Nombre del grupo"), TColumnKind::Text, true, true, 200},
-                   {"NPrecio", U("Ítem Precio"), TColumnKind::Text, true, true, 120}});
+                   {"NPrecio", U("Ítem Precio"), TColumnKind::Text, true, true, 0}});
 
   queF = new TSqlTableModel(src, this);
   queF->setObjectName("queF");
   queF->SetSql({"SELECT Id, Nombre, Fecha, Valor", "FROM Formulas", "WHERE IdG = ?", "ORDER BY", "Fecha DESC"}, 4);
   queF->SetColumns({{"Nombre", U("Nombre de la fórmula"), TColumnKind::Text, true, true, 272},
-                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 150},
+                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 0},
                     {"Valor", U("Costo"), TColumnKind::Amount, true, true, 80}});
   queF->SetRoleHook([this](int r, int c, int role) { return DateCell(*queF, r, c, role, 1); });
 
@@ -122,7 +122,7 @@ TfGrupo::TfGrupo(QWidget* Parent) : TMdiForm(Parent) {
   queM->SetSql({"SELECT Id, Nombre, Fecha", "FROM Mezclas", "WHERE IdG = ?", "ORDER BY", "Nombre COLLATE ES ASC"},
                4);
   queM->SetColumns({{"Nombre", U("Nombre de la mezcla"), TColumnKind::Text, true, true, 310},
-                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 150}});
+                    {"Fecha", U("Ult. modificación"), TColumnKind::Text, true, true, 0}});
   queM->SetRoleHook([this](int r, int c, int role) { return DateCell(*queM, r, c, role, 1); });
 
   queEN = new TSqlTableModel(src, this);
@@ -337,6 +337,7 @@ void TfGrupo::BuildLayout() {
   dbg->SetRoomColumn(0);
   dbgF->SetRoomColumn(0);
   dbgM->SetRoomColumn(0);
+  for (TListGrid* g : {dbg, dbgF, dbgM}) g->FreezeColumnsThrough(0);
   for (TListGrid* g : {dbgEN, dbgEI}) {
     g->SetRoomColumn(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -293,6 +293,7 @@ void TfMMAF::BuildLayout() {
   dbg->SetSortLines(std::move(lines));
   // The names take the room the numbers leave, never less than they need.
   dbg->SetRoomColumn(1);
+  dbg->FreezeColumnsThrough(1);
   ll->addWidget(dbg, 1);
   auto* totals = new QHBoxLayout;
   totals->addStretch(1);
@@ -321,6 +322,7 @@ void TfMMAF::BuildLayout() {
   dbgdet->SetDataModel(det);
   dbgdet->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgdet->SetRoomColumn(0);
+  dbgdet->FreezeColumnsThrough(0);
   split->addWidget(dbgdet);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
