@@ -8,29 +8,27 @@ namespace vorl {
 
 namespace {
 
-class TPaneRoom : public QObject {
+class TSplitByNeed : public QObject {
 public:
-  TPaneRoom(QSplitter& Split, int Pane, std::function<int()> Need)
-      : QObject(&Split), split_(Split), pane_(Pane), need_(std::move(Need)) {}
+  TSplitByNeed(QSplitter& Split, int Pane, std::function<int()> Need, std::function<int()> OtherNeed, double Share)
+      : QObject(&Split), split_(Split), pane_(Pane), need_(std::move(Need)), other_(std::move(OtherNeed)),
+        share_(Share) {}
 
   bool eventFilter(QObject* Watched, QEvent* e) override {
     // After the splitter has shared out its new width by its own rules.
     if (Watched == &split_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-      QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, [this] { Share(); }, Qt::QueuedConnection);
     return false;
   }
 
-  void Fit() {
-    QList<int> sizes = split_.sizes();
-    if (pane_ < 0 || pane_ >= sizes.size()) return;
-    int missing = need_() - sizes[pane_];
-    for (int i = 0; i < sizes.size() && missing > 0; ++i) {
-      if (i == pane_) continue;
-      const int give = std::clamp(sizes[i] - split_.widget(i)->minimumSizeHint().width(), 0, missing);
-      sizes[i] -= give;
-      sizes[pane_] += give;
-      missing -= give;
-    }
+  void Share() {
+    if (split_.count() != 2 || pane_ < 0 || pane_ > 1) return;
+    const int total = split_.width() - split_.handleWidth();
+    if (total <= 0) return;
+    const int least = std::max(static_cast<int>(total * share_), split_.widget(pane_)->minimumSizeHint().width());
+    const int width = std::clamp(std::min(need_(), total - other_()), std::min(least, total), total);
+    QList<int> sizes{total - width, total - width};
+    sizes[pane_] = width;
     if (sizes != split_.sizes()) split_.setSizes(sizes);
   }
 
@@ -38,14 +36,17 @@ private:
   QSplitter& split_;
   int pane_;
   std::function<int()> need_;
+  std::function<int()> other_;
+  double share_;
 };
 
 }  // namespace
 
-void KeepPaneRoom(QSplitter& Split, int Pane, std::function<int()> Need) {
-  auto* room = new TPaneRoom(Split, Pane, std::move(Need));
-  Split.installEventFilter(room);
-  room->Fit();
+void ShareSplitByNeed(QSplitter& Split, int Pane, std::function<int()> Need, std::function<int()> OtherNeed,
+                      double Share) {
+  auto* sharer = new TSplitByNeed(Split, Pane, std::move(Need), std::move(OtherNeed), Share);
+  Split.installEventFilter(sharer);
+  sharer->Share();
 }
 
 }  // namespace vorl

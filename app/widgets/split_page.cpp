@@ -2,9 +2,7 @@
 
 #include <QSplitter>
 #include <QTabWidget>
-#include <QEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace vorl {
 
@@ -18,40 +16,6 @@ QSplitter* AddSplitPage(QTabWidget* Pages, const QIcon& Icon, const QString& Tit
   split->setChildrenCollapsible(false);
   layout->addWidget(split);
   return split;
-}
-
-namespace {
-
-class TSplitByNeed : public QObject {
-public:
-  TSplitByNeed(QSplitter* Split, std::function<int()> First, std::function<int()> Second, double Share)
-      : QObject(Split), split_(Split), first_(std::move(First)), second_(std::move(Second)), share_(Share) {}
-
-  bool eventFilter(QObject* Watched, QEvent* e) override {
-    if (Watched == split_ && e->type() == QEvent::Resize && split_->count() == 2) Share();
-    return false;
-  }
-
-private:
-  void Share() {
-    const int total = split_->width() - split_->handleWidth();
-    if (total <= 0) return;
-    const int least = static_cast<int>(total * share_);
-    const int second = std::clamp(std::min(second_(), total - first_()), least, total);
-    split_->setSizes({total - second, second});
-  }
-
-  QSplitter* split_;
-  std::function<int()> first_;
-  std::function<int()> second_;
-  double share_;
-};
-
-}  // namespace
-
-void ShareSplitByNeed(QSplitter* Split, std::function<int()> FirstNeed, std::function<int()> SecondNeed,
-                      double Share) {
-  Split->installEventFilter(new TSplitByNeed(Split, std::move(FirstNeed), std::move(SecondNeed), Share));
 }
 
 }  // namespace vorl

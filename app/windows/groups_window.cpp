@@ -361,8 +361,9 @@ void TfGrupo::BuildLayout() {
   split->addWidget(pc);
   split->setSizes({361, 700});
   split->setStretchFactor(1, 1);
-  // On a narrow screen the groups give up room before a page's tab is cut.
-  KeepPaneRoom(*split, 1, [this] {
+  // The groups as wide as their names and prices need; on a narrow screen
+  // they give up room before a page's tab is cut.
+  ShareSplitByNeed(*split, 0, [this] { return dbg->WidthNeed(); }, [this] {
     return pc->tabBar()->sizeHint().width() + 2 * pc->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
   });
 

@@ -38,6 +38,7 @@
 #include "widgets/prompts.h"
 #include "widgets/qt_text.h"
 #include "widgets/row_id.h"
+#include "widgets/pane_room.h"
 #include "widgets/split_page.h"
 #include "widgets/stored_date_text.h"
 #include "widgets/tool_bar_captions.h"
@@ -328,7 +329,7 @@ void TfMMAF::BuildLayout() {
   split->setStretchFactor(1, 2);
   // The contents are shown whole while the items keep their own width; on a
   // narrow screen both scroll, the contents keeping two fifths.
-  ShareSplitByNeed(split, [this] { return dbg->WidthNeed(); }, [this] { return dbgdet->WidthNeed(); }, 0.4);
+  ShareSplitByNeed(*split, 1, [this] { return dbgdet->WidthNeed(); }, [this] { return dbg->WidthNeed(); }, 0.4);
   outer->addWidget(ts, 1);
 
   // Pop-up menus, and the grid keys acting on the grid that has the focus.
