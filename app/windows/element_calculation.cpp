@@ -10,7 +10,8 @@
 
 namespace vorl {
 
-TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator) {
+TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator,
+                              const std::function<void(std::size_t Done, std::size_t Total)>& Progress) {
   TCalculated out;
   expr::TExpressionParser parser(DecimalSeparator);
   std::int32_t target = 0;
@@ -37,6 +38,7 @@ TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalS
   for (const expr::TGeneratedVariable* v : generated) out.UnknownNames << U(v->NameUtf8());
 
   for (const std::int32_t t : Calc.Targets) {
+    if (Progress) Progress(out.Writes.size(), Calc.Targets.size());
     target = t;
     const double result = parser.GetResults(index);
     std::optional<Currency> amount = std::isnan(result) ? Currency() : Currency::TryFromDouble(result);

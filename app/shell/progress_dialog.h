@@ -1,0 +1,60 @@
+#pragma once
+// How the program shows a long operation of the database module (opening a
+// file, "Guardar como...", a calculation or a paste): the wait cursor at
+// once; after about a second a dialog, modal to the main window, naming the
+// step and how far it is; during the start-up sequence the splash's status
+// line names the step instead. Windows keep painting meanwhile: events are
+// let run every few hundredths of a second, all but the user's input, which
+// waits until the operation ends. There is no cancel button: an operation
+// stopped half way could leave a file half open or a paste half written.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include "progress.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace vorl {
+
+class TSplash;
+
+class TProgressDialog : public db::TProgress {
+public:
+  explicit TProgressDialog(QWidget* Owner);
+  ~TProgressDialog() override;
+  TProgressDialog(const TProgressDialog&) = delete;
+  TProgressDialog& operator=(const TProgressDialog&) = delete;
+
+  // How long a step runs before its dialog shows, in milliseconds; with 0
+  // (tests) it shows at once and follows every word of how far it is.
+  void SetShowAfter(int Ms) { showAfter_ = Ms; }
+
+  void Begin(const std::string& Name) override;
+  void Advance(std::int64_t Done, std::int64_t Total) override;
+  void End() override;
+
+  // The dialog while it shows, else nullptr.
+  QProgressDialog* Dialog() const;
+
+private:
+  void Show();
+  void Refresh();
+  QString StepText() const;
+
+  QPointer<QWidget> owner_;
+  int showAfter_ = 1000;
+  std::vector<QString> steps_;  // the steps under way, innermost last
+  std::int64_t done_ = 0;
+  std::int64_t total_ = 0;
+  QElapsedTimer started_;
+  QElapsedTimer refreshed_;
+  QPointer<QProgressDialog> dialog_;
+  // The splash whose status line names the step, and its line before.
+  QPointer<TSplash> splash_;
+  QString splashLine_;
+};
+
+}  // namespace vorl
