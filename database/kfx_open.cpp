@@ -209,6 +209,10 @@ void TdmKFX::OpenFile(const std::string& S, bool indexesChecked) {
         "abre. Use una copia de respaldo del archivo.\nDetalle: " +
         foreign.ColumnText(0) + " " + foreign.ColumnText(1));
   RefuseWideIds(dbz_);
+  // A page cache of up to 64 MB, not SQLite's 2 MB: the reads that come back
+  // again and again on a large catalogue (a mix recomputed after each edit,
+  // the windows' grids) find their pages in memory.
+  dbz_.Exec("PRAGMA cache_size = -65536");
 }
 
 void TdmKFX::LeerDatosBase(const std::string& S) {
