@@ -185,7 +185,8 @@ public:
   void Row(int count, sqlite3_value** v) override {
     sqlite3_value* rowid = v[count - 1];
     for (std::size_t j = 0; j < plan_.indexes.size(); ++j) hasher_.Add(digests_[j], v, plan_.indexes[j].columns, rowid);
-    if (step_ != nullptr && ++rows_ % kReportEvery == 0) step_->Advance(step_->Done() + kReportEvery, total_);
+    if (step_ != nullptr && ++rows_ % kReportEvery == 0)
+      step_->AdvanceInStatement(step_->Done() + kReportEvery, total_);
   }
   const std::vector<TDigest>& Digests() const { return digests_; }
 
@@ -216,7 +217,8 @@ public:
       if (digest_.count > 1) CheckOrder();
       std::swap(previous_, current_);
     }
-    if (step_ != nullptr && digest_.count % kReportEvery == 0) step_->Advance(step_->Done() + kReportEvery, total_);
+    if (step_ != nullptr && digest_.count % kReportEvery == 0)
+      step_->AdvanceInStatement(step_->Done() + kReportEvery, total_);
   }
 
   const TDigest& Digest() const { return digest_; }
@@ -366,15 +368,21 @@ std::string CheckTable(Connection& db, const std::string& table, const TKey& key
   THasher hasher(key);
   std::vector<int> all(plan->columns.size());
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
+  // Between two reads the program may let its windows paint.
+  const auto between = [&] {
+    if (step != nullptr) step->Advance(step->Done(), total);
+  };
   TTableSink rows(*plan, hasher, step, total);
   Feed(db,
        "SELECT " + std::string(kEachRowFunction) + "(?" + ColumnList(plan->columns, all) + ", " + plan->rowid +
            ") FROM main." + Identifier(table) + " NOT INDEXED",
        rows);
+  between();
   for (std::size_t j = 0; j < plan->indexes.size(); ++j) {
     const TIndexPlan& index = plan->indexes[j];
     TIndexSink entries(index, hasher, step, total);
     Feed(db, scans[j], entries);
+    between();
     const std::string named = "«" + index.name + "»";
     const std::string ofTable = " de la tabla «" + table + "»";
     if (entries.Duplicate()) return "el índice único " + named + ofTable + " repite un valor";

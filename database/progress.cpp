@@ -42,11 +42,17 @@ void TProgressStep::Advance(std::int64_t done, std::int64_t total) {
   if (progress_ != nullptr) progress_->Advance(done, total);
 }
 
+void TProgressStep::AdvanceInStatement(std::int64_t done, std::int64_t total) {
+  done_ = done;
+  total_ = total;
+  if (progress_ != nullptr) progress_->AdvanceInStatement(done, total);
+}
+
 int TProgressStep::OnHandler(void* step) {
   auto* self = static_cast<TProgressStep*>(step);
   // Never interrupts the statement: a step is not cancelled half way.
   try {
-    self->progress_->Advance(self->done_, self->total_);
+    self->progress_->AdvanceInStatement(self->done_, self->total_);
   } catch (...) {
   }
   return 0;

@@ -18,9 +18,13 @@ public:
   // outer one again.
   virtual void Begin(const std::string& name) = 0;
   // The step goes on: `done` of `total`, or 0 of 0 while how far is not
-  // known. Called often, also from inside SQLite's statements: it must be
-  // cheap while there is nothing to show, and must not use the database.
+  // known. Called often, between statements: cheap while there is nothing
+  // to show; what it lets run may use the database.
   virtual void Advance(std::int64_t done, std::int64_t total) = 0;
+  // The same from inside a statement of the database (SQLite's progress
+  // handler, a row handed over by VORL_EACH): nothing may use the database
+  // connection then, so nothing may run but the showing of the step itself.
+  virtual void AdvanceInStatement(std::int64_t done, std::int64_t total) = 0;
   // The step ended, also when it failed.
   virtual void End() = 0;
 };
@@ -38,6 +42,7 @@ public:
   TProgressStep& operator=(const TProgressStep&) = delete;
 
   void Advance(std::int64_t done, std::int64_t total);
+  void AdvanceInStatement(std::int64_t done, std::int64_t total);
   // How far the step has come, as last told.
   std::int64_t Done() const { return done_; }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <algorithm>
 
@@ -17,12 +18,14 @@ constexpr int kRefreshMs = 40;
 constexpr int kBarSteps = 1000;
 
 // A progress dialog nobody closes: no cancel button, and neither Escape nor
-// the window's close box takes it away before its step ends.
+// the window's close box takes it away before its step ends. Its bar is
+// moved directly: the dialog's own setValue lets every pending event run.
 class TStepDialog : public QProgressDialog {
 public:
-  explicit TStepDialog(QWidget* Owner) : QProgressDialog(Owner) {
+  explicit TStepDialog(QWidget* Owner) : QProgressDialog(Owner), bar_(new QProgressBar(this)) {
     setObjectName("ProgressDialog");
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setBar(bar_);
     setCancelButton(nullptr);
     setAutoClose(false);
     setAutoReset(false);
@@ -30,11 +33,15 @@ public:
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(360);
   }
+  QProgressBar* Bar() const { return bar_; }
   // Escape and the like.
   void reject() override {}
 
 protected:
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
+
+private:
+  QProgressBar* bar_;
 };
 
 }  // namespace
@@ -62,15 +69,19 @@ void TProgressDialog::Begin(const std::string& Name) {
   done_ = 0;
   total_ = 0;
   refreshed_.invalidate();
-  Refresh();
+  Refresh(true);
 }
 
-void TProgressDialog::Advance(std::int64_t Done, std::int64_t Total) {
+void TProgressDialog::Advance(std::int64_t Done, std::int64_t Total) { Advance(Done, Total, true); }
+
+void TProgressDialog::AdvanceInStatement(std::int64_t Done, std::int64_t Total) { Advance(Done, Total, false); }
+
+void TProgressDialog::Advance(std::int64_t Done, std::int64_t Total, bool EventsMayRun) {
   done_ = Done;
   total_ = Total;
   // Called very often: nothing to do between two refreshes.
   if (refreshed_.isValid() && refreshed_.elapsed() < std::min(kRefreshMs, showAfter_)) return;
-  Refresh();
+  Refresh(EventsMayRun);
 }
 
 void TProgressDialog::End() {
@@ -80,7 +91,7 @@ void TProgressDialog::End() {
   total_ = 0;
   if (!steps_.empty()) {
     refreshed_.invalidate();
-    Refresh();
+    Refresh(true);
     return;
   }
   delete dialog_.data();
@@ -98,27 +109,31 @@ void TProgressDialog::Show() {
   dialog_->show();
 }
 
-void TProgressDialog::Refresh() {
+void TProgressDialog::Refresh(bool EventsMayRun) {
   refreshed_.start();
-  const int percent = total_ > 0 ? static_cast<int>(std::min<std::int64_t>(done_, total_) * 100 / total_) : -1;
+  const std::int64_t done = std::clamp<std::int64_t>(done_, 0, std::max<std::int64_t>(total_, 0));
   if (splash_) {
-    splash_->SetInfoLine(percent < 0 ? StepText() : QStringLiteral("%1 %2 %").arg(StepText()).arg(percent));
+    splash_->SetInfoLine(total_ > 0 ? QStringLiteral("%1 %2 %").arg(StepText()).arg(done * 100 / total_)
+                                    : StepText());
     splash_->repaint();
   }
   // A short step runs as if nothing were shown: no event runs in its middle.
   if (started_.elapsed() < showAfter_) return;
   Show();
-  if (dialog_) {
-    dialog_->setLabelText(StepText());
+  if (auto* dialog = static_cast<TStepDialog*>(dialog_.data())) {
+    dialog->setLabelText(StepText());
+    QProgressBar* bar = dialog->Bar();
     if (total_ > 0) {
-      dialog_->setRange(0, kBarSteps);
-      dialog_->setValue(static_cast<int>(std::min<std::int64_t>(done_, total_) * kBarSteps / total_));
+      bar->setRange(0, kBarSteps);
+      bar->setValue(static_cast<int>(done * kBarSteps / total_));
     } else {
-      dialog_->setRange(0, 0);  // moves without saying how far
+      bar->setRange(0, 0);  // moves without saying how far
     }
+    dialog->repaint();
   }
   // Paint, and let the timers run; what the user types or clicks waits.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Inside a statement nothing may run that could use the database.
+  if (EventsMayRun) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace vorl

@@ -3,10 +3,12 @@
 // file, "Guardar como...", a calculation or a paste): the wait cursor at
 // once; after about a second a dialog, modal to the main window, naming the
 // step and how far it is; during the start-up sequence the splash's status
-// line names the step instead. Windows keep painting meanwhile: events are
-// let run every few hundredths of a second, all but the user's input, which
-// waits until the operation ends. There is no cancel button: an operation
-// stopped half way could leave a file half open or a paste half written.
+// line names the step instead. Windows keep painting meanwhile: between two
+// statements events are let run every few hundredths of a second, all but
+// the user's input, which waits until the operation ends; inside a statement
+// only the dialog or the splash repaints, since nothing may then use the
+// database. There is no cancel button: an operation stopped half way could
+// leave a file half open or a paste half written.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -34,14 +36,17 @@ public:
 
   void Begin(const std::string& Name) override;
   void Advance(std::int64_t Done, std::int64_t Total) override;
+  void AdvanceInStatement(std::int64_t Done, std::int64_t Total) override;
   void End() override;
 
   // The dialog while it shows, else nullptr.
   QProgressDialog* Dialog() const;
 
 private:
+  void Advance(std::int64_t Done, std::int64_t Total, bool EventsMayRun);
   void Show();
-  void Refresh();
+  // Shows the step as it is now; with `EventsMayRun`, lets the windows paint.
+  void Refresh(bool EventsMayRun);
   QString StepText() const;
 
   QPointer<QWidget> owner_;

@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "catalogue_fixture.h"
 #include "shell/splash.h"
+#include "statement.h"
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
 #include "windows/catalogue_form.h"
@@ -125,6 +126,26 @@ TEST_F(ProgressShown, TheDialogStaysUntilItsStepEnds) {
     }
     EXPECT_EQ(dialog->labelText(), "Paso de fuera...");
     EXPECT_EQ(dialog->maximum(), 0) << "how far the outer step is, not known until it says";
+  }
+  ExpectAllGone();
+}
+
+// Inside a statement nothing may use the database: the dialog shows and
+// moves, but no pending event runs until the step is between statements.
+TEST_F(ProgressShown, NoEventRunsInsideAStatement) {
+  ASSERT_TRUE(dm.AbrirKFX(NewDatabase("A.KFX").toStdString()));
+  ProcessEvents();
+  {
+    db::TProgressStep step(&main->Progress(), dm.Db().Handle(), "Paso...");
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    db::Statement st = dm.Db().Prepare(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) SELECT count(*) FROM c");
+    st.Step();
+    ASSERT_NE(main->Progress().Dialog(), nullptr);
+    EXPECT_FALSE(ran) << "an event ran inside the statement";
+    step.Advance(1, 2);
+    EXPECT_TRUE(ran);
   }
   ExpectAllGone();
 }

@@ -29,6 +29,12 @@ public:
     ASSERT_FALSE(open.empty()) << "told how far outside a step";
     ++advances[open.back()];
     if (total > 0) last[open.back()] = {done, total};
+    lastDone = done;
+  }
+  void AdvanceInStatement(std::int64_t done, std::int64_t total) override {
+    if (done > lastDone) ++movesInStatement[open.back()];
+    Advance(done, total);
+    ++inStatement[open.back()];
   }
   void End() override {
     ASSERT_FALSE(open.empty());
@@ -38,12 +44,18 @@ public:
   void Clear() {
     log.clear();
     advances.clear();
+    inStatement.clear();
+    movesInStatement.clear();
     last.clear();
+    lastDone = 0;
   }
 
   std::vector<std::string> log;
   std::vector<std::string> open;
   std::map<std::string, int> advances;
+  std::map<std::string, int> inStatement;  // of the advances, those from inside a statement
+  std::map<std::string, int> movesInStatement;  // of those, the ones that went further
+  std::int64_t lastDone = 0;
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> last;  // with a known total
 };
 
@@ -68,6 +80,8 @@ TEST_F(ProgressTest, OpeningNamesItsCheckAndTellsHowFarToTheEnd) {
   const auto [done, total] = progress.last[kChecking];
   EXPECT_GT(total, 0);
   EXPECT_EQ(done, total);
+  // Between the reads of the check, the program may let its windows paint.
+  EXPECT_GT(progress.advances[kChecking], progress.inStatement[kChecking]);
   dm.CerrarKFX();
 
   // A file refused by the check ends its step too.
@@ -76,6 +90,20 @@ TEST_F(ProgressTest, OpeningNamesItsCheckAndTellsHowFarToTheEnd) {
   EXPECT_FALSE(dm.AbrirKFX(path));
   EXPECT_EQ(progress.log, (std::vector<std::string>{"begin " + kChecking, "end " + kChecking}));
   EXPECT_TRUE(progress.open.empty());
+}
+
+// The reads of the check say how far they are while they run, from inside
+// their statements, not only when each ends.
+TEST_F(ProgressTest, TheCheckTellsHowFarFromInsideItsReads) {
+  const std::string path = NewFile();
+  {
+    db::Connection db(path, db::OpenMode::ReadWrite);
+    db::Transaction t(db);
+    for (int i = 0; i < 10000; ++i) db.Execute("INSERT INTO Ins (Nombre) VALUES (?)", "Insumo " + std::to_string(i));
+    t.Commit();
+  }
+  ASSERT_TRUE(dm.AbrirKFX(path)) << dm.OpenError();
+  EXPECT_GT(progress.movesInStatement[kChecking], 0);
 }
 
 // An upgrade and the indexes an older file gains are steps of their own.
@@ -167,7 +195,8 @@ TEST_F(ProgressTest, TheCopyJustMadeIsStillCheckedPageByPage) {
 }
 
 // SQLite's progress handler moves a step on while one of its statements
-// runs; an inner step takes it over and hands it back when it ends.
+// runs, saying so; an inner step takes it over and hands it back when it
+// ends.
 TEST(ProgressStepTest, SqliteMovesTheInnermostStepOn) {
   TempFolder folder;
   db::Connection db(folder.File("x.db"), db::OpenMode::ReadWriteCreate);
@@ -176,6 +205,7 @@ TEST(ProgressStepTest, SqliteMovesTheInnermostStepOn) {
     db::TProgressStep outer(&progress, db.Handle(), "fuera");
     RunLong(db);
     EXPECT_GT(progress.advances["fuera"], 0);
+    EXPECT_EQ(progress.inStatement["fuera"], progress.advances["fuera"]);
     {
       db::TProgressStep inner(&progress, db.Handle(), "dentro");
       const int before = progress.advances["fuera"];
