@@ -9,9 +9,10 @@
 // only the dialog or the splash repaints, since nothing may then use the
 // database. There is no cancel button: an operation stopped half way could
 // leave a file half open or a paste half written.
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "progress.h"
@@ -33,6 +34,9 @@ public:
   // How long a step runs before its dialog shows, in milliseconds; with 0
   // (tests) it shows at once and follows every word of how far it is.
   void SetShowAfter(int Ms) { showAfter_ = Ms; }
+  // The clock the delays are measured by, in milliseconds (tests set it).
+  using TClock = std::function<qint64()>;
+  void SetClock(TClock Clock) { clock_ = std::move(Clock); }
 
   void Begin(const std::string& Name) override;
   void Advance(std::int64_t Done, std::int64_t Total) override;
@@ -54,8 +58,13 @@ private:
   std::vector<QString> steps_;  // the steps under way, innermost last
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
-  QElapsedTimer started_;
-  QElapsedTimer refreshed_;
+  // Whether `Ms` have passed since `Since` (a time of clock_; none: yes).
+  bool Passed(const std::optional<qint64>& Since, int Ms) const;
+
+  TClock clock_;
+  qint64 started_ = 0;
+  std::optional<qint64> refreshed_;  // the step last shown
+  std::optional<qint64> eventsRan_;  // events last let run
   QPointer<QProgressDialog> dialog_;
   // The splash whose status line names the step, and its line before.
   QPointer<TSplash> splash_;

@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "catalogue_fixture.h"
+#include "shell/progress_dialog.h"
 #include "shell/splash.h"
 #include "statement.h"
 #include "tdm_kfx.h"
@@ -103,6 +104,30 @@ TEST_F(TAppFixture, AShortStepShowsNothing) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A step repaints the main window as it begins, so that what closed just
+// before (a question, the windows of the file) leaves it at once, and lets
+// no event run for that.
+TEST_F(TAppFixture, AStepRepaintsTheMainWindowAsItBegins) {
+  main->show();
+  ProcessEvents();
+  struct TPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  main->installEventFilter(&paints);
+  int ran = 0;
+  QMetaObject::invokeMethod(qApp, [&ran] { ++ran; }, Qt::QueuedConnection);
+  {
+    db::TProgressStep step(&main->Progress(), nullptr, "Paso...");
+    EXPECT_GT(paints.count, 0);
+    EXPECT_EQ(ran, 0);
+  }
+  main->removeEventFilter(&paints);
+}
+
 // Nothing takes the dialog away before its step ends: no cancel button,
 // and neither Escape nor its close box. An inner step names itself and the
 // outer one comes back.
@@ -148,6 +173,54 @@ TEST_F(ProgressShown, NoEventRunsInsideAStatement) {
     EXPECT_TRUE(ran);
   }
   ExpectAllGone();
+}
+
+// The delays, on a clock the test moves: the dialog shows at the first
+// moment between statements after its delay, never inside one, where it
+// could not be let paint; inside statements it is refreshed, without
+// events, every few hundredths of a second at most; between them events run
+// as often, however often it was refreshed from inside statements meanwhile.
+TEST_F(TAppFixture, TheDialogFollowsItsDelaysBetweenAndInsideStatements) {
+  qint64 now = 0;
+  TProgressDialog& progress = main->Progress();
+  progress.SetClock([&now] { return now; });
+  main->show();
+  int ran = 0;
+  const auto post = [&ran] { QMetaObject::invokeMethod(qApp, [&ran] { ++ran; }, Qt::QueuedConnection); };
+  {
+    db::TProgressStep step(&progress, nullptr, "Paso...");
+    post();
+    now = 500;
+    step.Advance(1, 10);
+    EXPECT_EQ(progress.Dialog(), nullptr) << "before the delay";
+    EXPECT_EQ(ran, 0);
+    now = 1100;
+    step.AdvanceInStatement(2, 10);
+    EXPECT_EQ(progress.Dialog(), nullptr) << "shown inside a statement";
+    EXPECT_EQ(ran, 0);
+    for (now = 1110; now <= 1150; now += 10) step.AdvanceInStatement(3, 10);
+    now = 1155;
+    step.Advance(4, 10);
+    ASSERT_NE(progress.Dialog(), nullptr);
+    EXPECT_TRUE(progress.Dialog()->isVisible());
+    EXPECT_EQ(progress.Dialog()->value(), 400);
+    EXPECT_EQ(ran, 1);
+    post();
+    now = 1160;
+    step.Advance(5, 10);
+    EXPECT_EQ(ran, 1) << "events again after a few thousandths";
+    EXPECT_EQ(progress.Dialog()->value(), 400);
+    now = 1200;
+    step.AdvanceInStatement(6, 10);
+    EXPECT_EQ(progress.Dialog()->value(), 600);
+    EXPECT_EQ(ran, 1);
+    now = 1201;
+    step.Advance(7, 10);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(progress.Dialog()->value(), 700);
+  }
+  EXPECT_EQ(progress.Dialog(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // During the start-up sequence the splash's status line names the step, and
