@@ -50,8 +50,31 @@ struct CatalogueFile {
     path = (folder / "CATALOGO.KFX").string();
     Build(size);
   }
+  // The file of `size` kept in folder `keep` (made when missing) from one
+  // run to the next: a large one takes minutes to build. It stays there.
+  CatalogueFile(CatalogueSize size, const std::filesystem::path& keep) : kept_(true) {
+    std::filesystem::create_directories(keep);
+    folder = keep;
+    path = (keep / ("CATALOGO-" + std::to_string(size.ingredients) + "x" + std::to_string(size.nutrients) + ".KFX"))
+               .string();
+    if (std::filesystem::exists(path)) {
+      if (!dm.AbrirKFX(path)) throw std::runtime_error("cannot open " + path + ": " + dm.OpenError());
+      ReadBack();
+      return;
+    }
+    // Built under another name: a build cut short is not taken for a file.
+    const std::string done = path;
+    path = done + ".building";
+    std::filesystem::remove(path);
+    Build(size);
+    dm.CerrarKFX();
+    std::filesystem::rename(path, done);
+    path = done;
+    if (!dm.AbrirKFX(path)) throw std::runtime_error("cannot open " + path);
+  }
   ~CatalogueFile() {
     dm.CerrarKFX();
+    if (kept_) return;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
@@ -66,6 +89,23 @@ struct CatalogueFile {
   double MegaBytes() const { return static_cast<double>(std::filesystem::file_size(path)) / 1e6; }
 
 private:
+  bool kept_ = false;
+
+  // The ids of a kept file, as Build made them.
+  void ReadBack() {
+    auto ids = [&](const char* sql, std::vector<std::int32_t>& out, std::vector<std::string>* names) {
+      db::Statement st = dm.Db().Prepare(sql);
+      while (st.Step()) {
+        out.push_back(static_cast<std::int32_t>(st.ColumnInt64(0)));
+        if (names) names->push_back(st.ColumnText(1));
+      }
+    };
+    ids("SELECT Id FROM Nut ORDER BY Id", nutrients, nullptr);
+    ids("SELECT Id, Nombre FROM Ins ORDER BY Id", ingredients, &ingredientNames);
+    ids("SELECT Id FROM Grupos ORDER BY Id", groups, nullptr);
+    price = dm.GetIdNutriente("Precio");
+  }
+
   // Every row through the module's operations, as one import.
   void Build(CatalogueSize size) {
     if (!dm.CrearNuevo(path) || !dm.AbrirKFX(path)) throw std::runtime_error("cannot create");

@@ -6,8 +6,9 @@
 //   insumo"), 100 ingredients in the solution; floor: the same rows read
 //   through the sqlite3 API with one IN (SELECT IdN FROM EN) filter per
 //   ingredient; the correlated EXISTS form, for the record;
-// - opening the file, with its full integrity check; peers: the full and the
-//   quick check alone, each on a fresh connection.
+// - opening the file, with its quick check and its comparison of every index
+//   with its table; peers: SQLite's full and quick checks alone, each on a
+//   fresh connection.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -104,7 +105,7 @@ void BM_SolutionContentExists(benchmark::State& state) {
 }
 BENCHMARK(BM_SolutionContentExists)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Opening runs SQLite's full integrity check before anything is read.
+// Opening checks the file before anything is read.
 void BM_OpenCatalogue(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   CatalogueFile& file = CatalogueFileOfSize(size);
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   PrintBesideFloor("solution content", "SolutionContent", "SolutionContentFloor", SizeLabel);
   PrintBesideFloor("solution content", "SolutionContentExists", "SolutionContentFloor", SizeLabel);
-  PrintBesideFloor("opening", "OpenCatalogue", "QuickCheck", SizeLabel);
-  PrintBesideFloor("opening", "IntegrityCheck", "QuickCheck", SizeLabel);
+  PrintBesideFloor("opening", "OpenCatalogue", "IntegrityCheck", SizeLabel);
+  PrintBesideFloor("opening", "QuickCheck", "IntegrityCheck", SizeLabel);
   for (int size = 0; size < 3; ++size) {
     const auto at = vorl::bench::BestTimes().find({"OpenCatalogue", size});
     if (at != vorl::bench::BestTimes().end())

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   for (const auto& [size, ms] : recomputeMs) {
     const auto floor = floorMs.find(size);
     if (floor == floorMs.end() || std::isnan(ms) || std::isnan(floor->second)) continue;
-    std::printf("mix of %d items on %s: recompute %.2f ms; one grouped query %.2f ms, ratio %.1f (goal 10)\n",
+    std::printf("mix of %d items on %s: recompute %.2f ms; one grouped query %.2f ms, ratio %.2f\n",
                 size, vorl::bench::SizeLabel(kLargest).c_str(), ms, floor->second, ms / floor->second);
   }
   return 0;

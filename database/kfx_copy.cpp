@@ -19,6 +19,7 @@
 #include "connection.h"
 #include "database_error.h"
 #include "os_error_text.h"
+#include "progress.h"
 #include "settings_file.h"
 
 namespace vorl {
@@ -151,13 +152,25 @@ void WriteNewFile(const std::string& target, Fill fill) {
   }
 }
 
+// Pages copied between two reports of how far the copy is (4 MB of pages
+// of 4 KB).
+constexpr int kPagesPerStep = 1024;
+
 // Copies every page of `from` into the empty file `scratch`.
-void BackUp(sqlite3* from, const std::string& scratch) {
+void BackUp(sqlite3* from, const std::string& scratch, db::TProgress* progress) {
+  db::TProgressStep step(progress, nullptr, "Copiando la base de datos...");
   sqlite3* to = nullptr;
   int rc = sqlite3_open_v2(scratch.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
     if (sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main")) {
-      sqlite3_backup_step(copy, -1);
+      // Another program holding the file longer than the connection waits
+      // (its busy timeout) ends the copy.
+      int stepped = SQLITE_OK;
+      while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(copy, kPagesPerStep);
+        const int total = sqlite3_backup_pagecount(copy);
+        step.Advance(total - sqlite3_backup_remaining(copy), total);
+      }
       rc = sqlite3_backup_finish(copy);
     } else {
       rc = sqlite3_extended_errcode(to);
@@ -184,10 +197,10 @@ void CopiarKFX(const std::string& sourceName, const std::string& targetName) {
   WriteNewFile(target, [&](int to, const std::string&) { CopyAll(from.fd, to); });
 }
 
-void CopiarKFX(db::Connection& source, const std::string& targetName) {
+void CopiarKFX(db::Connection& source, const std::string& targetName, db::TProgress* progress) {
   if (!source.IsOpen()) throw db::DatabaseError("No hay una base de datos abierta para copiar.");
   WriteNewFile(ResolveFromProgramFolder(targetName),
-               [&](int, const std::string& scratch) { BackUp(source.Handle(), scratch); });
+               [&](int, const std::string& scratch) { BackUp(source.Handle(), scratch, progress); });
 }
 
 }  // namespace vorl

@@ -5,6 +5,7 @@
 namespace vorl {
 namespace db {
 class Connection;
+class TProgress;
 }
 
 // Copies file `source` to `target`, never replacing a file: the copy is
@@ -16,7 +17,8 @@ void CopiarKFX(const std::string& source, const std::string& target);
 
 // The same from an open connection, through SQLite's online backup: the copy
 // holds what the connection reads, also when its file was moved or deleted
-// meanwhile, and the connection stays open whatever happens.
-void CopiarKFX(db::Connection& source, const std::string& target);
+// meanwhile, and the connection stays open whatever happens. How far the
+// copy is goes to `progress` (none: nowhere).
+void CopiarKFX(db::Connection& source, const std::string& target, db::TProgress* progress = nullptr);
 
 }  // namespace vorl

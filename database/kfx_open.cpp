@@ -1,6 +1,7 @@
 // Opening a .KFX file: header, format check and upgrade, working tables;
 // and closing it again.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "index_check.h"
+#include "kfx_copy.h"
 #include "kfx_schema.h"
 #include "settings_file.h"
 #include "tdm_kfx.h"
@@ -31,6 +34,15 @@ const char* const kNoWritePermission =
 const char* const kOpenElsewhere =
     "El archivo está abierto en otro programa o por otro usuario, y solo uno puede guardar "
     "cambios. Ciérrelo allí y vuelva a abrirlo aquí para hacer cambios.";
+
+// The steps of an open the user may see named.
+const char* const kCheckingStep = "Comprobando la base de datos...";
+const char* const kUpgradingStep = "Actualizando la base de datos...";
+const char* const kIndexingStep = "Preparando la base de datos...";
+
+const char* const kDamaged =
+    "El archivo de la base de datos está dañado y no se abre: sus datos no se pueden usar con seguridad. Use una "
+    "copia de respaldo del archivo.\nDetalle: ";
 
 bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
@@ -99,28 +111,30 @@ void RefuseWideIds(db::Connection& db) {
     db::Statement has = db.Prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
     has.BindAll(table, column);
     if (!has.Step()) continue;
-    // Names from the fixed table above, never from the file.
+    // Names from the fixed table above, never from the file. Two ranges an
+    // index on the column finds at once (a large file has one on the ids it
+    // holds most of), instead of reading every row.
     using Parts = std::initializer_list<std::string_view>;
-    std::string sql = "SELECT min(";
-    for (std::string_view part :
-         Parts{column, "), max(", column, ") FROM ", table, " WHERE typeof(", column, ") = 'integer'"})
+    std::string sql = "SELECT ";
+    for (std::string_view part : Parts{column, " FROM ", table, " WHERE (", column, " BETWEEN ? AND ? OR ", column,
+                                       " BETWEEN ? AND ?) AND typeof(", column, ") = 'integer' LIMIT 1"})
       sql += part;
-    db::Statement range = db.Prepare(sql);
-    if (!range.Step() || range.IsNull(0)) continue;
-    for (int i : {0, 1}) {
-      const std::int64_t id = range.ColumnInt64(i);
-      if (id >= std::numeric_limits<std::int32_t>::min() && id <= std::numeric_limits<std::int32_t>::max()) continue;
-      throw db::DatabaseError(
-          "El archivo tiene códigos de fila más grandes de los que maneja el programa y no se abre: se "
-          "confundirían unas filas con otras. Use una copia de respaldo del archivo.\nDetalle: " +
-          std::string(table) + "." + std::string(column) + " = " + std::to_string(id));
-    }
+    db::Statement wide = db.Prepare(sql);
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+    wide.BindAll(kLowest, std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1,
+                 std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, kHighest);
+    if (!wide.Step()) continue;
+    throw db::DatabaseError(
+        "El archivo tiene códigos de fila más grandes de los que maneja el programa y no se abre: se "
+        "confundirían unas filas con otras. Use una copia de respaldo del archivo.\nDetalle: " +
+        std::string(table) + "." + std::string(column) + " = " + std::to_string(wide.ColumnInt64(0)));
   }
 }
 
 }  // namespace
 
-void TdmKFX::OpenFile(const std::string& S) {
+void TdmKFX::OpenFile(const std::string& S, bool indexesChecked) {
   // Read-only when asked, when the user may not write the file, and when
   // another program has it open: the last save would wipe the other's.
   bool readOnly = forceReadOnly_;
@@ -159,15 +173,29 @@ void TdmKFX::OpenFile(const std::string& S) {
     throw db::DatabaseError(
         "El archivo de la base de datos está incompleto y no se abre. Use una copia de respaldo "
         "del archivo.");
-  // The full check, not the quick one: it also compares every index with its
-  // table, and the content matrix is read through an index, so a damaged
-  // entry would silently become a wrong nutrient value in every solve.
-  db::Statement check = dbz_.Prepare("PRAGMA integrity_check(1)");
-  const std::string verdict = check.Step() ? check.ColumnText(0) : std::string();
-  if (verdict != "ok")
-    throw db::DatabaseError(
-        "El archivo de la base de datos está dañado y no se abre: sus datos no se pueden usar "
-        "con seguridad. Use una copia de respaldo del archivo.\nDetalle: " + verdict);
+  {
+    db::TProgressStep checking(progress_, dbz_.Handle(), kCheckingStep);
+    // The pages, the records and their rules: SQLite's quick check.
+    std::string verdict;
+    {
+      db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
+      verdict = check.Step() ? check.ColumnText(0) : std::string();
+    }
+    if (verdict != "ok") throw db::DatabaseError(kDamaged + verdict);
+    // Then every index against its table, as SQLite's full check does but in
+    // a fraction of its time (index_check.h): the content matrix is read
+    // through an index, so a damaged entry would silently become a wrong
+    // nutrient value in every solve. The copy "Guardar como..." just made
+    // needs no second comparison: SQLite's backup wrote it page by page from
+    // this program's connection to a file whose indexes were compared when
+    // it was opened and which only SQLite has written since, keeping them in
+    // step with their tables; a copy that failed part way is no file at all
+    // (kfx_copy.h), and the quick check above still reads all of its pages.
+    if (!indexesChecked) {
+      verdict = db::CompareIndexesWithTables(dbz_, &checking);
+      if (!verdict.empty()) throw db::DatabaseError(kDamaged + verdict);
+    }
+  }
   for (std::string_view table : kfx::RequiredTables())
     if (!dbz_.TableExists(table))
       throw db::DatabaseError(db::kNotOurDatabase);
@@ -181,6 +209,10 @@ void TdmKFX::OpenFile(const std::string& S) {
         "abre. Use una copia de respaldo del archivo.\nDetalle: " +
         foreign.ColumnText(0) + " " + foreign.ColumnText(1));
   RefuseWideIds(dbz_);
+  // A page cache of up to 64 MB, not SQLite's 2 MB: the reads that come back
+  // again and again on a large catalogue (a mix recomputed after each edit,
+  // the windows' grids) find their pages in memory.
+  dbz_.Exec("PRAGMA cache_size = -65536");
 }
 
 void TdmKFX::LeerDatosBase(const std::string& S) {
@@ -210,6 +242,7 @@ bool TdmKFX::CheckKFXVersion() {
   db::Connection& db = Db();
   const std::int32_t readVersion = DatabaseHeader.Version;
   {
+    db::TProgressStep upgrading(progress_, db.Handle(), kUpgradingStep);
     // The whole upgrade or nothing: a failure leaves the file as it was.
     db::Transaction upgrade(db);
     try {
@@ -259,7 +292,10 @@ void TdmKFX::AddReadIndexes() {
   // A read-only file is read without them, with the same results; a file of
   // a newer format opens unchanged.
   if (dbz_.IsReadOnly() || DatabaseHeader.Version != kKFXVersion) return;
-  Tolerated(dbz_, [&] { kfx::AddMissingIndexes(dbz_, kfx::FindTable("Vals")); });
+  const kfx::TableDef& vals = kfx::FindTable("Vals");
+  if (!kfx::MissesIndexes(dbz_, vals)) return;
+  db::TProgressStep indexing(progress_, dbz_.Handle(), kIndexingStep);
+  Tolerated(dbz_, [&] { kfx::AddMissingIndexes(dbz_, vals); });
 }
 
 bool TdmKFX::AbrirKFX(const std::string& S) {
@@ -268,8 +304,9 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
   openError_.clear();
   readOnlyReason_.clear();
   const std::string file = ResolveFromProgramFolder(S);
+  const std::optional<TFileIdentity> copy = std::exchange(checkedCopy_, std::nullopt);
   try {
-    OpenFile(file);
+    OpenFile(file, copy && copy == IdentityOf(file));
     LeerDatosBase(file);
     if (!CheckKFXVersion()) return false;
     AddReadIndexes();
@@ -286,6 +323,20 @@ bool TdmKFX::AbrirKFX(const std::string& S) {
     if (dbz_.IsReadOnly()) host_->PostMainCmd(kMainCmdReadOnly, 0);
   }
   return true;
+}
+
+std::optional<TdmKFX::TFileIdentity> TdmKFX::IdentityOf(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return TFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::int64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void TdmKFX::GuardarComo(const std::string& target) {
+  checkedCopy_.reset();
+  CopiarKFX(Db(), target, progress_);
+  checkedCopy_ = IdentityOf(ResolveFromProgramFolder(target));
 }
 
 void TdmKFX::CerrarKFX() {

@@ -160,6 +160,15 @@ void CreateTable(db::Connection& db, const TableDef& table, std::string_view sch
   }
 }
 
+bool MissesIndexes(db::Connection& db, const TableDef& table) {
+  for (const IndexDef& index : table.indexes) {
+    db::Statement st = db.Prepare("SELECT 1 FROM main.sqlite_schema WHERE type = 'index' AND name = ?");
+    st.Bind(1, std::string(table.name) + "_" + std::string(index.suffix));
+    if (!st.Step()) return true;
+  }
+  return false;
+}
+
 void AddMissingIndexes(db::Connection& db, const TableDef& table) {
   for (const IndexDef& index : table.indexes) {
     db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS "

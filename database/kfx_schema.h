@@ -48,6 +48,8 @@ void CreateTable(db::Connection& db, const TableDef& table, std::string_view sch
 // Creates the indexes of table that an older file lacks (those added since
 // without a format change: they only speed reads up).
 void AddMissingIndexes(db::Connection& db, const TableDef& table);
+// Whether an index of `table` the program makes is missing from the file.
+bool MissesIndexes(db::Connection& db, const TableDef& table);
 
 // Gives an existing table its current definition, keeping its rows, every
 // column both definitions share and its auto-increment sequence. Used by the

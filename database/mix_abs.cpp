@@ -73,13 +73,6 @@ private:
   std::vector<std::pair<std::int32_t, std::int32_t>> sorted_;
 };
 
-std::int32_t ValueId(sqlite3_value* value) {
-  const sqlite3_int64 id = sqlite3_value_int64(value);
-  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
-    throw db::DatabaseError("Código fuera de rango.");
-  return static_cast<std::int32_t>(id);
-}
-
 // Receives (IdI, IdN, Valor) and stores Valor at the ingredient's column
 // and the nutrient's row; values of other ingredients or nutrients are left.
 class TMatrixSink : public db::TRowSink {
@@ -90,14 +83,14 @@ public:
 
   void Row(int, sqlite3_value** v) override {
     // The rows come ingredient by ingredient: look its column up once.
-    const std::int32_t ingredient = ValueId(v[0]);
+    const std::int32_t ingredient = ops::ValueId(v[0]);
     if (!lastColumn_ || ingredient != lastIngredient_) {
       lastIngredient_ = ingredient;
       lastColumn_ = columns_.Find(ingredient);
     }
     const std::optional<std::int32_t> col = *lastColumn_;
     if (!col) return;
-    const auto row = rows_.Find(ValueId(v[1]));
+    const auto row = rows_.Find(ops::ValueId(v[1]));
     if (!row) return;
     double value = 0;
     switch (sqlite3_value_type(v[2])) {

@@ -1,12 +1,14 @@
 #include "mix_window_rows.h"
 
 #include <algorithm>
-#include <unordered_map>
+
+#include <sqlite3.h>
 
 #include "database_error.h"
 #include "helpers.h"
 #include "mix_limits.h"
 #include "operation_helpers.h"
+#include "sql_functions.h"
 #include "stored_date.h"
 #include "tdm_kfx.h"
 
@@ -19,6 +21,71 @@ const char* const kMixMissing = "La mezcla ya no existe en la base de datos.";
 using Wide = __int128;
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }
+
+// One content of the mix: a ticked nutrient and its sum over the used items.
+struct TContent {
+  std::int32_t nut;
+  std::string name;
+  ops::ProductSum sum;  // value x share
+  bool overflow = false;
+  std::optional<std::int32_t> notAmountIn;  // an item whose value of it is no amount
+};
+
+// Receives (IdN, Valor) for every value of one used item after another and
+// adds value x share to its content. An item's values come in nutrient
+// order, as the contents are kept: each is found where the one before it
+// was left, without a look-up per value.
+class TContentSink : public db::TRowSink {
+public:
+  explicit TContentSink(std::vector<TContent>& contents) : contents_(contents) {}
+
+  void StartItem(std::int32_t ins, Currency perc) {
+    ins_ = ins;
+    perc_ = perc;
+    next_ = 0;
+  }
+
+  void Row(int, sqlite3_value** v) override {
+    const std::int32_t n = ops::ValueId(v[0]);
+    if (next_ >= contents_.size() || contents_[next_].nut != n) {
+      const auto it = std::lower_bound(contents_.begin(), contents_.end(), n,
+                                       [](const TContent& c, std::int32_t key) { return c.nut < key; });
+      next_ = static_cast<std::size_t>(it - contents_.begin());
+      if (it == contents_.end() || it->nut != n) return;  // a nutrient not ticked
+    }
+    TContent& c = contents_[next_++];
+    if (c.overflow || c.notAmountIn) return;
+    switch (sqlite3_value_type(v[1])) {
+      case SQLITE_INTEGER: break;
+      case SQLITE_NULL: return;  // no value
+      default: c.notAmountIn = ins_; return;
+    }
+    try {
+      c.sum.Add(Currency::FromRaw(sqlite3_value_int64(v[1])), perc_);
+    } catch (const CurrencyError&) {
+      c.overflow = true;
+    }
+  }
+
+private:
+  std::vector<TContent>& contents_;
+  std::int32_t ins_ = 0;
+  Currency perc_;
+  std::size_t next_ = 0;
+};
+
+// What the user reads about content c, whose value in ingredient I is no
+// amount: read again here, the one time it is needed, with its item's name.
+std::string NotAnAmountValue(TdmKFX& dm, const TContent& c, std::int32_t I) {
+  TKeptQuery read(dm, "SELECT V.Valor, I.Nombre FROM Vals V LEFT JOIN Ins I ON I.Id = V.IdI "
+                      "WHERE V.IdI = ? AND V.IdN = ?");
+  read->BindAll(I, c.nut);
+  const std::string what = "El valor de " + Quoted(c.name) + " en ";
+  const std::string remedy = " Escriba de nuevo ese valor en la ventana de insumos.";
+  if (!read->Step() || read->HoldsAmount(0))  // written meanwhile
+    return "No se puede calcular el contenido de " + Quoted(c.name) + "." + remedy;
+  return read->NotAnAmountText(0, what + Quoted(read->ColumnOptText(1).value_or(std::string()))) + remedy;
+}
 
 std::string PastedLine(const TMixPasteLine& line) {
   return line.Line > 0 ? "Pegar, línea " + std::to_string(line.Line) : std::string("Pegar");
@@ -218,22 +285,18 @@ std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency
 
 std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
   if (!dm.Db().TableExists("DET")) return {};
-  struct Content {
-    std::int32_t nut;
-    std::string name;
-    ops::ProductSum sum;  // value x share over the used items
-    bool overflow = false;
-    std::string notAmount;  // a value of the nutrient that is no amount
-  };
-  std::vector<Content> contents;
-  std::unordered_map<std::int32_t, std::size_t> at;
+  // Reads and writes in one transaction: the file is locked once, not once
+  // per item read.
+  db::Transaction transaction(dm.Db());
+  // In nutrient order, each nutrient once.
+  std::vector<TContent> contents;
   {
     TKeptQuery read(dm, "SELECT IdN, Nombre FROM temp.DET WHERE IdM = ? ORDER BY IdN");
     read->Bind(1, M);
     while (read->Step()) {
       const std::int32_t n = ops::ColumnId(*read, 0);
-      if (at.emplace(n, contents.size()).second)
-        contents.push_back({n, read->ColumnOptText(1).value_or(std::string()), {}, false, {}});
+      if (contents.empty() || contents.back().nut != n)
+        contents.push_back({n, read->ColumnOptText(1).value_or(std::string()), {}, false, std::nullopt});
     }
   }
   if (contents.empty()) return {};
@@ -248,45 +311,46 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     unknown = read->Step();
   }
   if (!unknown) {
-    // Driven from the mix's used items (the CROSS JOIN keeps that order), so
-    // the cost follows the mix's size, not the catalogue's.
-    TKeptQuery read(dm,
-                    "SELECT V.IdN, V.Valor, MI.Perc, (SELECT I.Nombre FROM Ins I WHERE I.Id = MI.IdI) "
-                    "FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI "
-                    "WHERE MI.IdM = ? AND MI.Usar = 1 AND MI.Perc IS NOT NULL AND V.Valor IS NOT NULL");
-    read->Bind(1, M);
-    while (read->Step()) {
-      const auto it = at.find(ops::ColumnId(*read, 0));
-      if (it == at.end()) continue;
-      Content& c = contents[it->second];
-      if (c.overflow || !c.notAmount.empty()) continue;
-      if (!read->HoldsAmount(1)) {
-        c.notAmount = read->NotAnAmountText(1, "El valor de " + Quoted(c.name) + " en " +
-                                                   Quoted(read->ColumnOptText(3).value_or(std::string()))) +
-                      " Escriba de nuevo ese valor en la ventana de insumos.";
-        continue;
+    // Each used item's values, read through the index the content matrix is
+    // kept in, so the cost follows the mix's size, not the catalogue's; every
+    // value is handed to the sink inside the statement, not stepped row by row.
+    std::vector<std::pair<std::int32_t, std::int64_t>> items;  // IdI, Perc
+    {
+      TKeptQuery read(dm, "SELECT IdI, Perc FROM MIns WHERE IdM = ? AND Usar = 1 AND Perc IS NOT NULL");
+      read->Bind(1, M);
+      while (read->Step()) items.emplace_back(ops::ColumnId(*read, 0), read->ColumnInt64(1));
+    }
+    TContentSink sink(contents);
+    TKeptQuery read(dm, "SELECT VORL_EACH(?, IdN, Valor) FROM Vals WHERE IdI = ?");
+    // The statement stays prepared: it must not keep pointing at the sink.
+    struct Unbind {
+      db::Statement& st;
+      ~Unbind() {
+        st.Reset();
+        db::BindRowSink(st.Handle(), 1, nullptr);
       }
-      try {
-        c.sum.Add(read->ColumnCurrency(1), read->ColumnCurrency(2));
-      } catch (const CurrencyError&) {
-        c.overflow = true;
-      }
+    } unbind{*read};
+    db::BindRowSink(read->Handle(), 1, &sink);
+    for (const auto& [ins, perc] : items) {
+      sink.StartItem(ins, Currency::FromRaw(perc));
+      read->Bind(2, ins);
+      read->Step();
+      read->Reset();
     }
   }
   std::string problem =
       unknown ? "Los contenidos no se calculan mientras falte el porcentaje de un insumo usado." : "";
-  db::Transaction transaction(dm.Db());
   TKeptQuery write(dm, "UPDATE temp.DET SET Valor = ? WHERE IdM = ? AND IdN = ?");
-  for (const Content& c : contents) {
+  for (const TContent& c : contents) {
     // Divided by 100 once, halves to even.
     std::optional<Currency> value;
-    if (!c.overflow && !unknown && c.notAmount.empty()) {
+    if (!c.overflow && !unknown && !c.notAmountIn) {
       try {
         value = c.sum.DividedBy(100);
       } catch (const CurrencyError&) {
       }
     }
-    if (!value && problem.empty() && !c.notAmount.empty()) problem = c.notAmount;
+    if (!value && problem.empty() && c.notAmountIn) problem = NotAnAmountValue(dm, c, *c.notAmountIn);
     if (!value && problem.empty())
       problem = "No se puede calcular el contenido de " + Quoted(c.name) +
                 ": no cabe en un importe. Revise los valores de ese nutriente en los insumos de la mezcla.";

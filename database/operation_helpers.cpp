@@ -117,12 +117,17 @@ std::optional<Currency> AmountOrNothing(const db::Statement& st, int column) {
   return st.ColumnOptCurrency(column);
 }
 
-std::int32_t ColumnId(const db::Statement& st, int column) {
-  std::int64_t id = st.ColumnInt64(column);
+namespace {
+std::int32_t CheckedId(std::int64_t id) {
   if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
     throw db::DatabaseError("Código fuera de rango.");
   return static_cast<std::int32_t>(id);
 }
+}  // namespace
+
+std::int32_t ColumnId(const db::Statement& st, int column) { return CheckedId(st.ColumnInt64(column)); }
+
+std::int32_t ValueId(sqlite3_value* value) { return CheckedId(sqlite3_value_int64(value)); }
 
 std::vector<std::int32_t> IdsOf(db::Connection& db, const char* sql, std::int32_t key) {
   db::Statement st = db.Prepare(sql);

@@ -14,6 +14,8 @@
 #include "database_error.h"
 #include "statement.h"
 
+struct sqlite3_value;
+
 namespace vorl::ops {
 
 // The id of the row just inserted by the last statement; read right after
@@ -31,8 +33,9 @@ void InsertCounted(db::Connection& db, std::string_view table, const std::functi
 // was deleted while a window that had it open stayed open).
 void RequireGroup(db::Connection& db, std::optional<std::int64_t> group, const std::string& refusal);
 
-// A 32-bit id from a column.
+// A 32-bit id from a column, or from a value a VORL_EACH sink receives.
 std::int32_t ColumnId(const db::Statement& st, int column);
+std::int32_t ValueId(sqlite3_value* value);
 // A stored amount; nothing for NULL and for a value that is no amount (a
 // real or a text another tool wrote), for the readers that name such a
 // value themselves or leave what depends on it uncomputed.

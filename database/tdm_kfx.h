@@ -25,6 +25,7 @@
 #include "database_error.h"
 #include "file_in_use_mark.h"
 #include "kfx_host.h"
+#include "progress.h"
 #include "shared_records.h"
 #include "statement.h"
 #include "transaction.h"
@@ -92,6 +93,10 @@ public:
   // The application side: child windows, WM_MAIN_CMD and message boxes.
   void SetHost(TKFXHost* host) { host_ = host; }
   TKFXHost* Host() const { return host_; }
+  // Where long operations (opening, copying, and what the windows do at
+  // length) show their step and how far they are; none: nowhere.
+  void SetProgress(db::TProgress* progress) { progress_ = progress; }
+  db::TProgress* Progress() const { return progress_; }
 
   // Opens every file read-only, as if it were not writable (tests: root
   // writes through any permission).
@@ -119,6 +124,10 @@ public:
   const std::string& OpenError() const { return openError_; }
   // Checks and upgrades the open file; false when refused (file closed).
   virtual bool CheckKFXVersion();
+  // "Guardar como...": copies the open file to `target` through SQLite's
+  // backup (kfx_copy.h: never replaces a file, a failure leaves none),
+  // showing how far the copy is. The file stays open.
+  void GuardarComo(const std::string& target);
   // Creates the working tables TF, TRI, TRN.
   void GeneraTablasTemporales();
   // Closes the child windows, frees the cached statements, drops the working
@@ -249,7 +258,18 @@ protected:
   void CloseFile() noexcept;
 
 private:
-  void OpenFile(const std::string& S);
+  // What tells a file from another: opening the copy "Guardar como..." just
+  // made is opening that very file.
+  struct TFileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified = 0;
+    bool operator==(const TFileIdentity&) const = default;
+  };
+  static std::optional<TFileIdentity> IdentityOf(const std::string& file);
+
+  // Opens and checks file S; `indexesChecked` when it is the copy just made
+  // of the open file, whose indexes need no second comparison.
+  void OpenFile(const std::string& S, bool indexesChecked);
 
   db::Connection dbz_;
   // Tells other programs the file is open here; dropped after dbz_ closes.
@@ -258,6 +278,9 @@ private:
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> keptQueries_;
   std::optional<TKeptMatrix> keptMatrix_;
   TKFXHost* host_ = nullptr;
+  db::TProgress* progress_ = nullptr;
+  // The copy GuardarComo made last, until the next open.
+  std::optional<TFileIdentity> checkedCopy_;
   std::string openError_;
   std::string readOnlyReason_;
   bool forceReadOnly_ = false;

@@ -3,6 +3,9 @@
 # table: each operation beside its peer or floor measured in the same run,
 # as the range over the runs, with the processor and the load it ran under.
 # Usage: scripts/bench-table.sh [runs (3)] [build-dir (build)]
+# With VORL_LARGE_DATA set to a folder outside the source tree, it also opens
+# a catalogue of 10 000 x 500 (about 330 MB) kept there; building it the first
+# time takes some minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -10,6 +13,7 @@ build=${2:-$root/build}
 benches=(engine_bench binding_bench database_bench catalogue_scale_bench values_bench mix_recompute_bench clipboard_bench
          grid_copy_bench expressions_bench reports_bench)
 declare -A only=([expressions_bench]='CompilePerRow|EvaluateCompiled' [mix_recompute_bench]='BM_MixRecompute')
+[ -n "${VORL_LARGE_DATA:-}" ] && benches+=(catalogue_open_bench)
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${benches[@]}" >/dev/null
 export QT_QPA_PLATFORM=offscreen
@@ -85,12 +89,20 @@ for size, v in eng.items():
           f"{span([x[1] for x in v])} | GLPK/engine {span([x[2] for x in v], '{:.2f}')} |")
 
 row("60 × 40 solve through the database", "BM_ThroughBinding", "BM_EngineAlone", "engine alone")
-row("open 9 MB file (1 000 × 100)", "BM_AbrirKFX", "BM_FileCheck/quick", "quick check")
-row("full integrity check, 9 MB", "BM_FileCheck/integrity", "BM_FileCheck/quick", "quick check")
+full = "SQLite's full check"
+row("open 9 MB file (1 000 × 100)", "BM_AbrirKFX", "BM_FileCheck/integrity", full)
+row("quick check, 9 MB", "BM_FileCheck/quick", "BM_FileCheck/integrity", full)
 row("paste 1 000 values (database side)", "BM_PasteValues", "BM_BulkInsertValues", "bulk insert by id")
 sizes = ["200 × 50", "1 000 × 100", "3 000 × 300"]
 for n, s in enumerate(sizes):
-    row(f"open file {s}", f"BM_OpenCatalogue/{n}", f"BM_CatalogueCheck/quick/{n}", "quick check")
+    row(f"open file {s}", f"BM_OpenCatalogue/{n}", f"BM_CatalogueCheck/integrity/{n}", full)
+large = "BM_LargeCheck/integrity/iterations:1"
+row("open file 10 000 × 500 (330 MB)", "BM_OpenLarge/iterations:1", large, full)
+row("every index against its table, 10 000 × 500", "BM_LargeIndexCheck/iterations:1", large, full)
+row("quick check, 10 000 × 500", "BM_LargeCheck/quick/iterations:1", large, full)
+row("full check with a cache the size of the file", "BM_LargeCheck/integrity_cache/iterations:1", large, full)
+row("full check with the file mapped", "BM_LargeCheck/integrity_mmap/iterations:1", large, full)
+row("Guardar como 10 000 × 500 (copy, then open)", "BM_LargeSaveAs/iterations:1", large, full)
 for n, s in enumerate(sizes):
     row(f"solution content {s}", f"BM_SolutionContent/{n}", f"BM_SolutionContentFloor/{n}", "IN (SELECT IdN FROM EN) form")
 for n, s in enumerate(sizes):
@@ -101,10 +113,10 @@ for n, s in enumerate(sizes):
 for n, s in enumerate(sizes):
     row(f"calculation, every ingredient {s}", f"BM_ElementCalculation/{n}", f"BM_ElementCalculationFloor/{n}",
         "SQL floor")
-mix = sorted({k for t in runs_t for k in t if k.startswith("BM_MixRecompute") and not k.startswith("BM_MixRecomputeFloor")})
+mix = sorted({k for t in runs_t for k in t if k.startswith("BM_MixRecompute/")}, key=lambda k: int(k.split("/")[1]))
 for name in mix:
-    row("mix recompute" + name[len("BM_MixRecompute"):], name, "BM_MixRecomputeFloor" + name[len("BM_MixRecompute"):],
-        "grouped query floor")
+    row(f"mix recompute, {name.split('/')[1]} items on 3 000 × 300", name,
+        "BM_MixRecomputeFloor/" + name.split("/")[1], "one grouped query")
 row("clipboard, split whole text", "BM_SplitWholeText", "BM_ClipboardReader", "line reader")
 row("grid copy, 10 667 separate rows", "BM_CopySeparateRanges", "BM_CopyOneRange", "one range")
 row("expression compiled and evaluated per row", "CompilePerRow", "EvaluateCompiled", "evaluated compiled")
@@ -112,13 +124,22 @@ built = [t["BM_BuildAndWriteReport"] for t in runs_t if "BM_BuildAndWriteReport"
 if built:
     print(f"| report workbook, 2 sheets of 300 × 8, built and written | {span(built)} | | | |")
 
-# Opening cost per MB, from the largest file's run.
-per_mb = []
-for r in range(1, runs + 1):
-    m = re.search(r"^opening 3000x300: ([\d.]+) MB, ([\d.]+) ms per MB", text("catalogue_scale_bench", r), re.M)
-    if m:
-        per_mb.append(float(m.group(2)))
-if per_mb:
-    print()
-    print(f"Opening (full integrity check) on the 3 000 × 300 file: {span(per_mb, '{:.0f}')} ms per MB")
+# Opening cost per MB, from the largest files' runs (best times).
+def per_mb(bench, pattern):
+    found = []
+    for r in range(1, runs + 1):
+        if os.path.exists(os.path.join(out, f"{bench}.{r}.txt")):
+            m = re.search(pattern, text(bench, r), re.M)
+            if m:
+                found.append(float(m.group(1)))
+    return found
+print()
+for label, bench, pattern in [
+        ("opening the 3 000 × 300 file", "catalogue_scale_bench", r"^opening 3000x300: [\d.]+ MB, ([\d.]+) ms per MB"),
+        ("opening the 10 000 × 500 file", "catalogue_open_bench", r"^large OpenLarge: \d+ ms, ([\d.]+) ms per MB"),
+        ("SQLite's full check of the 10 000 × 500 file", "catalogue_open_bench",
+         r"^large IntegrityCheck: \d+ ms, ([\d.]+) ms per MB")]:
+    found = per_mb(bench, pattern)
+    if found:
+        print(f"{label}: {span(found, '{:.1f}')} ms per MB")
 EOF

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config util-linux
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libicu-dev libglpk-dev
+  libsqlite3-dev libicu-dev libglpk-dev libsodium-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth x11-apps x11-utils imagemagick
   xdg-utils

@@ -14,7 +14,6 @@
 #include "shell/guard.h"
 #include "shell/main_window.h"
 #include "shell/mdi_form.h"
-#include "kfx_copy.h"
 #include "shared_records.h"
 #include "tdm_kfx.h"
 #include "widgets/qt_text.h"
@@ -264,7 +263,7 @@ void Tdm::fsAccept(const QString& FileName) {
   // read from the open file, whatever happened to its name meanwhile.
   if (main_ && !main_->CloseChildWindows()) return;
   try {
-    CopiarKFX(dmKFX->Db(), target.toStdString());
+    dmKFX->GuardarComo(target.toStdString());
   } catch (const db::DatabaseError& e) {
     // The user keeps working on the file he had.
     ShowForm(kFormGroups, 0);

@@ -78,7 +78,10 @@ protected:
 }  // namespace
 
 TfMain::TfMain(Tdm& Actions, QWidget* Parent)
-    : QMainWindow(Parent), dm_(Actions), host_(std::make_unique<TMainHost>(*this)) {
+    : QMainWindow(Parent),
+      dm_(Actions),
+      host_(std::make_unique<TMainHost>(*this)),
+      progress_(std::make_unique<TProgressDialog>(this)) {
   setObjectName("fMain");
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setWindowIcon(QIcon(":/pictures/icon.png"));
@@ -113,6 +116,7 @@ TfMain::~TfMain() {
   if (fMain == this) fMain = nullptr;
   if (dm_.MainWindow() == this) dm_.SetMainWindow(nullptr);
   if (dmKFX && dmKFX->Host() == host_.get()) dmKFX->SetHost(nullptr);
+  if (dmKFX && dmKFX->Progress() == progress_.get()) dmKFX->SetProgress(nullptr);
 }
 
 void TfMain::BuildMenus() {

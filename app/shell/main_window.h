@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kfx_host.h"
+#include "shell/progress_dialog.h"
 
 class QLabel;
 class QMdiArea;
@@ -57,6 +58,8 @@ public:
 
   // The bridge through which the database module reaches this window.
   TKFXHost& Host() { return *host_; }
+  // Where the database module's long operations show how far they are.
+  TProgressDialog& Progress() { return *progress_; }
 
 protected:
   void customEvent(QEvent* e) override;
@@ -79,6 +82,7 @@ private:
   QPointer<QWidget> splash_;
   bool shownOnce_ = false;
   std::unique_ptr<TKFXHost> host_;
+  std::unique_ptr<TProgressDialog> progress_;
 };
 
 extern TfMain* fMain;

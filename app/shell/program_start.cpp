@@ -63,6 +63,7 @@ int RunProgram(int argc, char** argv) {
   TfMain main(actions);
   TQtPickServices pickDialogs(&main);
   dataModule.SetHost(&main.Host());
+  dataModule.SetProgress(&main.Progress());
   QObject::connect(&instance, &TSingleInstance::MessageReceived, &main, [&main](const QString& msg) {
     if (msg == QLatin1String(kSecondInstanceMessage))
       PostMsg(&main, WM_MAIN_CMD, kMainCmdSecondInstance, 0);
@@ -82,6 +83,7 @@ int RunProgram(int argc, char** argv) {
     dataModule.CerrarKFX();
   });
   dataModule.SetHost(nullptr);
+  dataModule.SetProgress(nullptr);
   return rc;
 }
 

@@ -2,10 +2,9 @@
 // The start-up sequence behind a borderless splash window: reading the
 // settings file and opening the start database one step at a time, with a
 // status line naming each step and a red error line for what went wrong.
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
-
-class QLabel;
 
 namespace vorl {
 
@@ -25,6 +24,8 @@ public:
   void ShowAndWait(const QString& Msg, int Time);
   void ErrorAndWait(const QString& Msg);
   QString InfoText() const;
+  // The status line, as a long step of the sequence names itself on it.
+  void SetInfoLine(const QString& Msg) { lblInfo_->setText(Msg); }
   QString ErrorText() const;
 
 protected:

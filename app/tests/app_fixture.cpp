@@ -17,6 +17,7 @@ void TFakeForm::closeEvent(QCloseEvent* e) {
 TAppFixture::TAppFixture() {
   main = std::make_unique<TfMain>(actions);
   dm.SetHost(&main->Host());
+  dm.SetProgress(&main->Progress());
   for (auto& f : OpenForms) f = nullptr;
 }
 
@@ -27,6 +28,7 @@ TAppFixture::~TAppFixture() {
   dm.CerrarKFX();
   ProcessEvents();
   dm.SetHost(nullptr);
+  dm.SetProgress(nullptr);
   main.reset();
   ProcessEvents();
 }

@@ -93,6 +93,7 @@ struct TCatalogueSpec {
   int DetCopyHiddenColumn = -1;           // a values column left out of the clipboard copy
   bool OwnFindDialog = false;             // a find dialog of the window's own that stays open
   const char* ValueNameUnknown = "";      // why a values paste skips a name no item holds
+  const char* ListPasteStep = "";         // the step a list paste names while it runs
 };
 
 class TCatalogueForm : public TMdiForm {

@@ -8,6 +8,7 @@
 #include "dialogs/edit_formula.h"
 #include "shell/custom_events.h"
 #include "shell/ui_services.h"
+#include "progress.h"
 #include "tdm_kfx.h"
 #include "widgets/amount_text.h"
 #include "transaction.h"
@@ -22,6 +23,12 @@
 #include "widgets/row_id.h"
 
 namespace vorl {
+namespace {
+// The steps the long commands name while they run.
+const char* const kValuesPasteStep = "Pegando los valores...";
+const char* const kCalculationStep = "Calculando los valores...";
+const char* const kCalculatedWriteStep = "Guardando los valores calculados...";
+}  // namespace
 
 void TCatalogueForm::EditVal() {
   if (!Writable()) return;
@@ -70,18 +77,20 @@ void TCatalogueForm::ValuesPaste() {
   const TValuePaste paste = ReadValuePaste(clip);
   std::vector<TValueWrite> writes;
   int unknown = 0;
-  // A name the grid shows first, then any of the catalogue; others are skipped.
-  const QHash<QString, std::int32_t> shown = ValueKeysShown();
-  for (const TValuePasteLine& line : paste.Lines) {
-    const auto at = shown.constFind(line.Nombre);
-    const std::int32_t key = at != shown.cend() ? *at : ValueKeyByName(line.Nombre);
-    if (key != 0) writes.push_back(ValuePair(*item, key, line.Valor));
-    else ++unknown;
+  {
+    db::TProgressStep step(dmKFX->Progress(), dmKFX->Db().Handle(), kValuesPasteStep);
+    // A name the grid shows first, then any of the catalogue; others are skipped.
+    const QHash<QString, std::int32_t> shown = ValueKeysShown();
+    for (const TValuePasteLine& line : paste.Lines) {
+      const auto at = shown.constFind(line.Nombre);
+      const std::int32_t key = at != shown.cend() ? *at : ValueKeyByName(line.Nombre);
+      if (key != 0) writes.push_back(ValuePair(*item, key, line.Valor));
+      else ++unknown;
+      step.Advance(static_cast<std::int64_t>(writes.size()) + unknown, static_cast<std::int64_t>(paste.Lines.size()));
+    }
+    if (!writes.empty()) AddorChgValores(*dmKFX, writes);
   }
-  if (!writes.empty()) {
-    AddorChgValores(*dmKFX, writes);
-    Refrescar(*que, -2);
-  }
+  if (!writes.empty()) Refrescar(*que, -2);
   TPasteReport report;
   report.Taken(static_cast<int>(writes.size()), "se pegó", "se pegaron");
   report.Refused(paste.NotNumeric, U("falta el valor o no es un número"));
@@ -106,14 +115,21 @@ void TCatalogueForm::Calculate() {
   // not one each; it ends before the question below waits for the user.
   TCalculated result;
   {
+    db::TProgressStep step(dmKFX->Progress(), dmKFX->Db().Handle(), kCalculationStep);
     db::Transaction reading(dmKFX->Db());
-    result = CalculateElements(calc, ExpressionDecimalSeparator());
+    result = CalculateElements(calc, ExpressionDecimalSeparator(),
+                               [&](std::size_t done, std::size_t total) {
+                                 step.Advance(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+                               });
     reading.Commit();
   }
   if (const QString question = UnknownNamesQuestion(result);
       !question.isEmpty() && !AskYesNo(question, TMsgDlgType::Warning))
     return;
-  AddorChgValores(*dmKFX, result.Writes);
+  {
+    db::TProgressStep step(dmKFX->Progress(), dmKFX->Db().Handle(), kCalculatedWriteStep);
+    AddorChgValores(*dmKFX, result.Writes);
+  }
   Refrescar(*que, 0);
 }
 
@@ -124,21 +140,25 @@ void TCatalogueForm::ListPaste() {
   QSet<QString> seen;
   int added = 0, existing = 0, repeated = 0, readsLike = 0;
   if (!paste.Lines.empty()) {
-    db::Transaction pasting(dmKFX->Db());
-    for (const TListPasteLine& line : paste.Lines) {
-      if (seen.contains(line.Nombre)) {
-        ++repeated;
-        continue;
+    {
+      db::TProgressStep step(dmKFX->Progress(), dmKFX->Db().Handle(), spec_.ListPasteStep);
+      db::Transaction pasting(dmKFX->Db());
+      for (const TListPasteLine& line : paste.Lines) {
+        step.Advance(added + existing + repeated + readsLike, static_cast<std::int64_t>(paste.Lines.size()));
+        if (seen.contains(line.Nombre)) {
+          ++repeated;
+          continue;
+        }
+        seen.insert(line.Nombre);
+        try {
+          ++(CreatePasted(line) ? added : existing);
+        } catch (const db::NameTakenError&) {
+          // Reads like a name already there; the other lines go on.
+          ++readsLike;
+        }
       }
-      seen.insert(line.Nombre);
-      try {
-        ++(CreatePasted(line) ? added : existing);
-      } catch (const db::NameTakenError&) {
-        // Reads like a name already there; the other lines go on.
-        ++readsLike;
-      }
+      pasting.Commit();
     }
-    pasting.Commit();
     Refrescar(*tab, 0);
   }
   TPasteReport report;

@@ -27,7 +27,8 @@ QString ResultRangeText(const TValueNames& Names, double Result) {
 
 }  // namespace
 
-TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator) {
+TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator,
+                              const std::function<void(std::size_t Done, std::size_t Total)>& Progress) {
   TCalculated out;
   expr::TExpressionParser parser(DecimalSeparator);
   std::int32_t target = 0;
@@ -54,6 +55,7 @@ TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalS
   for (const expr::TGeneratedVariable* v : generated) out.UnknownNames << U(v->NameUtf8());
 
   for (const std::int32_t t : Calc.Targets) {
+    if (Progress) Progress(out.Writes.size(), Calc.Targets.size());
     target = t;
     const double result = parser.GetResults(index);
     std::optional<Currency> amount = std::isnan(result) ? Currency() : Currency::TryFromDouble(result);

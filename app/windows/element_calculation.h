@@ -36,9 +36,11 @@ struct TCalculated {
 };
 
 // Compiles the expression once (its errors thrown before any look-up), then
-// evaluates it for every target. Throws the evaluator's errors, and a
-// Spanish message naming the value when a result does not fit an amount.
-TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator);
+// evaluates it for every target, telling `Progress` (when given) how many
+// of how many are done. Throws the evaluator's errors, and a Spanish message
+// naming the value when a result does not fit an amount.
+TCalculated CalculateElements(const TElementCalculation& Calc, char32_t DecimalSeparator,
+                              const std::function<void(std::size_t Done, std::size_t Total)>& Progress = {});
 
 // The question put before writing when the expression uses unknown names:
 // empty when there are none.

@@ -52,6 +52,7 @@ TCatalogueSpec IngredientsSpec() {
   s.DetCopyHiddenColumn = 1;  // the units: the copy pastes into either window
   s.OwnFindDialog = true;
   s.ValueNameUnknown = "no hay ningún nutriente con ese nombre";
+  s.ListPasteStep = "Agregando los insumos pegados...";
   return s;
 }
 

@@ -45,6 +45,7 @@ TCatalogueSpec NutrientsSpec() {
   s.NameLimit = kfx::kNutrientName;
   s.UnitLimit = &kfx::kUnit;
   s.ValueNameUnknown = "no hay ningún insumo con ese nombre";
+  s.ListPasteStep = "Agregando los nutrientes pegados...";
   return s;
 }
 

@@ -2,6 +2,7 @@
 // existing file, nothing left behind by a failure, and the reason in Spanish.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -81,6 +82,19 @@ TEST_F(CopyTest, CopiesFromTheOpenConnectionWhateverHappenedToItsName) {
   db::Connection copy(target, db::OpenMode::ReadOnly);
   EXPECT_EQ(kept(copy), 1);
   EXPECT_THROW(CopiarKFX(copy, target), db::DatabaseError);
+}
+
+// Another program holding the file for writing longer than the copy waits:
+// the copy does not finish, and no file of it is left under any name.
+TEST_F(CopyTest, ACopyKeptFromItsLastPageLeavesNothing) {
+  const std::string source = NewFile();
+  ASSERT_TRUE(dm.AbrirKFX(source));
+  db::Connection other(source, db::OpenMode::ReadWrite);
+  other.Exec("BEGIN EXCLUSIVE");
+  sqlite3_busy_timeout(dm.Db().Handle(), 20);
+  EXPECT_THROW(CopiarKFX(dm.Db(), folder.File("COPIA.KFX")), db::DatabaseError);
+  EXPECT_EQ(FilesIn(folder.Path()), 1u) << "no copy, scratch file or journal left";
+  other.Exec("ROLLBACK");
 }
 
 TEST_F(CopyTest, FolderWithoutWritePermission) {

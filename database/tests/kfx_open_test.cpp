@@ -424,19 +424,33 @@ TEST_F(DamagedFileTest, MissingEmptyAndForeignFiles) {
 
 // An index whose entries no longer match its table passes SQLite's quick
 // check, and the content matrix is read through one: maize protein would
-// read 85 instead of 8.5. Such a file is refused before anything uses it.
+// read 85 instead of 8.5. Such a file is refused before anything uses it,
+// whatever the entry got wrong; SQLite's full check refuses each as well.
 TEST_F(DamagedFileTest, IndexesThatDisagreeWithTheirTablesAreRefused) {
   struct Case {
+    const char* what;
     const char* index;
     const char* change;
+    const char* detail;
   };
   const Case kCases[] = {
-      {"Vals_Content", "UPDATE Vals SET Valor = 85000 WHERE IdI = 1 AND IdN = 3"},
-      {"Formulas_IdG", "UPDATE Formulas SET IdG = 9 WHERE Id = 1"},
-      {"Ins_Nombre", "UPDATE Ins SET Nombre = 'Trigo' WHERE Id = 1"},
+      {"a value", "Vals_Content", "UPDATE Vals SET Valor = 85000 WHERE IdI = 1 AND IdN = 3",
+       "el índice «Vals_Content» no coincide con su tabla «Vals»"},
+      {"a key", "Formulas_IdG", "UPDATE Formulas SET IdG = 9 WHERE Id = 1",
+       "el índice «Formulas_IdG» no coincide con su tabla «Formulas»"},
+      {"a name", "Ins_Nombre", "UPDATE Ins SET Nombre = 'Trigo' WHERE Id = 1",
+       "el índice «Ins_Nombre» no coincide con su tabla «Ins»"},
+      {"an entry missing", "Vals_Nut", "INSERT INTO Vals (IdI, IdN, Valor) VALUES (1, 1, 50000)",
+       "el índice «Vals_Nut» no coincide con su tabla «Vals»: tiene 1 entrada para 2 filas"},
+      {"an extra entry", "Vals_Content", "DELETE FROM Vals WHERE IdI = 1 AND IdN = 3",
+       "el índice «Vals_Content» no coincide con su tabla «Vals»: tiene 1 entrada para 0 filas"},
+      {"an entry pointing at another row", "Vals_Nut", "UPDATE Vals SET rowid = rowid + 100",
+       "el índice «Vals_Nut» no coincide con su tabla «Vals»"},
+      {"a row moved to another id", "Ins_Nombre", "UPDATE Ins SET Id = 7 WHERE Id = 1",
+       "el índice «Ins_Nombre» no coincide con su tabla «Ins»"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.index);
+    SCOPED_TRACE(c.what);
     std::string path = NewFile("indice.KFX");
     {
       db::Connection db(path, db::OpenMode::ReadWrite);
@@ -451,10 +465,14 @@ TEST_F(DamagedFileTest, IndexesThatDisagreeWithTheirTablesAreRefused) {
       db::Statement quick = db.Prepare("PRAGMA quick_check");
       ASSERT_TRUE(quick.Step());
       EXPECT_EQ(quick.ColumnText(0), "ok") << "the damage is one a quick check misses";
+      db::Statement full = db.Prepare("PRAGMA integrity_check(1)");
+      ASSERT_TRUE(full.Step());
+      EXPECT_NE(full.ColumnText(0), "ok") << "SQLite's full check finds it";
     }
     ExpectRefused(path);
     EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u)
         << dm.OpenError();
+    EXPECT_NE(dm.OpenError().find(std::string("\nDetalle: ") + c.detail), std::string::npos) << dm.OpenError();
     fs::remove(path);
   }
 }

@@ -43,9 +43,6 @@ std::string InChildProcess(const std::function<std::string()>& body) {
   return text;
 }
 
-namespace {
-
-// A plain SQLite connection: the program's own refuses schema edits.
 void RawExec(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("open " + path);
@@ -56,6 +53,8 @@ void RawExec(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
   if (rc != SQLITE_OK) throw std::runtime_error(message + " in " + sql);
 }
+
+namespace {
 
 std::string Quote(const std::string& text) {
   std::string out = "'";

@@ -57,6 +57,10 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // returned; a child killed by a signal fails the test.
 std::string InChildProcess(const std::function<std::string()>& body);
 
+// Runs `sql` on file `path` through a plain SQLite connection: the
+// program's own refuses schema edits.
+void RawExec(const std::string& path, const std::string& sql);
+
 // Damages index `index` of file `path` the way a bad sector or a torn write
 // would: runs `change` on its table while the index is hidden from SQLite,
 // so the index keeps entries that no longer match the rows.
