@@ -9,6 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "index_check.h"
@@ -45,6 +47,40 @@ const char* const kDamaged =
     "copia de respaldo del archivo.\nDetalle: ";
 
 bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// What a table of the file holds, as the user knows it.
+std::string TableText(const std::string& table) {
+  static const std::pair<const char*, const char*> kTables[] = {
+      {"Ins", "los insumos"},
+      {"Nut", "los nutrientes"},
+      {"Vals", "los valores de los insumos"},
+      {"Grupos", "los grupos"},
+      {"EI", "los insumos de los grupos"},
+      {"EN", "los nutrientes de los grupos"},
+      {"Formulas", "las fórmulas"},
+      {"RIns", "las restricciones de insumos de las fórmulas"},
+      {"RNut", "las restricciones de nutrientes de las fórmulas"},
+      {"Mezclas", "las mezclas"},
+      {"MIns", "los insumos de las mezclas"},
+      {"Rels", "las relaciones"},
+      {"DEF", "los ajustes del archivo"}};
+  for (const auto& [name, holds] : kTables)
+    if (table == name) return "la tabla " + table + " (" + holds + ")";
+  return "la tabla " + table;
+}
+
+// The quick check's report of a value that breaks a rule of a table
+// (written by another program; the file itself is sound), said in Spanish
+// with the table; empty for any other report.
+std::string BrokenRuleText(const std::string& verdict) {
+  static constexpr std::string_view kCheck = "CHECK constraint failed in ";
+  if (!verdict.starts_with(kCheck)) return {};
+  const std::string what =
+      TableText(verdict.substr(kCheck.size())) + " tiene un valor fuera del rango que el programa admite";
+  return "El archivo no se abre: " + what +
+         ", puesto allí por otro programa. Corrija ese valor con el programa que lo escribió, o use una copia de "
+         "respaldo del archivo.";
+}
 
 // How a file is opened. Reading a file in write-ahead-log mode makes SQLite
 // create -wal and -shm files that a read-only connection cannot remove; with
@@ -181,7 +217,10 @@ void TdmKFX::OpenFile(const std::string& S, bool indexesChecked) {
       db::Statement check = dbz_.Prepare("PRAGMA quick_check(1)");
       verdict = check.Step() ? check.ColumnText(0) : std::string();
     }
-    if (verdict != "ok") throw db::DatabaseError(kDamaged + verdict);
+    if (verdict != "ok") {
+      const std::string broken = BrokenRuleText(verdict);
+      throw db::DatabaseError(broken.empty() ? kDamaged + verdict : broken);
+    }
     // Then every index against its table, as SQLite's full check does but in
     // a fraction of its time (index_check.h): the content matrix is read
     // through an index, so a damaged entry would silently become a wrong

@@ -534,6 +534,32 @@ TEST_F(DamagedFileTest, FilesWithIdsPast32BitsAreRefused) {
   EXPECT_TRUE(dm.AbrirKFX(path)) << dm.OpenError();
 }
 
+// A value another tool wrote past a rule of its table (a text where a small
+// number belongs, a negative limit) is no damage to the file: the refusal
+// names the table that holds it and says what to do.
+TEST_F(DamagedFileTest, ValuesOutsideTheRulesOfTheirTableNameTheTable) {
+  struct Case {
+    const char* sql;
+    const char* table;
+  };
+  const Case kCases[] = {
+      {"INSERT INTO Ins (Nombre, Red) VALUES ('Sorgo', 'x')", "Ins (los insumos)"},
+      {"INSERT INTO RIns (IdF, IdI, \"Min\") VALUES (1, 1, -9223372036854775808)",
+       "RIns (las restricciones de insumos de las fórmulas)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sql);
+    std::string path = NewFile("reglas.KFX");
+    db::Connection(path, db::OpenMode::ReadWrite).Exec(std::string("PRAGMA ignore_check_constraints = ON; ") + c.sql);
+    ExpectRefused(path);
+    EXPECT_EQ(dm.OpenError(), std::string("El archivo no se abre: la tabla ") + c.table +
+                                  " tiene un valor fuera del rango que el programa admite, puesto allí por otro "
+                                  "programa. Corrija ese valor con el programa que lo escribió, o use una copia de "
+                                  "respaldo del archivo.");
+    fs::remove(path);
+  }
+}
+
 TEST_F(DamagedFileTest, ConnectionsAreDefensive) {
   std::string path = NewFile();
   db::Connection db(path, db::OpenMode::ReadWrite);
