@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -67,16 +68,30 @@ constexpr std::string_view kScratchMark = ".copia-";
 constexpr std::size_t kUniquePart = 6;
 constexpr std::string_view kJournal = "-journal";
 
+// The part of the target's name that its scratch names carry: all of it
+// while the journal's name still fits a file name (NAME_MAX bytes), else its
+// first bytes, cut before a character. Targets whose long names begin alike
+// share it; a copy being written is held (see below), so a copy to another
+// of them only ever removes one that was left behind.
+std::string ScratchStem(const std::string& targetName) {
+  constexpr std::size_t kRoom = NAME_MAX - 1 - kScratchMark.size() - kUniquePart - kJournal.size();
+  if (targetName.size() <= kRoom) return targetName;
+  std::size_t cut = kRoom;
+  while (cut > 0 && (static_cast<unsigned char>(targetName[cut]) & 0xC0) == 0x80) --cut;
+  return targetName.substr(0, cut);
+}
+
 std::string ScratchPattern(const std::string& target) {
   const fs::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + std::string(kScratchMark))).string() +
+  return (path.parent_path() / ("." + ScratchStem(path.filename().string()) + std::string(kScratchMark)))
+             .string() +
          std::string(kUniquePart, 'X');
 }
 
 // Whether `name` is a scratch copy of the file named `targetName` (a journal
 // when it ends so); nothing else of the folder ever is.
 bool IsScratchOf(const std::string& name, const std::string& targetName, bool& journal) {
-  const std::string prefix = "." + targetName + std::string(kScratchMark);
+  const std::string prefix = "." + ScratchStem(targetName) + std::string(kScratchMark);
   std::string_view rest(name);
   if (!rest.starts_with(prefix)) return false;
   rest.remove_prefix(prefix.size());

@@ -17,6 +17,7 @@
 #include "file_permissions.h"
 #include "kfx_copy.h"
 #include "kfx_test_support.h"
+#include "progress.h"
 
 using namespace vorl;
 using namespace vorl::dbtest;
@@ -177,6 +178,64 @@ TEST_F(CopyTest, AStaleScratchCopyOfTheTargetIsRemoved) {
   std::sort(left.begin(), left.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
+  EXPECT_TRUE(ReadBytes(target) == ReadBytes(source));
+}
+
+// A name as long as the file system takes (240 bytes here, up to 255) is
+// copied to: the scratch name beside it carries only as much of it as fits,
+// and what a copy killed midway left under that shorter name still goes.
+TEST_F(CopyTest, ANameAsLongAsTheFileSystemTakesIsCopiedTo) {
+  const std::string source = NewFile();
+  const std::string longName = std::string(236, 'm') + ".KFX";
+  const std::string stale = "." + std::string(233, 'm') + ".copia-a1B2c3";
+  WriteBytes(folder.File(stale), "partial copy");
+  const std::string target = folder.File(longName);
+  EXPECT_EQ(ReasonOf(source, target), "copied");
+  EXPECT_TRUE(ReadBytes(target) == ReadBytes(source));
+  EXPECT_FALSE(fs::exists(folder.File(stale)));
+  fs::remove(target);
+  {
+    db::Connection db(source, db::OpenMode::ReadOnly);
+    EXPECT_NO_THROW(CopiarKFX(db, target));
+  }
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(FilesIn(folder.Path()), 2u);
+}
+
+// A copy to a name while another copy to the same name is being written
+// leaves that one's scratch file alone: it is held while it is written.
+TEST_F(CopyTest, AScratchFileIsNotRemovedWhileItsCopyIsWritten) {
+  const std::string source = NewFile();
+  const std::string target = folder.File("COPIA.KFX");
+  auto scratchFiles = [&] {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      if (entry.path().filename().string().starts_with(".COPIA.KFX.copia-")) ++n;
+    return n;
+  };
+  // While the first copy is being written, a second one to the same name.
+  class TSecondCopy : public db::TProgress {
+  public:
+    std::function<void()> During;
+    void Begin(const std::string&) override {}
+    void Advance(std::int64_t, std::int64_t) override {
+      if (During) std::exchange(During, nullptr)();
+    }
+    void AdvanceInStatement(std::int64_t, std::int64_t) override {}
+    void End() override {}
+  } second;
+  bool ran = false;
+  second.During = [&] {
+    ran = true;
+    ASSERT_GE(scratchFiles(), 1u);
+    EXPECT_EQ(ReasonOf(source, target), "copied");
+    EXPECT_GE(scratchFiles(), 1u) << "the copy being written lost its scratch file";
+  };
+  db::Connection db(source, db::OpenMode::ReadOnly);
+  // The first copy then finds the name taken, and leaves nothing behind.
+  EXPECT_THROW(CopiarKFX(db, target, &second), db::DatabaseError);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(scratchFiles(), 0u);
   EXPECT_TRUE(ReadBytes(target) == ReadBytes(source));
 }
 
