@@ -112,30 +112,17 @@ public:
 
 private:
   std::string NotAnAmount(std::int32_t row, std::int32_t col, sqlite3_value* v) const {
-    std::string shown;
-    if (sqlite3_value_type(v) == SQLITE_BLOB) {
-      shown = "un dato binario";
-    } else {
-      const unsigned char* t = sqlite3_value_text(v);
-      std::string text = t ? std::string(reinterpret_cast<const char*>(t),
-                                         static_cast<std::size_t>(sqlite3_value_bytes(v)))
-                           : std::string();
-      if (text.size() > 40) {
-        // Cut between characters, not inside one.
-        std::size_t cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text = text.substr(0, cut) + "…";
-      }
-      for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-      shown = "«" + text + "»";
-    }
-    return "El valor de «" + matrix_.NN[static_cast<std::size_t>(row)] + "» en «" +
-           matrix_.NI[static_cast<std::size_t>(col)] +
-           "» no es un importe: la tabla Vals guarda en la columna Valor " + shown +
-           ", un valor que este programa no escribe (otro programa lo guardó así). Escriba de nuevo ese valor "
-           "en la ventana de insumos y vuelva a calcular.";
+    const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
+    const unsigned char* t = blob ? nullptr : sqlite3_value_text(v);
+    const std::string_view text =
+        t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+          : std::string_view();
+    return db::NotAnAmountText("El valor de «" + matrix_.NN[static_cast<std::size_t>(row)] + "» en «" +
+                                   matrix_.NI[static_cast<std::size_t>(col)] + "»",
+                               "Vals", "Valor", blob, text) +
+           " Escriba de nuevo ese valor en la ventana de insumos y vuelva a calcular.";
   }
+
 
   TContenido& matrix_;
   TIdPositions columns_;

@@ -138,25 +138,28 @@ std::string Statement::NotAnAmountText(int column, const std::string& what) cons
   else if (table == "TRN") table = "RNut";
   std::string name = ColumnName(column);
   if (const char* origin = sqlite3_column_origin_name(stmt_, column)) name = origin;
-  std::string value;
-  if (sqlite3_column_type(stmt_, column) == SQLITE_BLOB) {
-    value = "un dato binario";
-  } else {
-    std::string text = ColumnText(column);
-    // A short, printable picture of the value.
-    std::string shown;
-    for (char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-    if (shown.size() > 40) {
+  const bool blob = sqlite3_column_type(stmt_, column) == SQLITE_BLOB;
+  return db::NotAnAmountText(what, table, name, blob, blob ? std::string() : ColumnText(column));
+}
+
+std::string NotAnAmountText(const std::string& what, const std::string& table, const std::string& column,
+                            bool blob, std::string_view value) {
+  std::string shown = "un dato binario";
+  if (!blob) {
+    // A short, printable picture of the value, cut between characters.
+    std::string text;
+    for (char c : value) text += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    if (text.size() > 40) {
       std::size_t cut = 40;
-      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-      shown = shown.substr(0, cut) + "…";
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      text = text.substr(0, cut) + "…";
     }
-    value = "«" + shown + "»";
+    shown = "«" + text + "»";
   }
   std::string text = what + " no es un importe: ";
-  text += table.empty() ? "la columna " + name : "la tabla " + table + " guarda en la columna " + name;
+  text += table.empty() ? "la columna " + column : "la tabla " + table + " guarda en la columna " + column;
   if (table.empty()) text += " guarda";
-  text += " " + value + ", un valor que este programa no escribe (otro programa lo guardó así).";
+  text += " " + shown + ", un valor que este programa no escribe (otro programa lo guardó así).";
   return text;
 }
 

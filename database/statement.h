@@ -87,4 +87,10 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The same text for a value read elsewhere (a row handed over inside a
+// statement): `table` and `column` hold it ("" for a column of no table);
+// `value` is its text, shown short and printable, or a blob.
+std::string NotAnAmountText(const std::string& what, const std::string& table, const std::string& column,
+                            bool blob, std::string_view value);
+
 }  // namespace vorl::db
