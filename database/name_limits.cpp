@@ -3,41 +3,36 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
 namespace vorl::kfx {
 
-bool HasFormatCharacter(std::string_view Text) {
-  // Longer texts than an int can index are no names; the schema refuses them.
-  if (Text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+bool AnyCharacter(std::string_view Text, const std::function<bool(char32_t)>& Pred) {
+  // Longer texts than an int can index are no names (the schema refuses
+  // them): their first INT_MAX bytes are read.
   const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
-  const auto length = static_cast<std::int32_t>(Text.size());
+  const auto length = static_cast<std::int32_t>(std::min(Text.size(), static_cast<std::size_t>(INT_MAX)));
   std::int32_t i = 0;
   while (i < length) {
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    // Bytes that are no UTF-8 (c < 0) are no format character.
-    if (c >= 0 && u_charType(c) == U_FORMAT_CHAR) return true;
+    if (Pred(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c))) return true;
   }
   return false;
 }
 
+bool HasFormatCharacter(std::string_view Text) {
+  return AnyCharacter(Text, [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; });
+}
+
 bool HasVisibleCharacter(std::string_view Text) {
-  if (Text.size() > static_cast<std::size_t>(INT_MAX)) return true;
-  const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
-  const auto length = static_cast<std::int32_t>(Text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    // Bytes that are no UTF-8 show as a replacement sign.
-    if (c < 0) return true;
-    if (u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
-    if ((U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CC_MASK | U_GC_CF_MASK | U_GC_Z_MASK)) != 0) continue;
-    return true;
-  }
-  return false;
+  return AnyCharacter(Text, [](char32_t c) {
+    const auto u = static_cast<UChar32>(c);
+    if (u_isUWhiteSpace(u) || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+    return (U_GET_GC_MASK(u) & (U_GC_M_MASK | U_GC_CC_MASK | U_GC_CF_MASK | U_GC_Z_MASK)) == 0;
+  });
 }
 
 }  // namespace vorl::kfx

@@ -5,6 +5,7 @@
 // database tests hold each one against the schema.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace vorl::kfx {
@@ -45,6 +46,10 @@ inline bool HasControlCharacter(std::string_view Text) {
   }
   return false;
 }
+
+// Whether Pred holds for some character of a UTF-8 text, read in order; a
+// byte that is no UTF-8 comes as U+FFFD, the sign it shows as.
+bool AnyCharacter(std::string_view Text, const std::function<bool(char32_t)>& Pred);
 
 // Whether a text holds a Unicode format character (general category Cf: a
 // zero-width space, a direction mark or override, a soft hyphen, a byte

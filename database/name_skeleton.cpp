@@ -1,10 +1,10 @@
 #include "name_skeleton.h"
+#include "name_limits.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/uspoof.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <climits>
 #include <cstdint>
@@ -42,20 +42,17 @@ std::string NameSkeleton(std::string_view Text) {
   // fillers, joiners...), which show as nothing or next to nothing.
   std::vector<UChar> text;
   text.reserve(Text.size());
-  const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
-  const auto length = static_cast<std::int32_t>(Text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) c = 0xFFFD;
-    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+  AnyCharacter(Text, [&](char32_t ch) {
+    const auto c = static_cast<UChar32>(ch);
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
     if (U16_LENGTH(c) == 1) {
       text.push_back(static_cast<UChar>(c));
     } else {
       text.push_back(U16_LEAD(c));
       text.push_back(U16_TRAIL(c));
     }
-  }
+    return false;
+  });
   // The skeleton is rarely much longer than the text ("m" gives "rn").
   std::vector<UChar> skeleton(text.size() * 2 + 8);
   for (;;) {
