@@ -18,7 +18,7 @@ bool AnyCharacter(std::string_view Text, const std::function<bool(char32_t)>& Pr
   while (i < length) {
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    if (Pred(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c))) return true;
+    if (Pred(c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c))) return true;
   }
   return false;
 }
