@@ -977,6 +977,8 @@ TEST_F(MixWindow, Screenshot) {
   shot("mix_window_menu.png");
   w->pmtab->hide();
   // After the report: its date and cost in the header, the list by quantity.
+  // Its workbook goes to a folder of the test's own.
+  TReportFolder folder{TempPath("reportes")};
   Run(w->acShowRep);
   shot("mix_window_report.png");
 }
