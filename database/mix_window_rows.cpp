@@ -96,10 +96,7 @@ std::string PastedLine(const TMixPasteLine& line) {
 // says what was being done and `Withheld` what is therefore not done.
 void RequireQuantities(const TMixTotals& totals, const std::string& Doing, const std::string& Withheld) {
   if (!totals.SumaOk || totals.Suma.Raw() > 0) return;
-  throw db::DatabaseError(Doing + ": la mezcla no tiene cantidades (la suma de las cantidades de los insumos "
-                          "usados no es mayor que 0), así que " + Withheld +
-                          ". Escriba las cantidades de sus insumos (Editar), agregue insumos con su cantidad o "
-                          "marque en «Usar» los que la tienen.");
+  throw db::DatabaseError(NoQuantitiesText(Doing, Withheld));
 }
 
 // The mix's contents (its DET rows) to store as an ingredient's values; a

@@ -178,6 +178,8 @@ void TdmKFX::AddNutsATabla(std::int32_t M, std::int32_t G) {
 void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
   {
     const std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
+    // Shares of a total of 0 are an earlier total's.
+    CheckMixHasQuantities(items);
     std::vector<std::optional<Currency>> perc;
     TKeptQuery read(*this, "SELECT Perc, Valor, (SELECT Nombre FROM Ins WHERE Id = IdI), Usar = 1 FROM MIns "
                            "WHERE IdM = ? ORDER BY IdI");

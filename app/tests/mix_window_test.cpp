@@ -857,9 +857,10 @@ TEST_F(MixReports, AMixWhoseCostCannotBeComputedIsNotReported) {
   EXPECT_EQ(shownCost, GroupedAmountText(Currency::Parse("384.98"), 4));
 }
 
-// A mix whose used items hold no quantity has no total: a report of it, or
-// an ingredient made from it, would hold figures of nothing. Each command is
-// refused, saying so, before anything is asked, written or stamped.
+// A mix whose used items hold no quantity has no total: a report of it, an
+// ingredient made from it, or its items scaled from the shares of an earlier
+// total, would hold figures of nothing. Each command is refused, saying so,
+// before anything is asked, written or stamped.
 TEST_F(MixReports, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   // "&Crear mezcla..." of a formula never solved: a mix without items.
   TfForAF* f = OpenFormula(ids.Crecimiento);
@@ -873,7 +874,8 @@ TEST_F(MixReports, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   const std::pair<QAction*, const char*> commands[] = {
       {w->acShowRep, "Reporte: la mezcla no tiene cantidades"},
       {w->acShowAN, "Aporte nutricional: la mezcla no tiene cantidades"},
-      {w->acSavIns, "Guardar como insumo: la mezcla no tiene cantidades"}};
+      {w->acSavIns, "Guardar como insumo: la mezcla no tiene cantidades"},
+      {w->acSum, "Llevar a un nuevo total: la mezcla no tiene cantidades"}};
   for (const bool withItem : {false, true}) {
     SCOPED_TRACE(withItem ? "with an item of quantity 0" : "without items");
     if (withItem) {

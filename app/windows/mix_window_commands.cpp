@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/pickers.h"
+#include "mix_limits.h"
 #include "mix_window_data.h"
 #include "mix_window_rows.h"
 #include "tdm_kfx.h"
@@ -147,6 +148,8 @@ void TfMMAF::SelectAllExecute(int Tag) {
 
 void TfMMAF::acSumExecute() {
   if (!Writable()) return;
+  // A mix without quantities is refused before the total is asked.
+  CheckMixHasQuantities(LeerItemsMezcla(*dmKFX, R.IdM, R.Precio));
   // A sum that cannot be computed is shown empty, and the prompt starts so.
   std::optional<Currency> total;
   if (sumaOk_) total = R.Suma;

@@ -146,9 +146,9 @@ TEST_F(MixWindowRowsTest, AMixWhoseCostCannotBeComputedIsNotStamped) {
 }
 
 // A mix whose used items hold no quantity has no total: its report, its
-// contribution report and an ingredient made from it would hold figures of
-// nothing (the shares of a total of 0 keep their last values). Each is
-// refused, saying so, and nothing is written.
+// contribution report, an ingredient made from it and its items scaled to a
+// new total would hold figures of nothing (the shares of a total of 0 keep
+// their last values). Each is refused, saying so, and nothing is written.
 TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   const struct {
     const char* what;
@@ -181,7 +181,8 @@ TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
         {"Reporte", [&] { SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio); }},
         {"Aporte nutricional", [&] { ComprobarAporteMezcla(dm, m, ids.precio); }},
         {"Guardar como insumo", [&] { ComprobarMezclaComoInsumo(dm, m, totals); }},
-        {"Guardar como insumo", [&] { GuardarMezclaComoInsumo(dm, m, "De nada", ids.precio, totals); }}};
+        {"Guardar como insumo", [&] { GuardarMezclaComoInsumo(dm, m, "De nada", ids.precio, totals); }},
+        {"Llevar a un nuevo total", [&] { LlevarMezclaATotal(dm, m, ids.precio, Amount(500)); }}};
     for (const auto& [doing, command] : commands) {
       try {
         command();
