@@ -140,9 +140,10 @@ Currency TdmKFX::CalculaCNMezcla(std::int32_t M, std::int32_t N) {
   // item's value is one look-up by key, whatever the catalogue's size.
   TKeptQuery read(*this,
                   "SELECT V.Valor, MI.Perc FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI AND V.IdN = ? "
-                  "WHERE MI.IdM = ? AND MI.Usar = 1");
+                  "WHERE MI.IdM = ? AND MI.Usar = 1 AND MI.Valor <> 0");
   read->BindAll(N, M);
-  // Sum of value x share over the used rows, divided by 100, rounded once.
+  // Sum of value x share over the used rows, divided by 100, rounded once;
+  // a row without a quantity adds nothing, whatever share it keeps.
   ops::ProductSum sum;
   while (read->Step()) {
     if (read->IsNull(0) || read->IsNull(1)) continue;

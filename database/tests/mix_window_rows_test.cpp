@@ -176,6 +176,10 @@ TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
     ASSERT_EQ(totals.Suma, Currency());
     PorcentajesMezcla(dm, m, totals.Suma);
     ContenidosMezcla(dm, m);
+    // Nor do its contents show what the shares of an earlier total give.
+    ASSERT_GT(Scalar("SELECT COUNT(*) FROM temp.DET WHERE IdM = ?", {m}), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM temp.DET WHERE IdM = ? AND Valor <> 0", {m}), 0);
+    EXPECT_EQ(dm.CalculaCNMezcla(m, ids.proteina), Currency());
     const TableSnapshot before = Snapshot();
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"Reporte", [&] { SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio); }},
