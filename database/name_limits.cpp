@@ -23,6 +23,11 @@ bool HasFormatCharacter(std::string_view Text) {
   return false;
 }
 
+bool ShowsAsNothing(std::int32_t c) {
+  constexpr std::int32_t kBraillePatternBlank = 0x2800;
+  return c == kBraillePatternBlank || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 bool HasVisibleCharacter(std::string_view Text) {
   if (Text.size() > static_cast<std::size_t>(INT_MAX)) return true;
   const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
@@ -33,7 +38,7 @@ bool HasVisibleCharacter(std::string_view Text) {
     U8_NEXT(s, i, length, c);
     // Bytes that are no UTF-8 show as a replacement sign.
     if (c < 0) return true;
-    if (u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    if (u_isUWhiteSpace(c) || ShowsAsNothing(c)) continue;
     if ((U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CC_MASK | U_GC_CF_MASK | U_GC_Z_MASK)) != 0) continue;
     return true;
   }

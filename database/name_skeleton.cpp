@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "name_limits.h"
+
 namespace vorl::kfx {
 
 namespace {
@@ -38,8 +40,8 @@ const USpoofChecker& Checker() {
 std::string NameSkeleton(std::string_view Text) {
   // Longer texts than an int can index are no names; the schema refuses them.
   if (Text.empty() || Text.size() > static_cast<std::size_t>(INT_MAX / 2)) return std::string(Text);
-  // UTF-16 without the default-ignorable characters (variation selectors,
-  // fillers, joiners...), which show as nothing or next to nothing.
+  // UTF-16 without the characters that show as nothing (variation
+  // selectors, fillers, joiners, the blank Braille pattern...).
   std::vector<UChar> text;
   text.reserve(Text.size());
   const auto* s = reinterpret_cast<const std::uint8_t*>(Text.data());
@@ -48,7 +50,7 @@ std::string NameSkeleton(std::string_view Text) {
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) c = 0xFFFD;
-    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    if (ShowsAsNothing(c)) continue;
     if (U16_LENGTH(c) == 1) {
       text.push_back(static_cast<UChar>(c));
     } else {
