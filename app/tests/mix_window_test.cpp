@@ -602,11 +602,19 @@ TEST_F(MixWindow, SavingAsAnIngredientIsWhollyDoneOrNotAtAll) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), ingredients);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE IdI NOT IN (SELECT Id FROM Ins)"), 0);
   dm.Db().Exec("DROP TRIGGER temp.refuse");
-  // A name longer than an ingredient's is refused by the prompt.
+  // A name longer than an ingredient's, or one an ingredient holds or reads
+  // like, is refused by the prompt, which asks again.
   ui.Clear();
-  ui.Inputs = {QString(36, 'x'), QString("Corto")};
+  ui.Inputs = {QString(36, 'x'), QString::fromUtf8(names::Maiz), QString::fromUtf8("Mai\u0301z amarillo"),
+               QString("Corto")};
   Run(w->acSavIns);
-  EXPECT_EQ(ui.Messages("warning"), QStringList{NameTooLongText(kfx::kIngredientName)});
+  const QStringList warnings = ui.Messages("warning");
+  ASSERT_EQ(warnings.size(), 3) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(warnings[0], NameTooLongText(kfx::kIngredientName));
+  EXPECT_EQ(warnings[1], QString::fromUtf8("Ya existe un insumo llamado «Maíz amarillo». Escriba otro nombre."));
+  EXPECT_TRUE(warnings[2].startsWith(QString::fromUtf8("Ya existe un insumo llamado «Maíz amarillo», que se lee igual")))
+      << warnings[2].toStdString();
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
   EXPECT_NE(dm.GetIdInsumo("Corto"), 0);
 }
 
