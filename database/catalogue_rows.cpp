@@ -76,6 +76,15 @@ void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre) {
   transaction.Commit();
 }
 
+std::string NewIngredientNameTaken(TdmKFX& dm, const std::string& Nombre) {
+  try {
+    ops::CheckNameFree(dm.Db(), ops::TCatalogue::Ingredients, Nombre);
+  } catch (const db::NameTakenError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id) {
   RefuseGroupPrice(dm, Id, "eliminar");
   db::Connection& db = dm.Db();

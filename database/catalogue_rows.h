@@ -32,6 +32,10 @@ void EditarNutriente(TdmKFX& dm, std::int32_t Id, const std::string& Nombre, con
                      std::int32_t Tipo);
 // Changes the name of ingredient Id.
 void EditarInsumo(TdmKFX& dm, std::int32_t Id, const std::string& Nombre);
+// What a new ingredient named Nombre would meet because an ingredient holds
+// that name, or one that reads like it ("Ya existe un insumo llamado ...");
+// empty when the name is free. For a prompt that asks again at once.
+std::string NewIngredientNameTaken(TdmKFX& dm, const std::string& Nombre);
 // Deletes the item with its values, group memberships, stored limits and
 // (ingredients) mix rows.
 void EliminarNutriente(TdmKFX& dm, std::int32_t Id);

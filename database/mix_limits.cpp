@@ -196,6 +196,20 @@ void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::op
   throw TMixRangeError(text);
 }
 
+std::string NoQuantitiesText(const std::string& Doing, const std::string& Withheld) {
+  return Doing + ": la mezcla no tiene cantidades (la suma de las cantidades de los insumos usados no es mayor que 0), "
+                 "así que " + Withheld + ". Escriba las cantidades de sus insumos (Editar), agregue insumos con su "
+                 "cantidad o marque en «Usar» los que la tienen.";
+}
+
+void CheckMixHasQuantities(const std::vector<TMixItem>& items) {
+  // A quantity that is no amount is not 0: the scale names it as it is.
+  if (std::any_of(items.begin(), items.end(),
+                  [](const TMixItem& item) { return item.Usar && (!item.Valor || item.Valor->Raw() != 0); }))
+    return;
+  throw TMixRangeError(NoQuantitiesText("Llevar a un nuevo total", "no hay partes que llevar a un total"));
+}
+
 void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc,
                              Currency Total, const std::string& Doing) {
   std::vector<std::string> emptied;

@@ -76,6 +76,16 @@ void CheckMixTotal(const std::vector<TMixItem>& items, const std::vector<std::op
 void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vector<std::optional<Currency>>& Perc,
                              Currency Total, const std::string& Doing);
 
+// A mix whose used items hold no quantity has no total: its shares are
+// those of an earlier total, and what is made of them would be figures of
+// nothing. The refusal: `Doing` ("Reporte"), that the mix has no
+// quantities, what is therefore `Withheld` ("no se hace el reporte") and
+// how to give it quantities.
+std::string NoQuantitiesText(const std::string& Doing, const std::string& Withheld);
+// Scaling the used items to a new total needs their shares of a total above
+// 0: refused (TMixRangeError) when no used item holds a quantity.
+void CheckMixHasQuantities(const std::vector<TMixItem>& items);
+
 // The same checks against the stored mix M priced by Px, for the
 // operations that write one item.
 void CheckMixQuantity(TdmKFX& dm, std::int32_t M, std::int32_t I, std::int32_t Px, Currency Valor,

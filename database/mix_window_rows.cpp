@@ -96,10 +96,7 @@ std::string PastedLine(const TMixPasteLine& line) {
 // says what was being done and `Withheld` what is therefore not done.
 void RequireQuantities(const TMixTotals& totals, const std::string& Doing, const std::string& Withheld) {
   if (!totals.SumaOk || totals.Suma.Raw() > 0) return;
-  throw db::DatabaseError(Doing + ": la mezcla no tiene cantidades (la suma de las cantidades de los insumos "
-                          "usados no es mayor que 0), así que " + Withheld +
-                          ". Escriba las cantidades de sus insumos (Editar), agregue insumos con su cantidad o "
-                          "marque en «Usar» los que la tienen.");
+  throw db::DatabaseError(NoQuantitiesText(Doing, Withheld));
 }
 
 // The mix's contents (its DET rows) to store as an ingredient's values; a
@@ -316,7 +313,9 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     // value is handed to the sink inside the statement, not stepped row by row.
     std::vector<std::pair<std::int32_t, std::int64_t>> items;  // IdI, Perc
     {
-      TKeptQuery read(dm, "SELECT IdI, Perc FROM MIns WHERE IdM = ? AND Usar = 1 AND Perc IS NOT NULL");
+      // An item without a quantity adds nothing, whatever share of an
+      // earlier total it keeps (a total of 0 leaves the shares as they were).
+      TKeptQuery read(dm, "SELECT IdI, Perc FROM MIns WHERE IdM = ? AND Usar = 1 AND Valor <> 0 AND Perc IS NOT NULL");
       read->Bind(1, M);
       while (read->Step()) items.emplace_back(ops::ColumnId(*read, 0), read->ColumnInt64(1));
     }

@@ -140,9 +140,10 @@ Currency TdmKFX::CalculaCNMezcla(std::int32_t M, std::int32_t N) {
   // item's value is one look-up by key, whatever the catalogue's size.
   TKeptQuery read(*this,
                   "SELECT V.Valor, MI.Perc FROM MIns MI CROSS JOIN Vals V ON V.IdI = MI.IdI AND V.IdN = ? "
-                  "WHERE MI.IdM = ? AND MI.Usar = 1");
+                  "WHERE MI.IdM = ? AND MI.Usar = 1 AND MI.Valor <> 0");
   read->BindAll(N, M);
-  // Sum of value x share over the used rows, divided by 100, rounded once.
+  // Sum of value x share over the used rows, divided by 100, rounded once;
+  // a row without a quantity adds nothing, whatever share it keeps.
   ops::ProductSum sum;
   while (read->Step()) {
     if (read->IsNull(0) || read->IsNull(1)) continue;
@@ -178,6 +179,8 @@ void TdmKFX::AddNutsATabla(std::int32_t M, std::int32_t G) {
 void TdmKFX::LlevarATotal(std::int32_t M, Currency Total) {
   {
     const std::vector<TMixItem> items = LeerItemsMezcla(*this, M, MixPriceNutrient(*this, M));
+    // Shares of a total of 0 are an earlier total's.
+    CheckMixHasQuantities(items);
     std::vector<std::optional<Currency>> perc;
     TKeptQuery read(*this, "SELECT Perc, Valor, (SELECT Nombre FROM Ins WHERE Id = IdI), Usar = 1 FROM MIns "
                            "WHERE IdM = ? ORDER BY IdI");

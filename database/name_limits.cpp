@@ -27,12 +27,16 @@ bool HasFormatCharacter(std::string_view Text) {
   return AnyCharacter(Text, [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; });
 }
 
+bool ShowsAsNothing(std::int32_t c) {
+  constexpr std::int32_t kBraillePatternBlank = 0x2800;
+  return c == kBraillePatternBlank || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 bool HasVisibleCharacter(std::string_view Text) {
   return AnyCharacter(Text, [](char32_t c) {
     const auto u = static_cast<UChar32>(c);
-    if (u_isUWhiteSpace(u) || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+    if (u_isUWhiteSpace(u) || ShowsAsNothing(u)) return false;
     return (U_GET_GC_MASK(u) & (U_GC_M_MASK | U_GC_CC_MASK | U_GC_CF_MASK | U_GC_Z_MASK)) == 0;
-  });
-}
+  });}
 
 }  // namespace vorl::kfx

@@ -5,6 +5,7 @@
 // database tests hold each one against the schema.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -56,6 +57,12 @@ bool AnyCharacter(std::string_view Text, const std::function<bool(char32_t)>& Pr
 // order mark...), which no name may hold either: "Trigo" and "Trigo" with a
 // zero-width space read alike but are two names to every look-up. UTF-8 text.
 bool HasFormatCharacter(std::string_view Text);
+
+// Whether a character shows as nothing although it is no blank: one that is
+// default-ignorable (a variation selector, a filler, a joiner) or the blank
+// Braille pattern U+2800, which fonts draw as an empty cell. No part of how
+// a name reads.
+bool ShowsAsNothing(std::int32_t c);
 
 // Whether a text holds a character that shows by itself: not a blank, not a
 // mark that only sits on the character before it (an accent, a tilde), not

@@ -1,5 +1,4 @@
 #include "name_skeleton.h"
-#include "name_limits.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "name_limits.h"
 
 namespace vorl::kfx {
 
@@ -38,13 +39,13 @@ const USpoofChecker& Checker() {
 std::string NameSkeleton(std::string_view Text) {
   // Longer texts than an int can index are no names; the schema refuses them.
   if (Text.empty() || Text.size() > static_cast<std::size_t>(INT_MAX / 2)) return std::string(Text);
-  // UTF-16 without the default-ignorable characters (variation selectors,
-  // fillers, joiners...), which show as nothing or next to nothing.
+  // UTF-16 without the characters that show as nothing (variation
+  // selectors, fillers, joiners, the blank Braille pattern...).
   std::vector<UChar> text;
   text.reserve(Text.size());
   AnyCharacter(Text, [&](char32_t ch) {
     const auto c = static_cast<UChar32>(ch);
-    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+    if (ShowsAsNothing(c)) return false;
     if (U16_LENGTH(c) == 1) {
       text.push_back(static_cast<UChar>(c));
     } else {

@@ -1,8 +1,9 @@
 #pragma once
 // How a name reads on screen, to tell names apart as a user does: Unicode's
-// confusable skeleton (ICU's spoof checker) of the name without its
-// default-ignorable characters. "Trigo", "Тrigo" with a Cyrillic Т and
-// "Trigo" followed by a variation selector or a Hangul filler have one
+// confusable skeleton (ICU's spoof checker) of the name without the
+// characters that show as nothing (kfx::ShowsAsNothing). "Trigo", "Тrigo"
+// with a Cyrillic Т and "Trigo" followed by a variation selector, a Hangul
+// filler or a blank Braille pattern have one
 // skeleton; so have "Calcio" and "CaIcio", "maíz" and "rnaíz". Letter case
 // is kept: "soya" and "Soya" read as two names.
 #include <string>

@@ -90,6 +90,9 @@ TfMain::TfMain(Tdm& Actions, QWidget* Parent)
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setBackground(QColor(0x9a, 0x92, 0xc4));
+  // A window closed gives way to the one used before it, not to the one
+  // opened after it.
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_);
 
   auto* sb = statusBar();

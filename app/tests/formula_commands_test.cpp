@@ -612,6 +612,14 @@ TEST_F(FormulaCommands, SaveAsIngredientOffersANameThatFitsAndLeavesNothingHalfD
   EXPECT_EQ(Asked(), QStringList{"input: Guardar como insumo / Ingrese el nombre del nuevo insumo: [" +
                                  forty.left(35) + "]"});
 
+  // A name an ingredient holds is refused by the prompt, which asks again.
+  ui.Clear();
+  ui.Inputs = {U(n::Maiz), std::nullopt};
+  Run(f->acSavIns);
+  EXPECT_EQ(ui.Messages("warning"), QStringList{U("Ya existe un insumo llamado «Maíz amarillo». Escriba otro nombre.")})
+      << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
+
   // The values cannot be written: the new ingredient goes too.
   const std::int64_t ingredients = Count("SELECT COUNT(*) FROM Ins");
   dm.Db().Execute("CREATE TEMP TRIGGER no_values BEFORE INSERT ON main.Vals BEGIN SELECT RAISE(ABORT, 'no'); END");

@@ -602,11 +602,19 @@ TEST_F(MixWindow, SavingAsAnIngredientIsWhollyDoneOrNotAtAll) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Ins"), ingredients);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM EI WHERE IdI NOT IN (SELECT Id FROM Ins)"), 0);
   dm.Db().Exec("DROP TRIGGER temp.refuse");
-  // A name longer than an ingredient's is refused by the prompt.
+  // A name longer than an ingredient's, or one an ingredient holds or reads
+  // like, is refused by the prompt, which asks again.
   ui.Clear();
-  ui.Inputs = {QString(36, 'x'), QString("Corto")};
+  ui.Inputs = {QString(36, 'x'), QString::fromUtf8(names::Maiz), QString::fromUtf8("Mai\u0301z amarillo"),
+               QString("Corto")};
   Run(w->acSavIns);
-  EXPECT_EQ(ui.Messages("warning"), QStringList{NameTooLongText(kfx::kIngredientName)});
+  const QStringList warnings = ui.Messages("warning");
+  ASSERT_EQ(warnings.size(), 3) << ui.Log.join('\n').toStdString();
+  EXPECT_EQ(warnings[0], NameTooLongText(kfx::kIngredientName));
+  EXPECT_EQ(warnings[1], QString::fromUtf8("Ya existe un insumo llamado «Maíz amarillo». Escriba otro nombre."));
+  EXPECT_TRUE(warnings[2].startsWith(QString::fromUtf8("Ya existe un insumo llamado «Maíz amarillo», que se lee igual")))
+      << warnings[2].toStdString();
+  EXPECT_TRUE(ui.Messages("error").isEmpty()) << ui.Log.join('\n').toStdString();
   EXPECT_NE(dm.GetIdInsumo("Corto"), 0);
 }
 
@@ -857,9 +865,10 @@ TEST_F(MixReports, AMixWhoseCostCannotBeComputedIsNotReported) {
   EXPECT_EQ(shownCost, GroupedAmountText(Currency::Parse("384.98"), 4));
 }
 
-// A mix whose used items hold no quantity has no total: a report of it, or
-// an ingredient made from it, would hold figures of nothing. Each command is
-// refused, saying so, before anything is asked, written or stamped.
+// A mix whose used items hold no quantity has no total: a report of it, an
+// ingredient made from it, or its items scaled from the shares of an earlier
+// total, would hold figures of nothing. Each command is refused, saying so,
+// before anything is asked, written or stamped.
 TEST_F(MixReports, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   // "&Crear mezcla..." of a formula never solved: a mix without items.
   TfForAF* f = OpenFormula(ids.Crecimiento);
@@ -873,7 +882,8 @@ TEST_F(MixReports, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   const std::pair<QAction*, const char*> commands[] = {
       {w->acShowRep, "Reporte: la mezcla no tiene cantidades"},
       {w->acShowAN, "Aporte nutricional: la mezcla no tiene cantidades"},
-      {w->acSavIns, "Guardar como insumo: la mezcla no tiene cantidades"}};
+      {w->acSavIns, "Guardar como insumo: la mezcla no tiene cantidades"},
+      {w->acSum, "Llevar a un nuevo total: la mezcla no tiene cantidades"}};
   for (const bool withItem : {false, true}) {
     SCOPED_TRACE(withItem ? "with an item of quantity 0" : "without items");
     if (withItem) {

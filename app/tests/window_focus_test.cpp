@@ -136,19 +136,15 @@ TEST_F(WindowFocus, ClosingTheWindowAboveBringsTheOneBelowBackWithItsFocus) {
   for (const TWindow& w : windows) {
     SCOPED_TRACE(w.name);
     FromWindowMenu(w.form);
-    // A formula opened over it and closed with Ctrl+F4: the window Qt
-    // brings forward then has its own focus back.
+    // A formula opened over it and closed with Ctrl+F4: the window used
+    // before comes back, whatever the order the windows were opened in,
+    // with its own focus.
     TfForAF* above = OpenFormula(ids.Crecimiento);
     ASSERT_NE(above, nullptr);
     ASSERT_EQ(main->MdiArea()->activeSubWindow(), SubOf(above));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     ProcessEvents();
-    QMdiSubWindow* below = main->MdiArea()->activeSubWindow();
-    ASSERT_NE(below, nullptr);
-    const auto back = std::find_if(windows.begin(), windows.end(),
-                                   [below](const TWindow& o) { return o.form == below->widget(); });
-    ASSERT_NE(back, windows.end());
-    ExpectActiveWithFocusIn(back->form, back->control);
+    ExpectActiveWithFocusIn(w.form, w.control);
   }
 }
 

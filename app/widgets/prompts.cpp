@@ -37,9 +37,9 @@ bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Cu
 }
 
 bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
-               QString& Value) {
+               QString& Value, const std::function<QString(const QString&)>& Taken) {
   QString text = CutName(Limit, Value);
-  const auto accept = [&Limit](const QString& typed) {
+  const auto accept = [&Limit, &Taken](const QString& typed) {
     if (typed.trimmed().isEmpty()) {
       ShowWarning(U(kBlankNameRefused));
       return false;
@@ -56,6 +56,12 @@ bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLi
     if (!kfx::HasVisibleCharacter(typed.toStdString())) {
       ShowWarning(U(kBlankNameRefused));
       return false;
+    }
+    if (Taken) {
+      if (const QString why = Taken(typed.trimmed()); !why.isEmpty()) {
+        ShowWarning(why);
+        return false;
+      }
     }
     return true;
   };

@@ -4,6 +4,7 @@
 // names within the schema's limits. Each keeps the prompt open, with a
 // message that says what to type, until the answer is acceptable.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "currency.h"
@@ -21,9 +22,11 @@ bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Cu
                  bool NonNegative = false);
 // Value starts cut to the limit; on OK it holds a name that is not blank,
 // fits the limit and has no control character, blanks around it trimmed.
+// Taken, when given, says why a name so far acceptable is taken (empty when
+// it is free): the prompt then stays open as for the other refusals.
 // False on cancel.
 bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
-               QString& Value);
+               QString& Value, const std::function<QString(const QString&)>& Taken = {});
 
 // The prompt of a new price; %1 is the item's name, shown in the text as
 // well as in the caption, where a long name may be cut.

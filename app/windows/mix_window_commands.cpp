@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue_rows.h"
 #include "dialogs/pickers.h"
+#include "mix_limits.h"
 #include "mix_window_data.h"
 #include "mix_window_rows.h"
 #include "tdm_kfx.h"
@@ -147,6 +149,8 @@ void TfMMAF::SelectAllExecute(int Tag) {
 
 void TfMMAF::acSumExecute() {
   if (!Writable()) return;
+  // A mix without quantities is refused before the total is asked.
+  CheckMixHasQuantities(LeerItemsMezcla(*dmKFX, R.IdM, R.Precio));
   // A sum that cannot be computed is shown empty, and the prompt starts so.
   std::optional<Currency> total;
   if (sumaOk_) total = R.Suma;
@@ -161,7 +165,8 @@ void TfMMAF::acSavInsExecute() {
   const TMixTotals totals{R.Suma, R.Costo, problem_, sumaOk_, costoOk_};
   ComprobarMezclaComoInsumo(*dmKFX, R.IdM, totals);
   QString name = DBEdit1->text();
-  if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name))
+  if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name,
+                 [](const QString& typed) { return U(NewIngredientNameTaken(*dmKFX, typed.toStdString())); }))
     return;
   TControlsOff off(det);
   GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, totals);

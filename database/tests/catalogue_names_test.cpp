@@ -251,6 +251,7 @@ TEST_F(CatalogueNamesTest, ANameThatReadsLikeATakenOneIsRefusedNamingIt) {
       {"Trigo\u115F", "Trigo"},       // Hangul choseong filler
       {"Trigo\u17B4", "Trigo"},       // Khmer inherent vowel
       {"Trigo\U000E0100", "Trigo"},  // variation selector beyond 16 bits
+      {"Trigo\u2800", "Trigo"},       // blank Braille pattern
       {"\u0422rigo", "Trigo"},        // Cyrillic Т
       {"So\u0443a", "Soya"},          // Cyrillic у
       {"Mai\u0301z", "Maíz"},         // the accent as a mark of its own
@@ -381,7 +382,8 @@ TEST_F(CatalogueNamesTest, SeparatorsAndNamesThatLookBlankAreRefused) {
     // New formulas and mixes are named by the program; units may be empty.
     const std::string what = o.what;
     if (what.starts_with("new formula") || what.starts_with("new mix") || what.ends_with("unit")) continue;
-    for (const std::string text : {"\u0301", " \u0303 ", "\u3164", "\uFE0F", "\u115F\u0301"}) {
+    for (const std::string text :
+         {"\u0301", " \u0303 ", "\u3164", "\uFE0F", "\u115F\u0301", "\u2800", " \u2800\u2800"}) {
       SCOPED_TRACE(std::string(o.what) + " [" + text + "]");
       const TableSnapshot before = Snapshot();
       EXPECT_EQ(Refusal([&] { o.operation(text); }),

@@ -146,9 +146,9 @@ TEST_F(MixWindowRowsTest, AMixWhoseCostCannotBeComputedIsNotStamped) {
 }
 
 // A mix whose used items hold no quantity has no total: its report, its
-// contribution report and an ingredient made from it would hold figures of
-// nothing (the shares of a total of 0 keep their last values). Each is
-// refused, saying so, and nothing is written.
+// contribution report, an ingredient made from it and its items scaled to a
+// new total would hold figures of nothing (the shares of a total of 0 keep
+// their last values). Each is refused, saying so, and nothing is written.
 TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
   const struct {
     const char* what;
@@ -176,12 +176,17 @@ TEST_F(MixWindowRowsTest, AMixWithoutQuantitiesIsNeitherReportedNorSaved) {
     ASSERT_EQ(totals.Suma, Currency());
     PorcentajesMezcla(dm, m, totals.Suma);
     ContenidosMezcla(dm, m);
+    // Nor do its contents show what the shares of an earlier total give.
+    ASSERT_GT(Scalar("SELECT COUNT(*) FROM temp.DET WHERE IdM = ?", {m}), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM temp.DET WHERE IdM = ? AND Valor <> 0", {m}), 0);
+    EXPECT_EQ(dm.CalculaCNMezcla(m, ids.proteina), Currency());
     const TableSnapshot before = Snapshot();
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"Reporte", [&] { SellarMezcla(dm, m, fixtures::FixedClock(), ids.precio); }},
         {"Aporte nutricional", [&] { ComprobarAporteMezcla(dm, m, ids.precio); }},
         {"Guardar como insumo", [&] { ComprobarMezclaComoInsumo(dm, m, totals); }},
-        {"Guardar como insumo", [&] { GuardarMezclaComoInsumo(dm, m, "De nada", ids.precio, totals); }}};
+        {"Guardar como insumo", [&] { GuardarMezclaComoInsumo(dm, m, "De nada", ids.precio, totals); }},
+        {"Llevar a un nuevo total", [&] { LlevarMezclaATotal(dm, m, ids.precio, Amount(500)); }}};
     for (const auto& [doing, command] : commands) {
       try {
         command();
