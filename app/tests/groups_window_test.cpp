@@ -563,6 +563,27 @@ TEST_F(GroupsWindow, OnlyTheLeftButtonTicksACatalogueMember) {
   EXPECT_EQ(Used("EI", "IdI", first), 0);
 }
 
+// A group renamed or made with a longer name than the others widens the
+// list to show it whole, at once, not only when the window opens again.
+TEST_F(GroupsWindow, TheListWidensAtOnceForALongerName) {
+  TfGrupo* g = Groups();
+  auto* split = g->findChild<QSplitter*>("split");
+  ASSERT_NE(split, nullptr);
+  ProcessEvents();
+  const int before = split->sizes()[0];
+  ASSERT_GE(before, g->dbg->WidthNeed());
+  // Renamed, and added.
+  g->acGrEditExecute();
+  g->edNombre->setText(U("WWWWWWWWWWWWWWWWWWWWWWWWW"));
+  g->acGrPostExecute();
+  ProcessEvents();
+  ASSERT_GT(g->dbg->WidthNeed(), before);
+  EXPECT_GE(split->sizes()[0], g->dbg->WidthNeed());
+  NewGroup(U("MMMMMMMMMMMMMMMMMMMMMMMMM"));
+  ProcessEvents();
+  EXPECT_GE(split->sizes()[0], g->dbg->WidthNeed());
+}
+
 TEST_F(GroupsWindow, TheNameBoxShowsAWholeGroupName) {
   TfGrupo* g = Groups();
   g->acGrInsertExecute();

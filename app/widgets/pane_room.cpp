@@ -15,9 +15,15 @@ public:
         share_(Share) {}
 
   bool eventFilter(QObject* Watched, QEvent* e) override {
+    if (Watched != &split_) return false;
     // After the splitter has shared out its new width by its own rules.
-    if (Watched == &split_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
       QMetaObject::invokeMethod(this, [this] { Share(); }, Qt::QueuedConnection);
+    // A pane's contents changed (a longer name in a list): shared again only
+    // when a need did change, so that a width the user dragged stays.
+    else if (e->type() == QEvent::LayoutRequest)
+      QMetaObject::invokeMethod(
+          this, [this] { if (need_() != lastNeed_ || other_() != lastOther_) Share(); }, Qt::QueuedConnection);
     return false;
   }
 
@@ -25,8 +31,10 @@ public:
     if (split_.count() != 2 || pane_ < 0 || pane_ > 1) return;
     const int total = split_.width() - split_.handleWidth();
     if (total <= 0) return;
+    lastNeed_ = need_();
+    lastOther_ = other_();
     const int least = std::max(static_cast<int>(total * share_), split_.widget(pane_)->minimumSizeHint().width());
-    const int width = std::clamp(std::min(need_(), total - other_()), std::min(least, total), total);
+    const int width = std::clamp(std::min(lastNeed_, total - lastOther_), std::min(least, total), total);
     QList<int> sizes{total - width, total - width};
     sizes[pane_] = width;
     if (sizes != split_.sizes()) split_.setSizes(sizes);
@@ -38,6 +46,8 @@ private:
   std::function<int()> need_;
   std::function<int()> other_;
   double share_;
+  int lastNeed_ = -1;
+  int lastOther_ = -1;
 };
 
 }  // namespace
