@@ -5,7 +5,9 @@
 # Usage: scripts/bench-table.sh [runs (3)] [build-dir (build)]
 # With VORL_LARGE_DATA set to a folder outside the source tree, it also opens
 # a catalogue of 10 000 x 500 (about 330 MB) kept there; building it the first
-# time takes some minutes.
+# time takes some minutes. With VORL_BENCH_MAX_LOAD set (say 2), each program
+# waits to start until the 1-minute load average is below it, for machines
+# that others build on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -26,6 +28,8 @@ echo "Processor: $(field 'Model name'), family $(field 'CPU family'), model $(fi
   "($(nproc) CPUs$(case "$(lscpu)" in *avx512f*) echo ', AVX-512' ;; esac))" | tee "$out/cpu" >&2
 for ((r = 1; r <= runs; r++)); do
   for b in "${benches[@]}"; do
+    while [ -n "${VORL_BENCH_MAX_LOAD:-}" ] &&
+      awk -v max="$VORL_BENCH_MAX_LOAD" '{ exit !($1 >= max) }' /proc/loadavg; do sleep 15; done
     echo "run $r/$runs: $b (load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
     cut -d' ' -f1 /proc/loadavg >>"$out/load"
     "$build/bench/$b" --benchmark_filter="${only[$b]:-.}" --benchmark_out="$out/$b.$r.json" \
