@@ -21,6 +21,7 @@
 #include "modal_driver.h"
 #include "report_folder.h"
 #include "windows/report_commands.h"
+#include "widgets/amount_text.h"
 #include "widgets/restriction_grid.h"
 #include "widgets/sql_table_model.h"
 #include "wait_for.h"
@@ -109,6 +110,12 @@ TEST_F(FormulaReports, CancellingTheBatchPromptWritesNothing) {
   ui.Inputs = {QString("mucho"), std::nullopt};
   f->acBatch->trigger();
   EXPECT_TRUE(ui.Log.contains(QString::fromUtf8("warning: No es un valor numérico."))) << ui.Log.join('\n').toStdString();
+  EXPECT_TRUE(Workbooks().isEmpty());
+  // A batch of 0 kg would be a sheet of zeros: the prompt asks again.
+  ui.Clear();
+  ui.Inputs = {QString("0"), std::nullopt};
+  f->acBatch->trigger();
+  EXPECT_EQ(ui.Messages("warning"), QStringList{QString::fromUtf8(kNotPositiveRefused)});
   EXPECT_TRUE(Workbooks().isEmpty());
 }
 

@@ -144,11 +144,13 @@ TEST_F(MixWindow, EveryChangeRecomputesTotalsSharesAndContents) {
          ClickItem(w, names::Premezcla, 4);
        },
        "977", "354.62", "51.1771", "20.7881", "0.9888"},
-      // Scaling keeps the shares, and so the contents.
+      // Scaling keeps the shares, and so the contents. A total of 0 or
+      // less would empty every item: the prompt asks again.
       {"scaled to 2000",
        [&] {
-         ui.Inputs = {QString("2000")};
+         ui.Inputs = {QString("-5"), QString("0"), QString("2000")};
          Run(w->acSum);
+         EXPECT_EQ(ui.Messages("warning"), QStringList(2, QString::fromUtf8(kNotPositiveRefused)));
        },
        "2000", "725.9365", "51.1771", "20.7881", "0.9888"},
   };

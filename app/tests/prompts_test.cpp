@@ -38,7 +38,7 @@ QString Repeat(const char* s, int n) { return QString::fromUtf8(s).repeated(n); 
 TEST(Prompts, AmountPromptKeepsAskingUntilAnAmountIsTyped) {
   struct Case {
     const char* name;
-    bool nonNegative;
+    TAmountFloor floor;
     std::vector<std::optional<QString>> typed;
     bool accepted;
     std::int64_t raw;  // the value afterwards
@@ -50,22 +50,27 @@ TEST(Prompts, AmountPromptKeepsAskingUntilAnAmountIsTyped) {
       "El número es demasiado grande. Escriba un valor entre -922337203685477 y 922337203685477.");
   const QString tooLargeFromZero =
       QString::fromUtf8("El número es demasiado grande. Escriba un valor entre 0 y 922337203685477.");
+  const QString notPositive = QString::fromUtf8(kNotPositiveRefused);
+  constexpr TAmountFloor any = TAmountFloor::Any, zero = TAmountFloor::Zero, aboveZero = TAmountFloor::AboveZero;
   const Case cases[] = {
-      {"a number", false, {"12.5"}, true, 125000, {}},
-      {"refused then a number", false, {"doce", "1e99", "12"}, true, 120000, {notNumeric, tooLarge}},
-      {"too large where none may be negative", true, {"1e99", "999999999999999", "12"}, true, 120000,
+      {"a number", any, {"12.5"}, true, 125000, {}},
+      {"refused then a number", any, {"doce", "1e99", "12"}, true, 120000, {notNumeric, tooLarge}},
+      {"too large where none may be negative", zero, {"1e99", "999999999999999", "12"}, true, 120000,
        {tooLargeFromZero, tooLargeFromZero}},
-      {"negative where none is allowed", true, {"-1", "0"}, true, 0, {QString::fromUtf8(kNegativeRefused)}},
-      {"negative allowed", false, {"-1"}, true, -10000, {}},
-      {"empty is no number", false, {"", std::nullopt}, false, 32500, {notNumeric}},
-      {"cancelled", false, {std::nullopt}, false, 32500, {}},
+      {"negative where none is allowed", zero, {"-1", "0"}, true, 0, {QString::fromUtf8(kNegativeRefused)}},
+      {"negative allowed", any, {"-1"}, true, -10000, {}},
+      // A total or a batch weight of 0 would make every figure 0.
+      {"0 or less where only more makes sense", aboveZero, {"-1", "0", "0.0000", "0.0001"}, true, 1,
+       {notPositive, notPositive, notPositive}},
+      {"empty is no number", any, {"", std::nullopt}, false, 32500, {notNumeric}},
+      {"cancelled", any, {std::nullopt}, false, 32500, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TScriptedUi ui;
     for (const auto& t : c.typed) ui.Inputs.push_back(t);
     Currency value = Currency::FromRaw(32500);
-    EXPECT_EQ(InputAmount("Nuevo total", "Ingrese nuevo total:", value, c.nonNegative), c.accepted);
+    EXPECT_EQ(InputAmount("Nuevo total", "Ingrese nuevo total:", value, c.floor), c.accepted);
     EXPECT_EQ(value.Raw(), c.raw);
     EXPECT_EQ(ui.Messages("warning"), c.warnings);
     // The prompt starts with the shortest text of the amount.

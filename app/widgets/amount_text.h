@@ -46,6 +46,8 @@ QString AmountErrorText(const TAmountReading& Reading, bool NonNegative = false)
 // The refusal of a negative amount where none is allowed.
 inline constexpr const char* kNegativeRefused =
     "No se permiten valores negativos. Escriba 0 o un valor mayor.";
+// The refusal of 0 or less where only more than 0 makes sense.
+inline constexpr const char* kNotPositiveRefused = "Escriba un valor mayor que 0.";
 
 // "0.0000" with the user's separator and no group separators.
 QString AmountText(Currency Value);

@@ -7,25 +7,29 @@
 
 namespace vorl {
 
-bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value, bool NonNegative) {
+bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value, TAmountFloor Floor) {
   std::optional<Currency> value = Value;
-  if (!InputAmount(Caption, Prompt, value, NonNegative)) return false;
+  if (!InputAmount(Caption, Prompt, value, Floor)) return false;
   Value = *value;
   return true;
 }
 
 bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Currency>& Value,
-                 bool NonNegative) {
+                 TAmountFloor Floor) {
   QString text = Value ? PlainAmountText(*Value) : QString();
   std::optional<Currency> read;
   const auto accept = [&](const QString& typed) {
     const TAmountReading r = ReadAmount(typed);
     if (!r) {
-      ShowWarning(AmountErrorText(r, NonNegative));
+      ShowWarning(AmountErrorText(r, Floor != TAmountFloor::Any));
       return false;
     }
-    if (NonNegative && r.Value->Raw() < 0) {
+    if (Floor == TAmountFloor::Zero && r.Value->Raw() < 0) {
       ShowWarning(U(kNegativeRefused));
+      return false;
+    }
+    if (Floor == TAmountFloor::AboveZero && r.Value->Raw() <= 0) {
+      ShowWarning(U(kNotPositiveRefused));
       return false;
     }
     read = r.Value;

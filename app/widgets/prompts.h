@@ -12,14 +12,19 @@
 
 namespace vorl {
 
-// Value is shown as its shortest text; on OK it holds the typed amount.
-// NonNegative also refuses amounts below 0. False on cancel.
+// The least amount a prompt accepts: any, 0 (no negative prices or
+// quantities), or more than 0 (a total, a batch weight or a limit to scale
+// to, where 0 would make every figure 0).
+enum class TAmountFloor { Any, Zero, AboveZero };
+
+// Value is shown as its shortest text; on OK it holds the typed amount,
+// never below Floor. False on cancel.
 bool InputAmount(const QString& Caption, const QString& Prompt, Currency& Value,
-                 bool NonNegative = false);
+                 TAmountFloor Floor = TAmountFloor::Any);
 // As above; an empty Value (a stored value that is not an amount) starts
 // the prompt empty rather than at a figure the file does not hold.
 bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Currency>& Value,
-                 bool NonNegative = false);
+                 TAmountFloor Floor = TAmountFloor::Any);
 // Value starts cut to the limit; on OK it holds a name that is not blank,
 // fits the limit and has no control character, blanks around it trimmed.
 // Taken, when given, says why a name so far acceptable is taken (empty when

@@ -64,7 +64,6 @@ constexpr const char* kNoneRichEnough =
     "Baje el mínimo de %2, o agregue en la ventana de insumos un insumo con más %2.";
 constexpr const char* kFactorNeedsMinimum =
     "El factor se calcula sobre la restricción mínima: elija un nutriente con mínimo mayor que 0.";
-constexpr const char* kFactorNotPositive = "Escriba un valor mayor que 0.";
 
 }  // namespace
 
@@ -173,7 +172,8 @@ void TfFor::acPxExecute() {
   const auto row = dbgI->RowAt();
   if (!row || !hasPrice_) return;
   std::optional<Currency> price = row->Valor;
-  if (!InputAmount(U("Cambiar precio del insumo ") + row->Nombre, U(kNewPricePrompt).arg(row->Nombre), price, true))
+  if (!InputAmount(U("Cambiar precio del insumo ") + row->Nombre, U(kNewPricePrompt).arg(row->Nombre), price,
+                   TAmountFloor::Zero))
     return;
   // The price lives in the catalogue, for every formula and mix; the grid's
   // price may be older than the catalogue's, so add or change.
@@ -189,18 +189,9 @@ void TfFor::acFactorExecute() {
     ShowWarning(U(kFactorNeedsMinimum));
     return;
   }
-  QString text;
   std::optional<Currency> wanted;
-  const auto accept = [&](const QString& typed) {
-    const TAmountReading r = ReadAmount(typed);
-    if (!r) ShowWarning(AmountErrorText(r, true));
-    else if (r.Value->Raw() <= 0) ShowWarning(U(kFactorNotPositive));
-    else wanted = r.Value;
-    return wanted.has_value();
-  };
-  if (!Ui().InputAmountQuery(U("Factorizar"), U("Ingrese el nuevo valor de la restricción de %1:").arg(row->Nombre),
-                             text, accept) ||
-      !wanted)
+  if (!InputAmount(U("Factorizar"), U("Ingrese el nuevo valor de la restricción de %1:").arg(row->Nombre), wanted,
+                   TAmountFloor::AboveZero))
     return;
   try {
     dmKFX->Factorizar(R.tIdM, SafeDivide(wanted->ToDouble(), old.ToDouble()));

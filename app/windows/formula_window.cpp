@@ -613,7 +613,7 @@ void TfForAF::acBatchExecute() {
   // The shared number reader, as every other prompt: the user's separators.
   Currency peso = Currency::FromInt(static_cast<std::int64_t>(KgPerTon));
   const QString prompt = U("Ingrese el peso del lote (") + U(UnitKg) + ")";
-  if (!InputAmount(U("Hacer lote"), prompt, peso, true)) return;
+  if (!InputAmount(U("Hacer lote"), prompt, peso, TAmountFloor::AboveZero)) return;
   mix.PrintBatch(peso);
 }
 

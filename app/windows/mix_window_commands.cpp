@@ -46,7 +46,8 @@ void TfMMAF::acMIAddExecute() {
   std::vector<std::pair<std::int32_t, Currency>> items;
   for (const TPickItem& item : picked) {
     Currency value;
-    if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt).arg(item.Nombre), value, true))
+    if (InputAmount(U(kQuantityCaption).arg(item.Nombre), U(kNewValuePrompt).arg(item.Nombre), value,
+                    TAmountFloor::Zero))
       items.emplace_back(item.Id, value);
   }
   // The last item added becomes current.
@@ -65,7 +66,9 @@ void TfMMAF::acMIEditExecute() {
   if (!id || !Writable() || !dbg->currentIndex().isValid() || !CurrentUsed()) return;
   std::optional<Currency> value = AmountField(*qMMI, "Valor");
   const Currency price = AmountField(*qMMI, "Precio").value_or(Currency());
-  if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt).arg(CurrentName()), value, true)) return;
+  if (!InputAmount(U(kQuantityCaption).arg(CurrentName()), U(kNewValuePrompt).arg(CurrentName()), value,
+                   TAmountFloor::Zero))
+    return;
   Change([&] { dmKFX->EditarMI(R.IdM, *id, *value, price); }, true, true, 0);
 }
 
@@ -75,7 +78,9 @@ void TfMMAF::acPxExecute() {
   if (!id || !Writable() || R.Precio <= 0 || !CurrentUsed()) return;
   std::optional<Currency> price = AmountField(*qMMI, "Precio");
   const Currency quantity = AmountField(*qMMI, "Valor").value_or(Currency());
-  if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewPricePrompt).arg(CurrentName()), price, true)) return;
+  if (!InputAmount(U("Cambiar precio del insumo ") + CurrentName(), U(kNewPricePrompt).arg(CurrentName()), price,
+                   TAmountFloor::Zero))
+    return;
   // The ingredient's own price: every formula and mix priced by it sees it.
   Change([&] { PrecioItemMezcla(*dmKFX, R.IdM, *id, R.Precio, quantity, *price); }, false, true, 0);
 }
@@ -154,7 +159,7 @@ void TfMMAF::acSumExecute() {
   // A sum that cannot be computed is shown empty, and the prompt starts so.
   std::optional<Currency> total;
   if (sumaOk_) total = R.Suma;
-  if (!InputAmount(U("Nuevo total"), U("Ingrese nuevo total:"), total, true)) return;
+  if (!InputAmount(U("Nuevo total"), U("Ingrese nuevo total:"), total, TAmountFloor::AboveZero)) return;
   // The shares, and so the contents, stay as they were.
   Change([&] { LlevarMezclaATotal(*dmKFX, R.IdM, R.Precio, *total); }, false, false, 0);
 }
