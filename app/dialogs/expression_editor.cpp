@@ -315,7 +315,10 @@ void TfEdtFor::InsertToken(QString s) {
 }
 
 void TfEdtFor::EvaluateClick() {
-  // A rejected text shows the evaluator's message; the text stays as typed.
+  // A rejected text shows the evaluator's message; the text stays as typed,
+  // and no result of an earlier text stays beside it.
+  ResultEdit->clear();
+  NEvalLabel->clear();
   Guard([this] {
     const int index = MyParser.AddExpression(ExpressionEdit->toPlainText().toStdString());
     ResultEdit->setText(U(MyParser.GetAsString(index)));
