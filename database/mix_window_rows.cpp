@@ -216,32 +216,41 @@ TMixTotals TotalesMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
   return totals;
 }
 
-TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px) {
+namespace {
+
+// What every mix report needs before anything is written: the sum (and the
+// cost, where the report shows it), some quantity, and every content; the
+// refusal says what is withheld.
+TMixTotals CheckMixReport(TdmKFX& dm, std::int32_t M, std::int32_t Px, const std::string& Doing,
+                          const std::string& Withheld, bool NeedsCost) {
   const TMixTotals totals = TotalesMezcla(dm, M, Px);
-  if (!totals.SumaOk || !totals.CostoOk)
-    throw db::DatabaseError("Reporte: la suma o el costo de la mezcla no se pueden calcular, así que no se hace "
-                            "el reporte ni se guarda su costo. " + totals.Problema);
-  RequireQuantities(totals, "Reporte", "no se hace el reporte ni se guarda su costo");
-  // The report lists the contents too: one that cannot be computed would
-  // show as an empty cell.
+  if (!totals.SumaOk || (NeedsCost && !totals.CostoOk))
+    throw db::DatabaseError(Doing + ": " +
+                            (NeedsCost ? "la suma o el costo de la mezcla no se pueden calcular"
+                                       : "la suma de la mezcla no se puede calcular") +
+                            ", así que " + Withheld + ". " + totals.Problema);
+  RequireQuantities(totals, Doing, Withheld);
+  // A content that cannot be computed would show as an empty cell.
   if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
-    throw db::DatabaseError("Reporte: un contenido de la mezcla no se puede calcular, así que no se hace el reporte "
-                            "ni se guarda su costo. " + problem);
+    throw db::DatabaseError(Doing + ": un contenido de la mezcla no se puede calcular, así que " + Withheld + ". " +
+                            problem);
+  return totals;
+}
+
+}  // namespace
+
+TMixTotals SellarMezcla(TdmKFX& dm, std::int32_t M, std::time_t When, std::int32_t Px) {
+  // The report shows the cost, and stamps it.
+  const TMixTotals totals = CheckMixReport(dm, M, Px, "Reporte", "no se hace el reporte ni se guarda su costo", true);
   ops::UpdateExisting(dm.Db(), kMixMissing, "UPDATE Mezclas SET Fecha = ?, Valor = ? WHERE Id = ?",
                       StoredDateTimeText(When), totals.Costo, M);
   return totals;
 }
 
 void ComprobarAporteMezcla(TdmKFX& dm, std::int32_t M, std::int32_t Px) {
-  const TMixTotals totals = TotalesMezcla(dm, M, Px);
-  // Without the sum the shares are empty, and every contribution would read 0.
-  if (!totals.SumaOk)
-    throw db::DatabaseError("Aporte nutricional: la suma de la mezcla no se puede calcular, así que no se hace el "
-                            "reporte. " + totals.Problema);
-  RequireQuantities(totals, "Aporte nutricional", "no se hace el reporte");
-  if (const std::string problem = ContenidosMezcla(dm, M); !problem.empty())
-    throw db::DatabaseError("Aporte nutricional: un contenido de la mezcla no se puede calcular, así que no se hace "
-                            "el reporte. " + problem);
+  // Without the sum the shares are empty, and every contribution would read
+  // 0; the contribution report shows no cost.
+  CheckMixReport(dm, M, Px, "Aporte nutricional", "no se hace el reporte", false);
 }
 
 std::string PorcentajesMezcla(TdmKFX& dm, std::int32_t M, std::optional<Currency> Suma) {
