@@ -53,14 +53,13 @@ void Report(benchmark::State& state, const char* name) {
 
 void BM_OpenLarge(benchmark::State& state) {
   CatalogueFile& file = File();
-  file.dm.CerrarKFX();
-  TimeEach(state, "OpenLarge", 0, [&] {
-    if (!file.dm.AbrirKFX(file.path)) state.SkipWithError(file.dm.OpenError().c_str());
-    state.PauseTiming();
-    file.dm.CerrarKFX();
-    state.ResumeTiming();
-  });
-  file.dm.AbrirKFX(file.path);
+  // Only the opening is timed; the file is open again afterwards.
+  TimeEach(
+      state, "OpenLarge", 0,
+      [&] {
+        if (!file.dm.AbrirKFX(file.path)) state.SkipWithError(file.dm.OpenError().c_str());
+      },
+      [&] { file.dm.CerrarKFX(); });
   Report(state, "OpenLarge");
 }
 BENCHMARK(BM_OpenLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -81,17 +80,26 @@ BENCHMARK(BM_LargeIndexCheck)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_LargeSaveAs(benchmark::State& state) {
   CatalogueFile& file = File();
   const std::string copy = (file.folder / "COPIA.KFX").string();
-  std::filesystem::remove(copy);
-  TimeEach(state, "SaveAsLarge", 0, [&] {
-    file.dm.GuardarComo(copy);
-    file.dm.CerrarKFX();
-    if (!file.dm.AbrirKFX(copy)) state.SkipWithError(file.dm.OpenError().c_str());
-    state.PauseTiming();
-    file.dm.CerrarKFX();
+  // Back to the original, the copy removed: outside the timing.
+  bool onCopy = false;
+  const auto original = [&] {
+    if (onCopy) {
+      file.dm.CerrarKFX();
+      file.dm.AbrirKFX(file.path);
+      onCopy = false;
+    }
     std::filesystem::remove(copy);
-    file.dm.AbrirKFX(file.path);
-    state.ResumeTiming();
-  });
+  };
+  TimeEach(
+      state, "SaveAsLarge", 0,
+      [&] {
+        file.dm.GuardarComo(copy);
+        file.dm.CerrarKFX();
+        onCopy = true;
+        if (!file.dm.AbrirKFX(copy)) state.SkipWithError(file.dm.OpenError().c_str());
+      },
+      original);
+  original();
   Report(state, "SaveAsLarge");
 }
 BENCHMARK(BM_LargeSaveAs)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -109,14 +109,13 @@ BENCHMARK(BM_SolutionContentExists)->DenseRange(0, 2)->Unit(benchmark::kMillisec
 void BM_OpenCatalogue(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   CatalogueFile& file = CatalogueFileOfSize(size);
-  file.dm.CerrarKFX();
-  TimeEach(state, "OpenCatalogue", size, [&] {
-    if (!file.dm.AbrirKFX(file.path)) state.SkipWithError("cannot open");
-    state.PauseTiming();
-    file.dm.CerrarKFX();
-    state.ResumeTiming();
-  });
-  file.dm.AbrirKFX(file.path);
+  // Only the opening is timed; the file is open again afterwards.
+  TimeEach(
+      state, "OpenCatalogue", size,
+      [&] {
+        if (!file.dm.AbrirKFX(file.path)) state.SkipWithError("cannot open");
+      },
+      [&] { file.dm.CerrarKFX(); });
   state.counters["MB"] = file.MegaBytes();
   const double best = vorl::bench::BestTimes()[{"OpenCatalogue", size}];
   state.counters["ms_per_MB"] = best / file.MegaBytes();
