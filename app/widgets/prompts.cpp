@@ -1,6 +1,8 @@
 #include "widgets/prompts.h"
 
+#include "catalogue_rows.h"
 #include "shell/ui_services.h"
+#include "tdm_kfx.h"
 #include "widgets/amount_text.h"
 #include "widgets/name_limit.h"
 #include "widgets/qt_text.h"
@@ -73,6 +75,11 @@ bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLi
   // Blanks typed around the name are not kept.
   Value = text.trimmed();
   return true;
+}
+
+bool InputNewIngredientName(QString& Name) {
+  return InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, Name,
+                   [](const QString& typed) { return U(NewIngredientNameTaken(*dmKFX, typed.toStdString())); });
 }
 
 }  // namespace vorl

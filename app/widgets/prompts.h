@@ -33,6 +33,10 @@ bool InputAmount(const QString& Caption, const QString& Prompt, std::optional<Cu
 bool InputName(const QString& Caption, const QString& Prompt, const kfx::TNameLimit& Limit,
                QString& Value, const std::function<QString(const QString&)>& Taken = {});
 
+// The name of the ingredient a solution or a mix is saved as, starting at
+// Name; a name an ingredient holds or reads like is refused, saying which.
+bool InputNewIngredientName(QString& Name);
+
 // The prompt of a new price; %1 is the item's name, shown in the text as
 // well as in the caption, where a long name may be cut.
 inline constexpr const char* kNewPricePrompt = "Ingrese el nuevo precio de %1:";

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <cmath>
 
-#include "catalogue_rows.h"
 #include "dialogs/pickers.h"
 #include "dialogs/restriction_editor.h"
 #include "formula_queries.h"
@@ -298,9 +297,7 @@ void TfFor::PasteExecute(TRestrictionGrid& Grid) {
 void TfFor::acSavInsExecute() {
   if (!Mix || !Solved()) return;
   QString name = U(WorkingRow().Nombre);
-  if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name,
-                 [](const QString& typed) { return U(NewIngredientNameTaken(*dmKFX, typed.toStdString())); }))
-    return;
+  if (!InputNewIngredientName(name)) return;
   // The ingredient and its values in one step: a failure leaves neither.
   Mix->SaveAsNewIns(name.toStdString());
 }

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue_rows.h"
 #include "dialogs/pickers.h"
 #include "mix_limits.h"
 #include "mix_window_data.h"
@@ -170,9 +169,7 @@ void TfMMAF::acSavInsExecute() {
   const TMixTotals totals{R.Suma, R.Costo, problem_, sumaOk_, costoOk_};
   ComprobarMezclaComoInsumo(*dmKFX, R.IdM, totals);
   QString name = DBEdit1->text();
-  if (!InputName(U("Guardar como insumo"), U("Ingrese el nombre del nuevo insumo:"), kfx::kIngredientName, name,
-                 [](const QString& typed) { return U(NewIngredientNameTaken(*dmKFX, typed.toStdString())); }))
-    return;
+  if (!InputNewIngredientName(name)) return;
   TControlsOff off(det);
   GuardarMezclaComoInsumo(*dmKFX, R.IdM, name.toStdString(), R.Precio, totals);
 }
