@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStandardPaths>
@@ -14,20 +13,6 @@
 namespace vorl {
 
 namespace {
-
-// The folders of a colon-separated XDG variable, or its default.
-QStringList XdgDirs(const char* Variable, const QString& Default) {
-  const QString value = qEnvironmentVariable(Variable);
-  QStringList dirs = (value.isEmpty() ? Default : value).split(':', Qt::SkipEmptyParts);
-  for (QString& d : dirs)
-    if (d.endsWith('/') && d.size() > 1) d.chop(1);
-  return dirs;
-}
-
-QString XdgHome(const char* Variable, const QString& BelowHome) {
-  const QString value = qEnvironmentVariable(Variable);
-  return value.isEmpty() ? QDir::homePath() + '/' + BelowHome : value;
-}
 
 // Every key = value line of an INI-like desktop file, with its group.
 void ForEachKey(const QString& Path, const std::function<void(const QString&, const QString&, const QString&)>& Fn) {
@@ -60,13 +45,9 @@ QString ExecProgram(const QString& Exec) {
   return program;
 }
 
+// A program named by its path, or found on PATH, that can be run.
 bool OnPath(const QString& Program) {
-  if (Program.isEmpty()) return false;
-  if (Program.contains('/')) {
-    const QFileInfo info(Program);
-    return info.isFile() && info.isExecutable();
-  }
-  return !QStandardPaths::findExecutable(Program).isEmpty();
+  return !Program.isEmpty() && !QStandardPaths::findExecutable(Program).isEmpty();
 }
 
 // An application entry of the desktop, as far as the question needs it.
@@ -103,10 +84,9 @@ bool DesktopHasProgramFor(const QString& File) {
   types.prepend(mime.name());
   const auto forType = [&](const QString& key) { return types.contains(key); };
 
-  const QStringList dataDirs =
-      QStringList{XdgHome("XDG_DATA_HOME", ".local/share")} + XdgDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-  const QStringList configDirs =
-      QStringList{XdgHome("XDG_CONFIG_HOME", ".config")} + XdgDirs("XDG_CONFIG_DIRS", "/etc/xdg");
+  // The user's folder first, then the system's, as the XDG variables say.
+  const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  const QStringList configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
 
   // The applications that the associations name for the type, and those
   // they take from it; desktop-specific lists first, as the opener reads them.
