@@ -92,14 +92,17 @@ QWidget* TMdiForm::GiveFocusBack() {
   const bool inside = now && isAncestorOf(now);
   // A control clicked in a window behind is where the user works now.
   if (inside && TFocusReason::Instance().Clicked()) return nullptr;
-  QWidget* back = lastFocus_ && isAncestorOf(lastFocus_) && CanTakeFocus(lastFocus_) ? lastFocus_.data() : nullptr;
-  if (back) {
-    if (back != now) back->setFocus(Qt::OtherFocusReason);
-    return back;
+  return RestoreFocus(lastFocus_);
+}
+
+QWidget* TMdiForm::RestoreFocus(QWidget* Last) {
+  if (Last && isAncestorOf(Last) && CanTakeFocus(Last)) {
+    if (Last != QApplication::focusWidget()) Last->setFocus(Qt::OtherFocusReason);
+    return Last;
   }
   // A window shown for the first time takes the keys in its first control
   // (Qt would leave them on the frame when that control is hidden).
-  if (!inside)
+  if (QWidget* now = QApplication::focusWidget(); !(now && isAncestorOf(now)))
     if (QWidget* first = FirstControl()) first->setFocus(Qt::OtherFocusReason);
   return nullptr;
 }
@@ -117,9 +120,7 @@ void TMdiForm::BringForward() {
     sub->showMaximized();
     if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
   }
-  if (last && isAncestorOf(last) && CanTakeFocus(last)) last->setFocus(Qt::OtherFocusReason);
-  else if (QWidget* now = QApplication::focusWidget(); !(now && isAncestorOf(now)))
-    if (QWidget* first = FirstControl()) first->setFocus(Qt::OtherFocusReason);
+  RestoreFocus(last);
 }
 
 void TMdiForm::SetCommandGrid(QAction* Command, QWidget* Grid) {

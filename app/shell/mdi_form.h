@@ -58,6 +58,10 @@ private:
   // Gives the focus back to the control that had it and returns it; nullptr
   // when there is none or the focus stays where the user just put it.
   QWidget* GiveFocusBack();
+  // The focus to Last, when it is a control of the window that can take it
+  // (returned); otherwise to the first control, unless the focus is already
+  // in the window.
+  QWidget* RestoreFocus(QWidget* Last);
   // Once the events now pending have run: the focus, moved by Qt to another
   // control of the window meanwhile, back to Control.
   void KeepFocusOn(const QPointer<QWidget>& Control);

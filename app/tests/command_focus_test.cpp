@@ -82,7 +82,7 @@ protected:
     ASSERT_NE(m, nullptr);
     EXPECT_GE(m->Current(), 0);
     EXPECT_EQ(Grid->currentIndex().row(), m->Current());
-    if (Key) EXPECT_EQ(m->CurrentKey(), Key);
+    if (Key) { EXPECT_EQ(m->CurrentKey(), Key); }
   }
   // The key of the row after the current one; of the one before it on the last row.
   static std::int64_t Neighbour(const TSqlTableModel& Q) {

@@ -81,8 +81,8 @@ TEST_F(CurrentRowColours, LimitsKeepTheirStatusColoursOnTheCurrentRow) {
           const QImage shot = Painted(*g);
           const QColor min = (s == 4 || s == 6) ? kViolatedColour : (s == 7 || s == 9) ? kBindingColour : QColor();
           const QColor max = (s == 5 || s == 6) ? kViolatedColour : (s == 8 || s == 9) ? kBindingColour : QColor();
-          if (min.isValid()) EXPECT_EQ(Fill(shot, Cell(*g, r, kColMin)), min);
-          if (max.isValid()) EXPECT_EQ(Fill(shot, Cell(*g, r, kColMax)), max);
+          if (min.isValid()) { EXPECT_EQ(Fill(shot, Cell(*g, r, kColMin)), min); }
+          if (max.isValid()) { EXPECT_EQ(Fill(shot, Cell(*g, r, kColMax)), max); }
           // A coloured limit cell is framed in the selection colour, so the
           // row still reads as one across it.
           for (const auto& [colour, column] : {std::pair{min, kColMin}, std::pair{max, kColMax}}) {
@@ -93,7 +93,7 @@ TEST_F(CurrentRowColours, LimitsKeepTheirStatusColoursOnTheCurrentRow) {
                         Near(edge, g->palette().color(QPalette::Inactive, QPalette::Highlight)))
                 << "column " << column << " edge " << edge.name().toStdString();
           }
-          if (s == 4 || s == 5 || s == 6) EXPECT_TRUE(Shows(shot, Cell(*g, r, kColResul), kViolatedColour));
+          if (s == 4 || s == 5 || s == 6) { EXPECT_TRUE(Shows(shot, Cell(*g, r, kColResul), kViolatedColour)); }
           // The row still reads as the selected one.
           EXPECT_TRUE(Near(Fill(shot, Cell(*g, r, kColNombre)), g->palette().color(QPalette::Highlight)));
           ++coloured;
