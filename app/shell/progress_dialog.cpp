@@ -146,8 +146,12 @@ void TProgressDialog::Refresh(bool EventsMayRun) {
                                     : StepText());
     splash_->repaint();
   }
-  // A short step runs as if nothing were shown: no event runs in its middle.
-  if (!Passed(started_, showAfter_)) return;
+  // A short step runs as if nothing were shown: no event runs in its middle
+  // (and the next refresh waits its turn all the same).
+  if (!Passed(started_, showAfter_)) {
+    if (EventsMayRun) eventsRan_ = clock_();
+    return;
+  }
   // Shown between statements, where it can be let paint.
   if (EventsMayRun) Show();
   if (auto* dialog = static_cast<TStepDialog*>(dialog_.data())) {

@@ -223,6 +223,31 @@ TEST_F(TAppFixture, TheDialogFollowsItsDelaysBetweenAndInsideStatements) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Before the dialog's delay the splash's line is painted at most once in a
+// few thousandths, however often a step between statements says how far it is.
+TEST_F(TAppFixture, TheSplashLineWaitsItsTurnBeforeTheDialogsDelay) {
+  qint64 now = 0;
+  TProgressDialog& progress = main->Progress();
+  progress.SetClock([&now] { return now; });
+  // Shown, but its sequence is never let start: no event runs here.
+  auto* splash = new TSplash(main.get());
+  splash->show();
+  {
+    db::TProgressStep step(&progress, nullptr, "Paso...");
+    EXPECT_EQ(splash->InfoText(), "Paso...");
+    now = 10;
+    step.Advance(1, 10);
+    EXPECT_EQ(splash->InfoText(), "Paso...");
+    now = 60;
+    step.Advance(3, 10);
+    EXPECT_EQ(splash->InfoText(), "Paso... 30 %");
+    now = 70;
+    step.Advance(4, 10);
+    EXPECT_EQ(splash->InfoText(), "Paso... 30 %");
+  }
+  delete splash;
+}
+
 // During the start-up sequence the splash's status line names the step, and
 // gets its own line back afterwards; no dialog stands over the splash.
 TEST_F(ProgressShown, TheSplashNamesTheCheckOfTheStartDatabase) {
