@@ -153,12 +153,11 @@ std::optional<TRestrictionRow> TRestrictionGrid::RowAt(int Row) const {
   row.Max = amount("Max");
   row.Usar = Status(r);
   // NULL is no limit; anything else that reads as no amount is not one.
-  auto isAmount = [&](const char* field) {
-    const TCell c = query_->FieldByName(r, field);
-    return std::holds_alternative<std::monostate>(c) || CellAmount(c).has_value();
+  auto isAmount = [&](const std::optional<Currency>& read, const char* field) {
+    return read || std::holds_alternative<std::monostate>(query_->FieldByName(r, field));
   };
-  row.MinIsAmount = isAmount("Min");
-  row.MaxIsAmount = isAmount("Max");
+  row.MinIsAmount = isAmount(row.Min, "Min");
+  row.MaxIsAmount = isAmount(row.Max, "Max");
   return row;
 }
 
