@@ -123,4 +123,14 @@ bool Connection::TableExists(std::string_view name) {
   return st.Step();
 }
 
+std::string QuotedSql(std::string_view text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  out += quote;
+  return out;
+}
+
 }  // namespace vorl::db

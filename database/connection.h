@@ -68,4 +68,8 @@ private:
   std::string path_;
 };
 
+// Text in SQL quotes, a quote inside it doubled: a name in double quotes,
+// a literal (where nothing can be bound) in single ones.
+std::string QuotedSql(std::string_view text, char quote = '"');
+
 }  // namespace vorl::db

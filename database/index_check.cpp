@@ -17,15 +17,6 @@
 namespace vorl::db {
 namespace {
 
-std::string Quoted(std::string_view name, char quote) {
-  std::string out(1, quote);
-  for (char c : name) {
-    if (c == quote) out += quote;
-    out += c;
-  }
-  return out + quote;
-}
-std::string Identifier(std::string_view name) { return Quoted(name, '"'); }
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
@@ -274,7 +265,7 @@ void Feed(Connection& db, const std::string& sql, TRowSink& sink) {
 
 std::string ColumnList(const std::vector<std::string>& names, const std::vector<int>& at) {
   std::string list;
-  for (int i : at) list += ", " + Identifier(names[static_cast<std::size_t>(i)]);
+  for (int i : at) list += ", " + QuotedSql(names[static_cast<std::size_t>(i)]);
   return list;
 }
 
@@ -336,7 +327,7 @@ std::string IndexScanSql(const TTablePlan& plan, const TIndexPlan& index) {
   for (int c : index.columns) names.push_back(plan.columns[static_cast<std::size_t>(c)]);
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
   return "SELECT " + std::string(kEachRowFunction) + "(?" + ColumnList(names, all) + ", " + plan.rowid +
-         ") FROM main." + Identifier(plan.name) + " INDEXED BY " + Identifier(index.name);
+         ") FROM main." + QuotedSql(plan.name) + " INDEXED BY " + QuotedSql(index.name);
 }
 
 // Whether SQLite reads `sql` from the index alone, whole, in its order.
@@ -351,7 +342,7 @@ bool ReadsIndexAlone(Connection& db, const std::string& sql, const std::string& 
 // SQLite's own full check of one table and its indexes: "" when it finds
 // nothing, else its first finding.
 std::string SqliteCheck(Connection& db, const std::string& table) {
-  Statement st = db.Prepare("PRAGMA main.integrity_check(" + Quoted(table, '\'') + ")");
+  Statement st = db.Prepare("PRAGMA main.integrity_check(" + QuotedSql(table, '\'') + ")");
   const std::string verdict = st.Step() ? st.ColumnText(0) : std::string();
   return verdict == "ok" ? std::string() : verdict;
 }
@@ -375,7 +366,7 @@ std::string CheckTable(Connection& db, const std::string& table, const TKey& key
   TTableSink rows(*plan, hasher, step, total);
   Feed(db,
        "SELECT " + std::string(kEachRowFunction) + "(?" + ColumnList(plan->columns, all) + ", " + plan->rowid +
-           ") FROM main." + Identifier(table) + " NOT INDEXED",
+           ") FROM main." + QuotedSql(table) + " NOT INDEXED",
        rows);
   between();
   for (std::size_t j = 0; j < plan->indexes.size(); ++j) {
@@ -417,7 +408,7 @@ std::string CompareIndexesWithTables(Connection& db, TProgressStep* step) {
   for (auto& [table, reads] : tables) {
     std::int64_t rows = 0;
     try {
-      Statement st = db.Prepare("SELECT max(rowid) FROM main." + Identifier(table));
+      Statement st = db.Prepare("SELECT max(rowid) FROM main." + QuotedSql(table));
       if (st.Step()) rows = std::max<std::int64_t>(0, st.ColumnInt64(0));
     } catch (const DatabaseError&) {
       // A table without row ids: its check says how far it is by itself.

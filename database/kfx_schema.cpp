@@ -113,15 +113,6 @@ std::vector<std::string> ColumnNames(db::Connection& db, std::string_view table)
   return names;
 }
 
-std::string Quoted(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::optional<std::int64_t> Sequence(db::Connection& db, std::string_view table) {
   if (!db.TableExists("sqlite_sequence")) return std::nullopt;
   db::Statement st = db.Prepare("SELECT seq FROM main.sqlite_sequence WHERE name = ?");
@@ -200,7 +191,7 @@ void RebuildTable(db::Connection& db, const TableDef& table) {
   for (const std::string& column : newColumns) {
     if (!contains(oldColumns, column)) continue;
     if (!shared.empty()) shared += ", ";
-    shared += Quoted(column);
+    shared += db::QuotedSql(column);
   }
   if (!shared.empty())
     db.Exec("INSERT INTO " + scratch + " (" + shared + ") SELECT " + shared + " FROM " + name);

@@ -297,7 +297,7 @@ TEST_F(MixWindowRowsTest, ValuesThatAreNotAmountsAreNamedAndLeaveWhatNeedsThemUn
     const TMixTotals totals = TotalesMezcla(dm, m, ids.precio);
     EXPECT_EQ(totals.SumaOk, c.sumaOk);
     EXPECT_EQ(totals.CostoOk, c.costoOk);
-    if (c.sumaOk && c.sql.find("Valor = 0,") == std::string::npos) EXPECT_EQ(totals.Suma, Amount(100));
+    if (c.sumaOk && c.sql.find("Valor = 0,") == std::string::npos) { EXPECT_EQ(totals.Suma, Amount(100)); }
     std::string said = totals.Problema + PorcentajesMezcla(dm, m, c.sumaOk ? std::optional(totals.Suma) : std::nullopt);
     said += ContenidosMezcla(dm, m);
     for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
