@@ -257,10 +257,8 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 // Runs "SELECT VORL_EACH(?, ...) ..." with `sink` bound.
 void Feed(Connection& db, const std::string& sql, TRowSink& sink) {
   Statement st = db.Prepare(sql);
-  BindRowSink(st.Handle(), 1, &sink);
+  const TBoundRowSink bound(st.Handle(), 1, sink);
   st.Step();
-  st.Reset();
-  BindRowSink(st.Handle(), 1, nullptr);
 }
 
 std::string ColumnList(const std::vector<std::string>& names, const std::vector<int>& at) {

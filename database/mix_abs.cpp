@@ -212,15 +212,7 @@ void TContF::CargarDatos() {
                   "SELECT VORL_EACH(?, I.IdI, V.IdN, V.Valor) FROM temp.TRI I "
                   "JOIN Vals V ON V.IdI = I.IdI WHERE I.IdF = ? AND I.Usar > 0");
   db::Statement& st = *kept;
-  db::BindRowSink(st.Handle(), 1, &sink);
-  // The statement stays prepared: it must not keep pointing at the sink.
-  struct Unbind {
-    db::Statement& st;
-    ~Unbind() {
-      st.Reset();
-      sqlite3_bind_null(st.Handle(), 1);
-    }
-  } unbind{st};
+  const db::TBoundRowSink bound(st.Handle(), 1, sink);
   st.Bind(2, IdF);
   st.Step();
   if (!sink.Problem().empty()) throw db::StoredAmountError(sink.Problem());

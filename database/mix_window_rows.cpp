@@ -330,15 +330,7 @@ std::string ContenidosMezcla(TdmKFX& dm, std::int32_t M) {
     }
     TContentSink sink(contents);
     TKeptQuery read(dm, "SELECT VORL_EACH(?, IdN, Valor) FROM Vals WHERE IdI = ?");
-    // The statement stays prepared: it must not keep pointing at the sink.
-    struct Unbind {
-      db::Statement& st;
-      ~Unbind() {
-        st.Reset();
-        db::BindRowSink(st.Handle(), 1, nullptr);
-      }
-    } unbind{*read};
-    db::BindRowSink(read->Handle(), 1, &sink);
+    const db::TBoundRowSink bound(read->Handle(), 1, sink);
     for (const auto& [ins, perc] : items) {
       sink.StartItem(ins, Currency::FromRaw(perc));
       read->Bind(2, ins);

@@ -111,6 +111,16 @@ void BindRowSink(sqlite3_stmt* statement, int position, TRowSink* sink) {
   if (rc != SQLITE_OK) ThrowSqliteError(sqlite3_db_handle(statement), rc, kEachRowFunction);
 }
 
+TBoundRowSink::TBoundRowSink(sqlite3_stmt* statement, int position, TRowSink& sink)
+    : statement_(statement), position_(position) {
+  BindRowSink(statement, position, &sink);
+}
+
+TBoundRowSink::~TBoundRowSink() {
+  sqlite3_reset(statement_);
+  sqlite3_bind_null(statement_, position_);
+}
+
 void RegisterSqlFunctions(sqlite3* db) {
   int rc = sqlite3_create_function_v2(db, kToAmountFunction, 1,
                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

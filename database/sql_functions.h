@@ -40,6 +40,21 @@ public:
 // Binds `sink` at `position` of `statement` for VORL_EACH; nullptr unbinds.
 void BindRowSink(sqlite3_stmt* statement, int position, TRowSink* sink);
 
+// Binds `sink` at `position` of a statement for as long as it lives; then
+// resets the statement and unbinds the sink, so that a statement kept
+// prepared never points at a sink that is gone.
+class TBoundRowSink {
+public:
+  TBoundRowSink(sqlite3_stmt* statement, int position, TRowSink& sink);
+  ~TBoundRowSink();
+  TBoundRowSink(const TBoundRowSink&) = delete;
+  TBoundRowSink& operator=(const TBoundRowSink&) = delete;
+
+private:
+  sqlite3_stmt* statement_;
+  int position_;
+};
+
 // Registers all of them on `db`; throws DatabaseError on failure.
 void RegisterSqlFunctions(sqlite3* db);
 
