@@ -301,10 +301,17 @@ void CheckGroupPrice(TdmKFX& dm, std::int32_t G, std::int32_t OldPx, std::int32_
       read->Bind(1, G);
       while (read->Step()) rows.emplace_back(ops::ColumnId(*read, 0), read->ColumnOptText(1).value_or(std::string()));
     }
-    for (const auto& [mix, name] : rows) {
+    std::vector<std::vector<TMixItem>> atNewPrices;
+    bool allFit = true;
+    for (const auto& row : rows) {
+      atNewPrices.push_back(LeerItemsMezcla(dm, row.first, Px));
+      allFit = allFit && mixmath::Fits(atNewPrices.back());
+    }
+    if (allFit) return;
+    for (std::size_t m = 0; m < rows.size(); ++m) {
       // A mix the old prices could not recompute either is no worse for the change.
-      if (!mixmath::Fits(LeerItemsMezcla(dm, mix, OldPx))) continue;
-      mixes.push_back({Doing + " (mezcla «" + name + "»)", LeerItemsMezcla(dm, mix, Px)});
+      if (!mixmath::Fits(LeerItemsMezcla(dm, rows[m].first, OldPx))) continue;
+      mixes.push_back({Doing + " (mezcla «" + rows[m].second + "»)", std::move(atNewPrices[m])});
     }
   }
   for (const TGroupMix& refused : mixes) {
