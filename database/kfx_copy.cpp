@@ -22,6 +22,7 @@
 #include "os_error_text.h"
 #include "progress.h"
 #include "settings_file.h"
+#include "utf8.h"
 
 namespace vorl {
 namespace {
@@ -75,23 +76,26 @@ constexpr std::string_view kJournal = "-journal";
 // of them only ever removes one that was left behind.
 std::string ScratchStem(const std::string& targetName) {
   constexpr std::size_t kRoom = NAME_MAX - 1 - kScratchMark.size() - kUniquePart - kJournal.size();
-  if (targetName.size() <= kRoom) return targetName;
-  std::size_t cut = kRoom;
-  while (cut > 0 && (static_cast<unsigned char>(targetName[cut]) & 0xC0) == 0x80) --cut;
-  return targetName.substr(0, cut);
+  return std::string(Utf8PrefixBytes(targetName, kRoom));
+}
+
+// ".<stem><mark>", the start of every scratch name of the target.
+std::string ScratchPrefix(const std::string& targetName) {
+  std::string prefix = ".";
+  prefix += ScratchStem(targetName);
+  prefix += kScratchMark;
+  return prefix;
 }
 
 std::string ScratchPattern(const std::string& target) {
   const fs::path path(target);
-  return (path.parent_path() / ("." + ScratchStem(path.filename().string()) + std::string(kScratchMark)))
-             .string() +
-         std::string(kUniquePart, 'X');
+  return (path.parent_path() / ScratchPrefix(path.filename().string())).string() + std::string(kUniquePart, 'X');
 }
 
 // Whether `name` is a scratch copy of the file named `targetName` (a journal
 // when it ends so); nothing else of the folder ever is.
 bool IsScratchOf(const std::string& name, const std::string& targetName, bool& journal) {
-  const std::string prefix = "." + ScratchStem(targetName) + std::string(kScratchMark);
+  const std::string prefix = ScratchPrefix(targetName);
   std::string_view rest(name);
   if (!rest.starts_with(prefix)) return false;
   rest.remove_prefix(prefix.size());

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "database_error.h"
+#include "utf8.h"
 
 namespace vorl::db {
 
@@ -150,9 +151,8 @@ std::string NotAnAmountText(const std::string& what, const std::string& table, c
     std::string text;
     for (char c : value) text += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     if (text.size() > 40) {
-      std::size_t cut = 40;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-      text = text.substr(0, cut) + "…";
+      text = std::string(Utf8PrefixBytes(text, 40));
+      text += "…";
     }
     shown = "«" + text + "»";
   }

@@ -47,4 +47,12 @@ inline std::string Utf8Prefix(std::string_view text, std::size_t max) {
   return std::string(text);
 }
 
+// At most `max` bytes of UTF-8 text, cut between characters.
+inline std::string_view Utf8PrefixBytes(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text;
+  std::size_t cut = max;
+  while (cut > 0 && !StartsUtf8Character(text[cut])) --cut;
+  return text.substr(0, cut);
+}
+
 }  // namespace vorl
