@@ -113,6 +113,20 @@ std::vector<std::string> ColumnNames(db::Connection& db, std::string_view table)
   return names;
 }
 
+std::string IndexName(const TableDef& table, const IndexDef& index) {
+  return std::string(table.name) + "_" + std::string(index.suffix);
+}
+
+// The index's CREATE statement; `schema` prefixes its name (the index goes
+// where its table is), and with `ifMissing` one already there is kept.
+std::string CreateIndexSql(const TableDef& table, const IndexDef& index, std::string_view schema = {},
+                           bool ifMissing = false) {
+  std::string sql = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+  if (ifMissing) sql += "IF NOT EXISTS ";
+  if (!schema.empty()) sql += std::string(schema) + ".";
+  return sql + IndexName(table, index) + " ON " + std::string(table.name) + " (" + std::string(index.columns) + ")";
+}
+
 std::optional<std::int64_t> Sequence(db::Connection& db, std::string_view table) {
   if (!db.TableExists("sqlite_sequence")) return std::nullopt;
   db::Statement st = db.Prepare("SELECT seq FROM main.sqlite_sequence WHERE name = ?");
@@ -142,31 +156,21 @@ std::string CreateTableSql(const TableDef& table, std::string_view schema) {
 }
 
 void CreateTable(db::Connection& db, const TableDef& table, std::string_view schema) {
-  std::string prefix = schema.empty() ? std::string() : std::string(schema) + ".";
   db.Exec(CreateTableSql(table, schema));
-  for (const IndexDef& index : table.indexes) {
-    db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + prefix +
-            std::string(table.name) + "_" + std::string(index.suffix) + " ON " +
-            std::string(table.name) + " (" + std::string(index.columns) + ")");
-  }
+  for (const IndexDef& index : table.indexes) db.Exec(CreateIndexSql(table, index, schema));
 }
 
 bool MissesIndexes(db::Connection& db, const TableDef& table) {
   for (const IndexDef& index : table.indexes) {
     db::Statement st = db.Prepare("SELECT 1 FROM main.sqlite_schema WHERE type = 'index' AND name = ?");
-    st.Bind(1, std::string(table.name) + "_" + std::string(index.suffix));
+    st.Bind(1, IndexName(table, index));
     if (!st.Step()) return true;
   }
   return false;
 }
 
 void AddMissingIndexes(db::Connection& db, const TableDef& table) {
-  for (const IndexDef& index : table.indexes) {
-    db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS "
-                                     : "CREATE INDEX IF NOT EXISTS ") +
-            std::string(table.name) + "_" + std::string(index.suffix) + " ON " +
-            std::string(table.name) + " (" + std::string(index.columns) + ")");
-  }
+  for (const IndexDef& index : table.indexes) db.Exec(CreateIndexSql(table, index, {}, true));
 }
 
 void RebuildTable(db::Connection& db, const TableDef& table) {
@@ -197,10 +201,7 @@ void RebuildTable(db::Connection& db, const TableDef& table) {
     db.Exec("INSERT INTO " + scratch + " (" + shared + ") SELECT " + shared + " FROM " + name);
   db.Exec("DROP TABLE " + name);
   db.Exec("ALTER TABLE " + scratch + " RENAME TO " + name);
-  for (const IndexDef& index : table.indexes) {
-    db.Exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + name + "_" +
-            std::string(index.suffix) + " ON " + name + " (" + std::string(index.columns) + ")");
-  }
+  for (const IndexDef& index : table.indexes) db.Exec(CreateIndexSql(table, index));
   // Ids are never reused: keep the sequence at least where it was.
   if (sequence) {
     db::Statement st = db.Prepare("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE name = ?");

@@ -61,7 +61,7 @@ TWorkingState WorkingState(db::Connection& db, std::int32_t T) {
   db::Statement working = db.Prepare("SELECT ConResul, RIdF, IdG FROM temp.TF WHERE Id = ?");
   working.Bind(1, T);
   if (!working.Step()) throw db::DatabaseError("La copia de trabajo de la fórmula no existe.");
-  return {working.ColumnInt64(0) != 0, static_cast<std::int32_t>(working.ColumnInt64(1)),
+  return {working.ColumnInt64(0) != 0, ops::ColumnId(working, 1),
           working.ColumnOptInt64(2)};
 }
 
