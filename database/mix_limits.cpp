@@ -203,10 +203,15 @@ std::string NoQuantitiesText(const std::string& Doing, const std::string& Withhe
 }
 
 void CheckMixHasQuantities(const std::vector<TMixItem>& items) {
-  // A quantity that is no amount is not 0: the scale names it as it is.
-  if (std::any_of(items.begin(), items.end(),
-                  [](const TMixItem& item) { return item.Usar && (!item.Valor || item.Valor->Raw() != 0); }))
-    return;
+  // The shares are those of a sum above 0, as the recompute makes them. A
+  // quantity that is no amount is not 0: the scale names it as it is.
+  Wide suma = 0;
+  for (const TMixItem& item : items) {
+    if (!item.Usar) continue;
+    if (!item.Valor) return;
+    suma += item.Valor->Raw();
+  }
+  if (suma > 0) return;
   throw TMixRangeError(NoQuantitiesText("Llevar a un nuevo total", "no hay partes que llevar a un total"));
 }
 

@@ -83,7 +83,8 @@ void CheckMixTotalKeepsItems(const std::vector<TMixItem>& items, const std::vect
 // how to give it quantities.
 std::string NoQuantitiesText(const std::string& Doing, const std::string& Withheld);
 // Scaling the used items to a new total needs their shares of a total above
-// 0: refused (TMixRangeError) when no used item holds a quantity.
+// 0: refused (TMixRangeError) when the used items' quantities add up to
+// no more than 0.
 void CheckMixHasQuantities(const std::vector<TMixItem>& items);
 
 // The same checks against the stored mix M priced by Px, for the

@@ -206,6 +206,25 @@ TEST_F(MixesTest, ScalingToATotalNeverEmptiesAnItemThatHasAQuantity) {
   }
 }
 
+// Quantities another program left adding up to 0 keep the shares of an
+// earlier total: scaling them would write figures of no mix.
+TEST_F(MixesTest, QuantitiesThatAddUpToNothingAreNotScaled) {
+  const std::int32_t m = dm.NuevaMezcla("Escala", ids.grupo);
+  dm.NuevaMI(m, ids.maiz, ids.precio, Amount(60));
+  dm.NuevaMI(m, ids.soya, ids.precio, Amount(40));
+  PorcentajesMezcla(dm, m, TotalesMezcla(dm, m).Suma);
+  dm.Db().Execute("UPDATE MIns SET Valor = ? WHERE IdM = ? AND IdI = ?", Amount(-60), m, ids.soya);
+  const TableSnapshot before = Snapshot();
+  try {
+    dm.LlevarATotal(m, Amount(1000));
+    ADD_FAILURE() << "scaled";
+  } catch (const TMixRangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("Llevar a un nuevo total: la mezcla no tiene cantidades"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(MixesTest, TickingTwiceRestoresTheItem) {
   const std::int32_t m = dm.NuevaMezcla("Nueva mezcla", ids.grupo);
   dm.NuevaMI(m, ids.maiz, ids.precio, Amount(1));
