@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "catalogue_rows.h"
+#include "decimal_separator.h"
 #include "helpers.h"
 #include "mix_limits.h"
 #include "mix_window_rows.h"
@@ -18,15 +19,6 @@ namespace vorl::dbtest {
 namespace {
 
 const Currency kMax = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());
-
-// The user's decimal separator for one test.
-struct TSeparator {
-  explicit TSeparator(char c) : kept(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = c; }
-  ~TSeparator() { FormatSettings.DecimalSeparator = kept; }
-  TSeparator(const TSeparator&) = delete;
-  TSeparator& operator=(const TSeparator&) = delete;
-  char kept;
-};
 
 class MixLimitsTest : public SampleKfxTest {
 protected:
@@ -155,7 +147,7 @@ TEST_F(MixLimitsTest, PricesPastedTogetherAreCheckedTogether) {
 // them takes, with the user's decimal separator, so that typed back it is
 // taken; a price below 0 is told the range every mix takes.
 TEST_F(MixLimitsTest, APriceRefusedBySeveralMixesNamesWhatEveryMixTakes) {
-  TSeparator comma(',');
+  testing::TSeparatorScope comma(',');
   // The first mix takes ten times the price the second takes.
   const std::int32_t small = dm.NuevaMezcla("Pequeña", ids.grupo);
   dm.NuevaMI(small, ids.maiz, ids.precio, Amount(100));
@@ -322,7 +314,7 @@ TEST_F(MixLimitsTest, SavingAsAnIngredientRefusesWhatCouldNotBeComputed) {
   dm.Db().Execute("UPDATE temp.DET SET Valor = 0 WHERE IdM = ?", m);
   dm.Db().Execute("DELETE FROM temp.DET WHERE IdM = ? AND IdN = ?", m, ids.precio);
   try {
-    TSeparator comma(',');
+    testing::TSeparatorScope comma(',');
     GuardarMezclaComoInsumo(dm, m, "Cara", ids.precio, {Currency::FromRaw(1), kMax, {}});
     ADD_FAILURE() << "not refused";
   } catch (const db::DatabaseError& e) {
