@@ -29,17 +29,6 @@ protected:
     db::Statement st = db.Prepare(pragma);
     return st.Step() ? st.ColumnText(0) : std::string();
   }
-  // Refused as damaged, unchanged, nothing posted; the detail below the
-  // refusal contains `detail`.
-  void ExpectDamaged(const std::string& path, const std::string& detail) {
-    const std::string before = ReadBytes(path);
-    EXPECT_FALSE(dm.AbrirKFX(path));
-    EXPECT_FALSE(dm.Connected());
-    EXPECT_TRUE(host.Take().empty());
-    EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
-    EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u) << dm.OpenError();
-    EXPECT_NE(dm.OpenError().find(detail), std::string::npos) << dm.OpenError();
-  }
   void ExpectOpens(const std::string& path) {
     EXPECT_TRUE(dm.AbrirKFX(path)) << dm.OpenError();
     dm.CerrarKFX();

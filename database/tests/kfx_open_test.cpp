@@ -334,25 +334,14 @@ TEST_F(OpenTest, ReadOnlyFileThatNeedsUpgradeIsRefusedUnchanged) {
     db::Connection db(path, db::OpenMode::ReadWrite);
     db.Exec("UPDATE DEF SET Valor = '241006' WHERE Nombre = 'AFver'");
   }
-  std::string before = ReadBytes(path);
   dm.SetForceReadOnly(true);
-  EXPECT_FALSE(dm.AbrirKFX(path));
-  EXPECT_FALSE(dm.Connected());
-  EXPECT_TRUE(host.Take().empty());
-  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
+  ExpectRefused(path);
 }
 
 // Damaged files and files of other programs: refused, unchanged, nothing
 // posted, no crash.
 class DamagedFileTest : public KfxTest {
 protected:
-  void ExpectRefused(const std::string& path) {
-    std::string before = ReadBytes(path);
-    EXPECT_FALSE(dm.AbrirKFX(path));
-    EXPECT_FALSE(dm.Connected());
-    EXPECT_TRUE(host.Take().empty());
-    EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
-  }
   // Either outcome is acceptable, but an accepted file must be usable and a
   // refused one unchanged.
   void ExpectNoHarm(const std::string& path) {
@@ -469,10 +458,7 @@ TEST_F(DamagedFileTest, IndexesThatDisagreeWithTheirTablesAreRefused) {
       ASSERT_TRUE(full.Step());
       EXPECT_NE(full.ColumnText(0), "ok") << "SQLite's full check finds it";
     }
-    ExpectRefused(path);
-    EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u)
-        << dm.OpenError();
-    EXPECT_NE(dm.OpenError().find(std::string("\nDetalle: ") + c.detail), std::string::npos) << dm.OpenError();
+    ExpectDamaged(path, std::string("\nDetalle: ") + c.detail);
     fs::remove(path);
   }
 }

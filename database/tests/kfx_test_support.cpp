@@ -22,6 +22,20 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+void KfxTest::ExpectRefused(const std::string& path) {
+  const std::string before = ReadBytes(path);
+  EXPECT_FALSE(dm.AbrirKFX(path));
+  EXPECT_FALSE(dm.Connected());
+  EXPECT_TRUE(host.Take().empty());
+  EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
+}
+
+void KfxTest::ExpectDamaged(const std::string& path, const std::string& detail) {
+  ExpectRefused(path);
+  EXPECT_EQ(dm.OpenError().rfind("El archivo de la base de datos está dañado", 0), 0u) << dm.OpenError();
+  EXPECT_NE(dm.OpenError().find(detail), std::string::npos) << dm.OpenError();
+}
+
 std::string InChildProcess(const std::function<std::string()>& body) {
   int report[2];
   if (::pipe(report) != 0) throw std::runtime_error("pipe");

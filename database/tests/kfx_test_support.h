@@ -43,6 +43,11 @@ protected:
     return path;
   }
 
+  // Refused, the file unchanged, nothing posted.
+  void ExpectRefused(const std::string& path);
+  // Refused so, as damaged, with `detail` in the text below the refusal.
+  void ExpectDamaged(const std::string& path, const std::string& detail);
+
   TempFolder folder;
   RecordingHost host;
   TdmWuq dm;
